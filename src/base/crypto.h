@@ -1,0 +1,45 @@
+// Randomness, ids, hashes and base64. Bytes travel in std::string.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace crypto {
+
+/// Readies libsodium. The functions here do it themselves; code that calls the library directly does it
+/// first.
+void init();
+
+std::string random_bytes(size_t count);
+
+/// A random UUID (version 4) in lower case with hyphens.
+std::string new_uuid();
+
+/// The 32 bytes of the digest.
+std::string sha256(std::string_view bytes);
+
+/// Two lower-case digits per byte.
+std::string to_hex(std::string_view bytes);
+
+enum class Base64 {
+  Standard,  ///< "+" and "/", padded with "=".
+  Url,       ///< "-" and "_", without padding.
+};
+
+std::string to_base64(std::string_view bytes, Base64 form = Base64::Standard);
+
+/// Takes the canonical form only: no white space, no missing padding, no stray bits.
+Result<std::string> from_base64(std::string_view text, Base64 form = Base64::Standard);
+
+/// The bytes as C libraries want them.
+inline const unsigned char* raw(std::string_view bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+inline unsigned char* raw_buffer(std::string& bytes) {
+  return reinterpret_cast<unsigned char*>(bytes.data());
+}
+
+}  // namespace crypto

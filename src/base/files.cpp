@@ -1,0 +1,168 @@
+#include "base/files.h"
+
+#include <algorithm>
+#include <climits>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+
+#include "base/descriptor.h"
+#include "base/json.h"
+#include "base/text.h"
+#include "base/timestamp.h"
+
+namespace files {
+namespace {
+
+/// The system would end the path at a NUL and so reach another file than the one named.
+Result<> check_path(const fs::path& path) {
+  if (path.native().contains('\0')) return fail(os_error(EINVAL));
+  return {};
+}
+
+Result<Descriptor> open_file(const fs::path& path, int flags, Access access = Access::Default) {
+  TRY(check_path(path));
+  Descriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, static_cast<mode_t>(access)));
+  if (!file) return fail(os_error());
+  return file;
+}
+
+fs::path folder_of(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : ".";
+}
+
+Result<> write_all(const Descriptor& file, std::span<const std::string_view> pieces) {
+  std::vector<iovec> buffers;
+  buffers.reserve(pieces.size());
+  for (const std::string_view piece : pieces)
+    buffers.push_back({const_cast<char*>(piece.data()), piece.size()});
+
+  for (std::span rest(buffers); !rest.empty();) {
+    const ssize_t written =
+        ::writev(file.get(), rest.data(), static_cast<int>(std::min<size_t>(rest.size(), IOV_MAX)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return fail(os_error());
+    size_t done = written;
+    for (; !rest.empty() && rest.front().iov_len <= done; rest = rest.subspan(1))
+      done -= rest.front().iov_len;
+    if (done > 0)
+      rest.front() = {static_cast<char*>(rest.front().iov_base) + done, rest.front().iov_len - done};
+  }
+  return {};
+}
+
+/// Opens the temporary file, empty, for one writer at a time. Whoever waited for the lock may find that the
+/// file it opened has been renamed into place meanwhile, and begins again.
+Result<Descriptor> claim(const fs::path& temporary, Access access) {
+  while (true) {
+    Descriptor file = TRY(open_file(temporary, O_WRONLY | O_CREAT | O_NOFOLLOW, access));
+    if (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) continue;
+    struct stat opened{};
+    struct stat named{};
+    if (::fstat(file.get(), &opened) != 0) return fail(os_error());
+    if (::lstat(temporary.c_str(), &named) != 0) {
+      if (errno == ENOENT) continue;
+      return fail(os_error());
+    }
+    if (named.st_ino != opened.st_ino) continue;
+
+    // A file left by a crash keeps its content and its mode.
+    if (opened.st_size > 0 && ::ftruncate(file.get(), 0) != 0) return fail(os_error());
+    if (access != Access::Default && ::fchmod(file.get(), static_cast<mode_t>(access)) != 0)
+      return fail(os_error());
+    return file;
+  }
+}
+
+Result<> fill_and_rename(const Descriptor& file, std::span<const std::string_view> pieces,
+                         const fs::path& from, const fs::path& to) {
+  TRY(write_all(file, pieces));
+  if (::fsync(file.get()) != 0 || ::rename(from.c_str(), to.c_str()) != 0) return fail(os_error());
+  return {};
+}
+
+}  // namespace
+
+std::string os_error(int code) {
+  return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+Result<std::string> read(const fs::path& path) {
+  const Descriptor file = TRY(open_file(path, O_RDONLY));
+  struct stat status{};
+  if (::fstat(file.get(), &status) != 0) return fail(os_error());
+  if (S_ISDIR(status.st_mode)) return fail(os_error(EISDIR));
+  if (!S_ISREG(status.st_mode)) return fail("일반 파일이 아닙니다");
+
+  std::string content(status.st_size + 1, '\0');
+  for (size_t length = 0;;) {
+    if (length == content.size()) content.resize(length * 2);
+    const ssize_t count = ::read(file.get(), content.data() + length, content.size() - length);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return fail(os_error());
+    length += count;
+    if (count == 0) {
+      content.resize(length);
+      return content;
+    }
+  }
+}
+
+Result<Json> read_json(const fs::path& path) {
+  return json::parse(TRY(read(path)));
+}
+
+Json read_json_object(const fs::path& path) {
+  Result<Json> value = read_json(path);
+  return value && value->is_object() ? std::move(*value) : Json::object();
+}
+
+Result<> write(const fs::path& path, std::string_view content, Access access) {
+  return write_pieces(path, {&content, 1}, access);
+}
+
+Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
+  TRY(create_folders(folder_of(path)));
+  const fs::path temporary = path.native() + ".tmp";
+  const Descriptor file = TRY(claim(temporary, access));
+  if (Result<> written = fill_and_rename(file, pieces, temporary, path); !written) {
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
+  if (const auto folder = open_file(folder_of(path), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+  return {};
+}
+
+Result<> append(const fs::path& path, std::string_view content) {
+  TRY(create_folders(folder_of(path)));
+  return write_all(TRY(open_file(path, O_WRONLY | O_CREAT | O_APPEND)), {&content, 1});
+}
+
+Result<> create_folders(const fs::path& folder) {
+  TRY(check_path(folder));
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return fail(os_error(error.value()));
+  return {};
+}
+
+Result<fs::path> set_aside(const fs::path& path) {
+  const std::string stem = path.native() + timestamp::format_local(".damaged-%Y%m%d-%H%M%S");
+  fs::path target = stem;
+  std::error_code ignored;
+  for (int copy = 2; fs::exists(fs::symlink_status(target, ignored)); ++copy)
+    target = fmt::format("{}-{}", stem, copy);
+  if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error());
+  return target;
+}
+
+std::string display(const fs::path& path) {
+  return text::lossy(path.native());
+}
+
+}  // namespace files

@@ -1,0 +1,49 @@
+// Files. Errors are the system's text, such as "Permission denied (os error 13)".
+#pragma once
+
+#include <cerrno>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/json_fwd.h"
+#include "base/result.h"
+
+namespace fs = std::filesystem;
+
+namespace files {
+
+std::string os_error(int code = errno);
+
+/// The whole of a regular file. A pipe or a device is an error, not a wait.
+Result<std::string> read(const fs::path& path);
+Result<Json> read_json(const fs::path& path);
+
+/// The file's JSON object, or an empty one when the file is missing, damaged or holds something else.
+Json read_json_object(const fs::path& path);
+
+enum class Access { Default = 0666, OwnerOnly = 0600, Executable = 0755 };
+
+/// The one way to write a file: into `path` + ".tmp", flushed to disk, then renamed. After a failure or a
+/// crash the file holds its old content or the new, never a mixture. Missing folders are created.
+Result<> write(const fs::path& path, std::string_view content, Access access = Access::Default);
+
+/// The same for content that lies in pieces.
+Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
+                      Access access = Access::Default);
+
+/// Adds to the end of a log file in one call, without waiting for the disk.
+Result<> append(const fs::path& path, std::string_view content);
+
+/// Creates the folder and its missing ancestors.
+Result<> create_folders(const fs::path& folder);
+
+/// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
+/// Returns that name.
+Result<fs::path> set_aside(const fs::path& path);
+
+/// The path for the page or a log, with U+FFFD for bytes that are not UTF-8.
+std::string display(const fs::path& path);
+
+}  // namespace files

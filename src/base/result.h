@@ -1,0 +1,33 @@
+// Errors are values: whatever can fail returns a Result, and its text is what the user will read.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+
+#include <fmt/core.h>
+
+template <class T = void>
+using Result = std::expected<T, std::string>;
+
+/// `return fail(text);` fails with the text as it is.
+inline std::unexpected<std::string> fail(std::string text) {
+  return std::unexpected(std::move(text));
+}
+
+/// `return fail("견적 없음: {}", id);`
+template <class... Args>
+  requires(sizeof...(Args) > 0)
+std::unexpected<std::string> fail(fmt::format_string<Args...> format, Args&&... args) {
+  return std::unexpected(fmt::format(format, std::forward<Args>(args)...));
+}
+
+/// The value of a Result; on failure the enclosing function returns the error instead.
+///
+///     const std::string content = TRY(files::read(path));
+#define TRY(...)                                                                \
+  ({                                                                            \
+    auto tried_result = (__VA_ARGS__);                                          \
+    if (!tried_result) return std::unexpected(std::move(tried_result).error()); \
+    *std::move(tried_result);                                                   \
+  })

@@ -1,0 +1,134 @@
+#include "base/text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace text {
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+/// The character at `at`, or a negative value for a faulty sequence.
+UChar32 decode(std::string_view text, size_t& at) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  UChar32 character = 0;
+  U8_NEXT(bytes, at, text.size(), character);
+  return character;
+}
+
+bool starts_char(char byte) {
+  return !U8_IS_TRAIL(byte);
+}
+
+}  // namespace
+
+char32_t next_char(std::string_view text, size_t& at) {
+  const UChar32 character = decode(text, at);
+  return character < 0 ? REPLACEMENT : static_cast<char32_t>(character);
+}
+
+void append_char(std::string& text, char32_t character) {
+  if (character > UCHAR_MAX_VALUE || U_IS_SURROGATE(character)) character = REPLACEMENT;
+  char bytes[U8_MAX_LENGTH];
+  size_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, character);
+  text.append(bytes, length);
+}
+
+bool is_utf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    if (decode(bytes, at) < 0) return false;
+  }
+  return true;
+}
+
+std::string lossy(std::string_view bytes) {
+  if (is_utf8(bytes)) return std::string(bytes);
+  std::string repaired;
+  for (size_t at = 0; at < bytes.size();) append_char(repaired, next_char(bytes, at));
+  return repaired;
+}
+
+size_t char_count(std::string_view text) {
+  return std::ranges::count_if(text, starts_char);
+}
+
+std::string_view first_chars(std::string_view text, size_t count) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (starts_char(text[at]) && count-- == 0) return text.substr(0, at);
+  }
+  return text;
+}
+
+bool is_space(char32_t character) {
+  if (character < 0x80) return character == ' ' || (character >= '\t' && character <= '\r');
+  return u_isUWhiteSpace(static_cast<UChar32>(character));
+}
+
+bool is_blank(std::string_view text) {
+  return trim_start(text).empty();
+}
+
+std::string_view trim(std::string_view text) {
+  return trim_end(trim_start(text));
+}
+
+std::string_view trim_start(std::string_view text) {
+  for (size_t at = 0; !text.empty() && is_space(next_char(text, at)); at = 0) text.remove_prefix(at);
+  return text;
+}
+
+std::string_view trim_end(std::string_view text) {
+  while (!text.empty()) {
+    size_t start = text.size() - 1;
+    while (start > 0 && !starts_char(text[start])) --start;
+    size_t end = start;
+    if (!is_space(next_char(text, end)) || end != text.size()) break;
+    text = text.substr(0, start);
+  }
+  return text;
+}
+
+std::string to_lower(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  icu::StringByteSink sink(&lower);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0, {text.data(), static_cast<std::int32_t>(text.size())}, sink, nullptr,
+                            status);
+  return U_SUCCESS(status) ? lower : std::string(text);
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  for (size_t end = 0; !separator.empty() && (end = text.find(separator)) != text.npos;) {
+    pieces.push_back(text.substr(0, end));
+    text.remove_prefix(end + separator.size());
+  }
+  pieces.push_back(text);
+  return pieces;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> found;
+  size_t start = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = at;
+    if (!is_space(next_char(text, at))) continue;
+    if (end > start) found.push_back(text.substr(start, end - start));
+    start = at;
+  }
+  if (start < text.size()) found.push_back(text.substr(start));
+  return found;
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  return join(split(text, from), to);
+}
+
+}  // namespace text

@@ -1,0 +1,31 @@
+// The user's standard folders, and the program's own inside them.
+#pragma once
+
+#include <optional>
+
+#include "base/files.h"
+
+namespace folders {
+
+std::optional<fs::path> home();
+
+/// $XDG_DATA_HOME, else ~/.local/share.
+std::optional<fs::path> local_data();
+
+/// $XDG_CONFIG_HOME, else ~/.config.
+std::optional<fs::path> roaming_data();
+
+/// The XDG user directory for documents, else ~/Documents.
+std::optional<fs::path> documents();
+
+/// The program's own folder inside `local_data`, or inside the working directory when there is none.
+fs::path app_local();
+
+/// The same inside `roaming_data`.
+fs::path app_roaming();
+
+/// Creates `subfolder` of `app_local`, for data that must not end up wherever the program happened to be
+/// started: without a local data folder this fails with "data_local_dir 없음".
+Result<fs::path> create_app_local(const fs::path& subfolder = {});
+
+}  // namespace folders

@@ -1,0 +1,138 @@
+#include "platform/http.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include <curl/curl.h>
+#include <fmt/core.h>
+
+namespace http {
+namespace {
+
+using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+struct Transfer {
+  const Request& request;
+  CURL* handle;
+  Response response;
+  size_t received = 0;
+  bool ended_by_reader = false;
+  std::exception_ptr thrown;
+
+  bool too_large() const { return received > request.max_body_bytes; }
+
+  void read_status() {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+  }
+
+  bool take(std::string_view piece) {
+    received += piece.size();
+    if (too_large()) return false;
+    read_status();
+    if (request.on_data && response.ok()) {
+      ended_by_reader = !request.on_data(piece);
+    } else {
+      response.body += piece;
+    }
+    return !ended_by_reader;
+  }
+};
+
+size_t on_body(char* data, size_t, size_t size, void* context) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  try {
+    return transfer.take({data, size}) ? size : CURL_WRITEFUNC_ERROR;
+  } catch (...) {  // An exception must not pass through libcurl.
+    transfer.thrown = std::current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+/// A line break in a value would let it add headers of its own.
+bool is_header_value(std::string_view value) {
+  return std::ranges::none_of(value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+}
+
+HeaderList header_list(const Headers& headers) {
+  curl_slist* list = curl_slist_append(nullptr, "Expect:");  // No wait for "100 Continue" before a long body.
+  for (const auto& [name, value] : headers)
+    list = curl_slist_append(list, fmt::format("{}: {}", name, value).c_str());
+  return {list, curl_slist_free_all};
+}
+
+void configure(CURL* handle, const Request& request) {
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, long{request.follow_redirects});
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  if (request.body) {
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+  }
+}
+
+Failure::Kind kind_of(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return Failure::Kind::Connect;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+      return Failure::Kind::Tls;
+    case CURLE_OPERATION_TIMEDOUT:
+      return Failure::Kind::Timeout;
+    default:
+      return Failure::Kind::Other;
+  }
+}
+
+std::unexpected<Failure> refuse(std::string message) {
+  return std::unexpected(Failure{.message = std::move(message)});
+}
+
+}  // namespace
+
+std::expected<Response, Failure> send(const Request& request) {
+  if (request.url.contains('\0')) return refuse(curl_easy_strerror(CURLE_URL_MALFORMAT));
+  for (const auto& [name, value] : request.headers) {
+    if (!is_header_value(value)) return refuse("failed to parse header value");
+  }
+
+  static const CURLcode library = curl_global_init(CURL_GLOBAL_DEFAULT);
+  const Handle handle(library == CURLE_OK ? curl_easy_init() : nullptr, curl_easy_cleanup);
+  if (!handle) return refuse(curl_easy_strerror(CURLE_FAILED_INIT));
+
+  const HeaderList headers = header_list(request.headers);
+  Transfer transfer{.request = request, .handle = handle.get()};
+  configure(handle.get(), request);
+  curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(handle.get());
+  if (transfer.thrown) std::rethrow_exception(transfer.thrown);
+  transfer.read_status();
+  if (code != CURLE_OK && !transfer.ended_by_reader) {
+    const bool redirected = request.follow_redirects && transfer.response.status / 100 == 3;
+    return std::unexpected(Failure{
+        .kind = kind_of(code),
+        .message = transfer.too_large() ? "The answer is too large" : curl_easy_strerror(code),
+        .status = redirected ? 0 : transfer.response.status,
+    });
+  }
+
+  const char* content_type = nullptr;
+  curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &content_type);
+  if (content_type) transfer.response.content_type = content_type;
+  return std::move(transfer.response);
+}
+
+}  // namespace http

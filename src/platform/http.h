@@ -1,0 +1,62 @@
+// The HTTP client: one blocking request on a fresh connection, never repeated. It speaks http and https only
+// and always verifies certificates.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace http {
+
+/// How the program names itself to the maker's services and to web sites.
+inline constexpr const char* USER_AGENT = "tallydesk-app/1.0";
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+  std::string url;
+  Headers headers;
+  /// With a body the request is a POST, without one a GET.
+  std::optional<std::string> body;
+  /// For the whole exchange, from connecting to the last byte of the answer.
+  std::chrono::milliseconds timeout = std::chrono::seconds(15);
+  /// Up to ten in a row. `Authorization` is dropped when the scheme, host or port changes; other headers and
+  /// the body are not, so switch this off when they hold a secret.
+  bool follow_redirects = true;
+  size_t max_body_bytes = size_t{256} << 20;
+  /// When set, takes the body of a 2xx answer piece by piece in place of `Response::body`. Returning false
+  /// ends the exchange as a success.
+  std::function<bool(std::string_view piece)> on_data;
+};
+
+struct Response {
+  int status = 0;
+  std::string content_type;
+  /// The bytes as received, which need not be UTF-8.
+  std::string body;
+
+  bool ok() const { return status >= 200 && status < 300; }
+};
+
+struct Failure {
+  enum class Kind { Connect, Tls, Timeout, Other };
+
+  Kind kind = Kind::Other;
+  /// In English; never holds a header's value.
+  std::string message;
+  /// The answer's status when it was only the body that failed, else 0.
+  int status = 0;
+};
+
+/// Any status is a Response; a Failure means that no whole answer arrived.
+std::expected<Response, Failure> send(const Request& request);
+
+/// "404 Not Found", or "599 <unknown status code>".
+std::string status_text(int status);
+
+}  // namespace http
