@@ -1,0 +1,20 @@
+// Keeping secrets out of reports and logs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json_fwd.h"
+
+namespace error_reporter {
+
+inline constexpr std::string_view MASKED = "[MASKED]";
+
+/// Replaces API keys, JSON Web Tokens and bearer credentials.
+std::string mask_secrets(std::string_view text);
+
+/// A copy in which, at every depth, texts are masked and members named like a password, token, key, secret
+/// or authorisation have lost their value.
+Json mask_members(const Json& value);
+
+}  // namespace error_reporter

@@ -1,0 +1,81 @@
+#include "store/contents.h"
+
+#include "base/json.h"
+#include "base/text.h"
+
+namespace store {
+namespace {
+
+/// What a Record really points to.
+struct StoredValue : Json {
+  explicit StoredValue(Json value) : Json(std::move(value)) {}
+
+  /// The value as an element of the file's array, after the comma that parts it from the one before. Empty
+  /// until it is first written.
+  mutable std::string element;
+};
+
+Result<std::string_view> element_of(const Record& record) {
+  std::string& element = static_cast<const StoredValue&>(*record).element;
+  if (element.empty()) {
+    TRY(json::check_depth(*record, 1));
+    element = ",\n  " + text::replace_all(json::pretty(*record), "\n", "\n  ");
+    element.shrink_to_fit();
+  }
+  return element;
+}
+
+}  // namespace
+
+std::shared_ptr<Contents> Contents::successor() const {
+  return std::make_shared<Contents>(Contents{.records = records, .index = index, .owns_index = false});
+}
+
+std::optional<size_t> Contents::position_of(std::string_view id) const {
+  const auto found = index->find(id);
+  if (found == index->end()) return std::nullopt;
+  return found->second;
+}
+
+Record Contents::find(std::string_view id) const {
+  const auto position = position_of(id);
+  return position ? records[*position] : nullptr;
+}
+
+void Contents::append(Record record) {
+  if (!std::exchange(owns_index, true)) index = std::make_shared<Index>(*index);
+  if (const auto id = json::text(*record, "id")) index->emplace(*id, records.size());
+  records.push_back(std::move(record));
+}
+
+void Contents::assign(Records all) {
+  *this = Contents();
+  records.reserve(all.size());
+  index->reserve(all.size());
+  for (Record& record : all) append(std::move(record));
+}
+
+Record make_record(Json value) {
+  return std::make_shared<const StoredValue>(std::move(value));
+}
+
+Result<Records> read_records(const fs::path& path) {
+  Json values = TRY(files::read_json(path));
+  if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
+  Records records;
+  records.reserve(values.size());
+  for (Json& value : values) records.push_back(make_record(std::move(value)));
+  return records;
+}
+
+Result<> write_records(const fs::path& path, const Records& records) {
+  if (records.empty()) return files::write(path, "[]");
+  std::vector<std::string_view> pieces{"["};
+  pieces.reserve(records.size() + 2);
+  for (const Record& record : records) pieces.push_back(TRY(element_of(record)));
+  pieces[1].remove_prefix(1);  // No comma before the first element.
+  pieces.emplace_back("\n]");
+  return files::write_pieces(path, pieces);
+}
+
+}  // namespace store

@@ -1,0 +1,45 @@
+// The store's inside: the records of one collection, and their file form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/store.h"
+
+namespace store {
+
+/// Changed by one transaction, then shared and never changed again.
+struct Contents {
+  struct IdHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  /// The position of the first record with each id.
+  using Index = std::unordered_map<std::string, size_t, IdHash, std::equal_to<>>;
+
+  /// Only records made by `make_record`.
+  Records records;
+  /// Shared with the earlier contents for as long as no record was added or removed.
+  std::shared_ptr<Index> index = std::make_shared<Index>();
+  bool owns_index = true;
+
+  /// A copy for a transaction to change.
+  std::shared_ptr<Contents> successor() const;
+
+  std::optional<size_t> position_of(std::string_view id) const;
+  Record find(std::string_view id) const;
+  void append(Record record);
+  void assign(Records all);
+};
+
+Record make_record(Json value);
+
+/// Fails when the file cannot be read or holds no JSON array.
+Result<Records> read_records(const fs::path& path);
+
+/// A record is serialised the first time it is written and keeps its text, so that a write costs little more
+/// than the disk does. Only the holder of the collection's write lock may call this.
+Result<> write_records(const fs::path& path, const Records& records);
+
+}  // namespace store

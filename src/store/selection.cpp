@@ -1,0 +1,103 @@
+#include "store/selection.h"
+
+#include <algorithm>
+
+#include "base/json.h"
+
+namespace store {
+namespace {
+
+bool is_live(const Json& record) {
+  return !json::is_set(record, "deletedAt");
+}
+
+bool belongs_to(const Json& record, std::string_view customer_id) {
+  return json::text(record, "customerId") == customer_id;
+}
+
+/// Reads each record's key once.
+template <class KeyOf>
+void sort_desc(Records& records, KeyOf key_of) {
+  using Keyed = std::pair<std::invoke_result_t<KeyOf, const Json&>, Record>;
+  std::vector<Keyed> keyed;
+  keyed.reserve(records.size());
+  for (Record& record : records) {
+    const auto key = key_of(*record);
+    keyed.emplace_back(key, std::move(record));
+  }
+  std::ranges::stable_sort(keyed, std::greater<>(), &Keyed::first);
+  std::ranges::transform(keyed, records.begin(), [](Keyed& entry) { return std::move(entry.second); });
+}
+
+}  // namespace
+
+bool is_active(const Json& record) {
+  return is_live(record) && !json::is_set(record, "archivedAt");
+}
+
+Records count_active(const Records& records) {
+  return filter(records, is_active);
+}
+
+Records filter_active_by_customer_id(const Records& records, std::string_view customer_id) {
+  return count_active(filter_by_customer_id(records, customer_id));
+}
+
+Records filter_active_drafts(const Records& records) {
+  return filter(records, [](const Json& record) {
+    return is_active(record) && json::text(record, "status") == "draft";
+  });
+}
+
+Records filter_not_deleted(const Records& records) {
+  return filter(records, is_live);
+}
+
+Records filter_live_by_customer_id(const Records& records, std::string_view customer_id) {
+  return filter_not_deleted(filter_by_customer_id(records, customer_id));
+}
+
+Records filter_by_customer_id(const Records& records, std::string_view customer_id) {
+  return filter(records, [&](const Json& record) { return belongs_to(record, customer_id); });
+}
+
+Records filter_by_name(const Records& records, std::string_view name) {
+  return filter(records, [&](const Json& record) { return json::text(record, "name") == name; });
+}
+
+Records filter_same_customer_version(const Records& records, std::string_view customer_id,
+                                     std::int64_t version) {
+  return filter(records, [&](const Json& record) {
+    return belongs_to(record, customer_id) && json::integer_or(record, "version") < version;
+  });
+}
+
+void sort_by_text_desc(Records& records, std::string_view key) {
+  sort_desc(records, [&](const Json& record) { return json::text_or(record, key); });
+}
+
+void sort_by_created_at_desc(Records& records) {
+  sort_by_text_desc(records, "createdAt");
+}
+
+void sort_by_updated_at_desc(Records& records) {
+  sort_by_text_desc(records, "updatedAt");
+}
+
+void sort_by_version_desc(Records& records) {
+  sort_desc(records, [](const Json& record) { return json::integer_or(record, "version"); });
+}
+
+void sort_by_version_number_desc(Records& records) {
+  sort_desc(records, [](const Json& record) { return json::integer(record, "version"); });
+}
+
+std::vector<std::string> collect_ids(const Records& records) {
+  std::vector<std::string> ids;
+  for (const Record& record : records) {
+    if (const auto id = json::text(*record, "id")) ids.emplace_back(*id);
+  }
+  return ids;
+}
+
+}  // namespace store

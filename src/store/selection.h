@@ -1,0 +1,54 @@
+// The named filters and orders from which every list of records is made. Filters keep the order of their
+// input. Orders are stable and descending; time stamps are compared as texts, and a missing one comes last.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/store.h"
+
+namespace store {
+
+template <class Predicate>
+Records filter(const Records& records, Predicate keeps) {
+  Records kept;
+  for (const Record& record : records) {
+    if (keeps(*record)) kept.push_back(record);
+  }
+  return kept;
+}
+
+/// Neither in the trash nor in the archive.
+bool is_active(const Json& record);
+
+/// The active records; the dashboard counts them.
+Records count_active(const Records& records);
+Records filter_active_by_customer_id(const Records& records, std::string_view customer_id);
+Records filter_active_drafts(const Records& records);
+
+/// Those that are not in the trash; archived ones pass.
+Records filter_not_deleted(const Records& records);
+Records filter_live_by_customer_id(const Records& records, std::string_view customer_id);
+
+// These pass trashed and archived records too.
+Records filter_by_customer_id(const Records& records, std::string_view customer_id);
+Records filter_by_name(const Records& records, std::string_view name);
+
+/// The customer's records with a version below `version`; a missing one counts as 0.
+Records filter_same_customer_version(const Records& records, std::string_view customer_id,
+                                     std::int64_t version);
+
+void sort_by_text_desc(Records& records, std::string_view key);
+void sort_by_created_at_desc(Records& records);
+void sort_by_updated_at_desc(Records& records);
+
+/// A missing version counts as 0.
+void sort_by_version_desc(Records& records);
+
+/// A missing version comes last.
+void sort_by_version_number_desc(Records& records);
+
+/// The ids that are texts.
+std::vector<std::string> collect_ids(const Records& records);
+
+}  // namespace store

@@ -1,0 +1,238 @@
+#include "store/store.h"
+
+#include <algorithm>
+#include <map>
+
+#include "base/crypto.h"
+#include "base/json.h"
+#include "base/timestamp.h"
+#include "core/log.h"
+#include "platform/folders.h"
+#include "store/contents.h"
+#include "store/selection.h"
+
+namespace store {
+
+/// One collection's file and its latest contents.
+struct Collection {
+  /// Empty while the store is not initialised.
+  fs::path path;
+
+  /// Held by a transaction from its first read to its rename.
+  std::mutex write_mutex;
+
+  std::shared_ptr<const Contents> latest() {
+    const std::lock_guard lock(contents_mutex_);
+    if (!contents_) contents_ = read();
+    return contents_;
+  }
+
+  Result<> publish(std::shared_ptr<const Contents> contents) {
+    if (path.empty()) return fail("저장소가 초기화되지 않았습니다.");
+    TRY(keep_damaged_file());
+    TRY(write_records(path, contents->records));
+    const std::lock_guard lock(contents_mutex_);
+    contents_.swap(contents);
+    return {};
+  }
+
+ private:
+  std::shared_ptr<const Contents> read() {
+    auto contents = std::make_shared<Contents>();
+    if (path.empty()) return contents;
+    std::error_code ignored;
+    if (Result<Records> records = read_records(path)) {
+      contents->assign(std::move(*records));
+    } else if (fs::symlink_status(path, ignored).type() != fs::file_type::not_found) {
+      damage_ = records.error();
+    }
+    return contents;
+  }
+
+  Result<> keep_damaged_file() {
+    if (!damage_) return {};
+    std::error_code ignored;
+    if (fs::symlink_status(path, ignored).type() != fs::file_type::not_found) {
+      const fs::path kept = TRY(files::set_aside(path));
+      lib::app_log("warn", "store",
+                   fmt::format("읽을 수 없는 파일 {} 을(를) {} (으)로 옮겨 보관했습니다: {}",
+                               files::display(path.filename()), files::display(kept), *damage_));
+    }
+    damage_.reset();
+    return {};
+  }
+
+  std::mutex contents_mutex_;
+  std::shared_ptr<const Contents> contents_;
+  /// Why the file could not be read, until it has been set aside.
+  std::optional<std::string> damage_;
+};
+
+namespace {
+
+std::mutex registry_mutex;
+fs::path data_folder;
+std::map<std::string, std::shared_ptr<Collection>, std::less<>> registry;
+
+fs::path file_in(const fs::path& folder, std::string_view collection) {
+  return folder / fmt::format("{}.json", collection);
+}
+
+std::shared_ptr<Collection> collection_named(std::string_view name) {
+  const std::lock_guard lock(registry_mutex);
+  if (const auto known = registry.find(name); known != registry.end()) return known->second;
+  auto collection = std::make_shared<Collection>();
+  if (!data_folder.empty()) collection->path = file_in(data_folder, name);
+  registry.emplace(name, collection);
+  return collection;
+}
+
+}  // namespace
+
+Snapshot::Snapshot(std::shared_ptr<const Contents> contents) : contents_(std::move(contents)) {}
+
+const Records& Snapshot::records() const {
+  return contents_->records;
+}
+
+Record Snapshot::find(std::string_view id) const {
+  return contents_->find(id);
+}
+
+Transaction::Transaction(std::string_view collection)
+    : collection_(collection_named(collection)),
+      lock_(collection_->write_mutex),
+      current_(collection_->latest()) {}
+
+Transaction::~Transaction() = default;
+
+const Records& Transaction::records() const {
+  return current_->records;
+}
+
+Record Transaction::find(std::string_view id) const {
+  return current_->find(id);
+}
+
+Contents& Transaction::writable() {
+  if (!changed_) current_ = changed_ = current_->successor();
+  return *changed_;
+}
+
+Record Transaction::insert(Json record) {
+  if (!record.is_object()) record = Json::object();
+  if (!json::is_set(record, "id")) record["id"] = crypto::new_uuid();
+  record["updatedAt"] = record["createdAt"] = timestamp::utc();
+  Record stored = make_record(std::move(record));
+  writable().append(stored);
+  return stored;
+}
+
+Record Transaction::update(std::string_view id, const Json& patch) {
+  return edit(id, [&](Json& record) {
+    if (patch.is_object()) record.update(patch);
+  });
+}
+
+Record Transaction::edit(std::string_view id, const std::function<void(Json&)>& change) {
+  const auto position = current_->position_of(id);
+  if (!position) return nullptr;
+  Json record = *current_->records[*position];
+  change(record);
+  record["id"] = id;
+  record["updatedAt"] = timestamp::utc();
+  return writable().records[*position] = make_record(std::move(record));
+}
+
+bool Transaction::remove(std::string_view id) {
+  return find(id) && remove_if([&](const Json& record) { return id_equals(record, id); }) > 0;
+}
+
+size_t Transaction::remove_if(const std::function<bool(const Json&)>& matches) {
+  Records kept = records();
+  const size_t removed = std::erase_if(kept, [&](const Record& record) { return matches(*record); });
+  if (removed > 0) writable().assign(std::move(kept));
+  return removed;
+}
+
+void Transaction::replace_all(std::vector<Json> values) {
+  Records all;
+  all.reserve(values.size());
+  for (Json& value : values) all.push_back(make_record(std::move(value)));
+  writable().assign(std::move(all));
+}
+
+Result<> Transaction::commit() {
+  if (!changed_) return {};
+  Result<> written = collection_->publish(std::exchange(changed_, nullptr));
+  current_ = collection_->latest();
+  return written;
+}
+
+Result<> init() {
+  const fs::path folder = TRY(folders::create_app_local("data"));
+  const std::lock_guard lock(registry_mutex);
+  if (data_folder.empty()) data_folder = folder;
+  registry.clear();
+  return {};
+}
+
+fs::path collection_path(std::string_view collection) {
+  const std::lock_guard lock(registry_mutex);
+  return file_in(data_folder.empty() ? "./data" : data_folder, collection);
+}
+
+Snapshot load(std::string_view collection) {
+  return Snapshot(collection_named(collection)->latest());
+}
+
+Record find_by_id(std::string_view collection, std::string_view id) {
+  return load(collection).find(id);
+}
+
+Records find_by_name(std::string_view collection, std::string_view name) {
+  return filter_by_name(load(collection).records(), name);
+}
+
+size_t count(std::string_view collection) {
+  return load(collection).size();
+}
+
+bool id_equals(const Json& record, std::string_view id) {
+  return json::text(record, "id") == id;
+}
+
+Result<> save(std::string_view collection, std::vector<Json> values) {
+  Transaction transaction(collection);
+  transaction.replace_all(std::move(values));
+  return transaction.commit();
+}
+
+Result<Record> insert(std::string_view collection, Json record) {
+  Transaction transaction(collection);
+  Record stored = transaction.insert(std::move(record));
+  TRY(transaction.commit());
+  return stored;
+}
+
+Result<Record> update(std::string_view collection, std::string_view id, const Json& patch) {
+  Transaction transaction(collection);
+  Record updated = transaction.update(id, patch);
+  TRY(transaction.commit());
+  return updated;
+}
+
+Result<bool> remove(std::string_view collection, std::string_view id) {
+  Transaction transaction(collection);
+  const bool removed = transaction.remove(id);
+  TRY(transaction.commit());
+  return removed;
+}
+
+Json to_array(const Records& records) {
+  Json array = Json::array();
+  for (const Record& record : records) array.push_back(*record);
+  return array;
+}
+
+}  // namespace store

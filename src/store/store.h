@@ -1,0 +1,128 @@
+// The record store: named collections of JSON records, one file each, served from memory.
+//
+// Readers take immutable snapshots and never wait for the disk. Writers change a collection in a Transaction,
+// which writes the file once however many records it touches. What a commit acknowledges is on disk.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "base/files.h"
+#include "base/json_fwd.h"
+#include "base/result.h"
+
+namespace store {
+
+// Whoever holds several transactions at once begins them in this order.
+inline constexpr std::string_view CUSTOMERS = "customers";
+inline constexpr std::string_view ITEMS = "items";
+inline constexpr std::string_view TERMS = "terms";
+inline constexpr std::string_view QUOTATIONS = "quotations";
+inline constexpr std::string_view CONVERSATIONS = "conversations";
+inline constexpr std::string_view DRAFT_TABS = "draftTabs";
+inline constexpr std::string_view CORPUS_FOLDERS = "corpusFolders";
+inline constexpr std::string_view CORPUS_CHUNKS = "corpusChunks";
+inline constexpr std::string_view GRAPH_NODES = "corpusGraphNodes";
+inline constexpr std::string_view GRAPH_EDGES = "corpusGraphEdges";
+inline constexpr std::string_view GRAPH_PROCESSED = "graphProcessed";
+inline constexpr std::string_view PACK_INSTALLS = "sharedPackInstalls";
+
+/// A stored value, normally an object with `id`, `createdAt` and `updatedAt`. It never changes: an update
+/// makes a new one. Null stands for "no such record".
+using Record = std::shared_ptr<const Json>;
+using Records = std::vector<Record>;
+
+struct Contents;
+struct Collection;
+
+/// A collection as it stood at one moment, in the order of insertion. Cheap to take and to copy.
+class Snapshot {
+ public:
+  explicit Snapshot(std::shared_ptr<const Contents> contents);
+
+  const Records& records() const;
+  Records::const_iterator begin() const { return records().begin(); }
+  Records::const_iterator end() const { return records().end(); }
+  size_t size() const { return records().size(); }
+
+  /// The first record whose `id` is this text.
+  Record find(std::string_view id) const;
+
+  /// Equal when nothing was committed between the two, so whatever was derived from one holds for the other.
+  bool operator==(const Snapshot&) const = default;
+
+ private:
+  std::shared_ptr<const Contents> contents_;
+};
+
+/// Changes to one collection, kept from other writers until the transaction is destroyed. Nothing is stored,
+/// or seen by anyone else, before `commit`. Hold it briefly, never across a network call, and do not call the
+/// single-step writers below on the same collection meanwhile.
+class Transaction {
+ public:
+  explicit Transaction(std::string_view collection);
+  ~Transaction();
+
+  /// The records with the changes made so far.
+  const Records& records() const;
+  Record find(std::string_view id) const;
+
+  /// Appends the record (an empty one for a value that is no object) with the time stamps and, unless it has
+  /// one, a new `id`. Ids are not checked for duplicates.
+  Record insert(Json record);
+
+  /// Lays the patch's members, except `id`, over the first record with that id and renews `updatedAt`.
+  Record update(std::string_view id, const Json& patch);
+
+  /// The same with a free hand, for changes that a patch cannot express, such as removing a member.
+  Record edit(std::string_view id, const std::function<void(Json& record)>& change);
+
+  /// Removes every record with that id; false when there was none.
+  bool remove(std::string_view id);
+
+  /// Returns how many were removed.
+  size_t remove_if(const std::function<bool(const Json& record)>& matches);
+
+  /// Puts the values, exactly as given, in place of all records.
+  void replace_all(std::vector<Json> values);
+
+  /// Writes the file if anything changed. After a failure the collection is as it was.
+  Result<> commit();
+
+ private:
+  Contents& writable();
+
+  std::shared_ptr<Collection> collection_;
+  std::unique_lock<std::mutex> lock_;
+  std::shared_ptr<const Contents> current_;
+  /// The same object as `current_` while there are changes to commit.
+  std::shared_ptr<Contents> changed_;
+};
+
+/// Creates the data folder and starts with nothing cached. Until it has succeeded every collection reads as
+/// empty and every write fails.
+Result<> init();
+
+fs::path collection_path(std::string_view collection);
+
+/// A missing or damaged file reads as empty; a damaged one is set aside before the first write.
+Snapshot load(std::string_view collection);
+
+Record find_by_id(std::string_view collection, std::string_view id);
+Records find_by_name(std::string_view collection, std::string_view name);
+size_t count(std::string_view collection);
+bool id_equals(const Json& record, std::string_view id);
+
+// Transactions of a single step.
+Result<> save(std::string_view collection, std::vector<Json> values);
+Result<Record> insert(std::string_view collection, Json record);
+Result<Record> update(std::string_view collection, std::string_view id, const Json& patch);
+Result<bool> remove(std::string_view collection, std::string_view id);
+
+/// Copies the records into a JSON array.
+Json to_array(const Records& records);
+
+}  // namespace store
