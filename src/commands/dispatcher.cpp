@@ -1,0 +1,59 @@
+#include "commands/dispatcher.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "base/trace.h"
+#include "commands/areas.h"
+#include "platform/tasks.h"
+
+namespace lib {
+namespace {
+
+using commands::Command;
+
+constexpr trace::Target TRACE("tallydesk_lib::commands");
+
+std::unordered_map<std::string, Command> join_areas() {
+  using namespace commands;
+  std::unordered_map<std::string, Command> all;
+  for (const auto area :
+       {application_commands, record_commands, llm_commands, quotation_commands, export_commands,
+        company_commands, knowledge_commands, assistant_commands, community_commands}) {
+    for (const Command& command : area()) all.emplace(command.name, command);
+  }
+  return all;
+}
+
+Result<std::string> run_guarded(const Command& command, const Invocation& invocation) {
+  try {
+    return command.run(invocation.args, invocation.desktop);
+  } catch (const std::exception& error) {
+    TRACE.error("{} threw: {}", command.name, error.what());
+    return fail("내부 오류: {}", error.what());
+  }
+}
+
+}  // namespace
+
+bool invoke_handler(Invocation& invocation) {
+  static const auto table = join_areas();
+  const auto found = table.find(invocation.command);
+  if (found == table.end()) return false;
+  run_command(found->second, std::move(invocation));
+  return true;
+}
+
+void run_command(const Command& command, Invocation invocation) {
+  if (command.mode == commands::Mode::Sync) return invocation.answer(run_guarded(command, invocation));
+
+  const auto call = std::make_shared<Invocation>(std::move(invocation));
+  const Result<> started = tasks::spawn([&command, call] { call->answer(run_guarded(command, *call)); });
+  if (!started) call->answer(fail(started.error()));
+}
+
+std::string command_not_found(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
+
+}  // namespace lib

@@ -1,0 +1,9 @@
+#include "commands/areas.h"
+
+namespace commands {
+
+Table quotation_commands() {
+  return {};
+}
+
+}  // namespace commands

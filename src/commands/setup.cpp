@@ -1,0 +1,41 @@
+#include "commands/setup.h"
+
+#include <csignal>
+
+#include "base/trace.h"
+#include "core/build_settings.h"
+#include "core/config.h"
+#include "core/error_reporter.h"
+#include "core/log.h"
+#include "store/store.h"
+
+namespace lib {
+namespace {
+
+constexpr trace::Target TRACE("tallydesk_lib");
+
+void trace_failure(std::string_view step, const Result<>& outcome) {
+  if (!outcome) TRACE.error("{}: {}", step, outcome.error());
+}
+
+}  // namespace
+
+void start_process() {
+  // A peer that hangs up, or a file that outgrows its limit, is an error to report and no reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  trace::init();
+  if (TRACE.enabled(trace::Level::Info)) {
+    TRACE.info("app start: {} | provider: {}", build::VERSION, config::get().llm.provider);
+  }
+}
+
+void setup_app(AppHandle& app) {
+  trace_failure("store init", store::init());
+  trace_failure("error_reporter init", error_reporter::init());
+  set_app_handle(app);
+  app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");
+}
+
+}  // namespace lib

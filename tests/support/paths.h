@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/files.h"
+
+namespace test {
+
+/// A file of the project, such as "tests/office/fixtures/dates.xls".
+fs::path source_path(const fs::path& relative);
+
+/// A file of the build folder, such as "tallydesk-drive".
+fs::path build_path(const fs::path& relative);
+
+}  // namespace test

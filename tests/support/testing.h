@@ -1,0 +1,34 @@
+// What every test file includes.
+#pragma once
+
+#include <ostream>
+
+#include <gmock/gmock.h>
+
+#include "base/json.h"
+#include "support/sandbox.h"
+
+// Without this a JSON value would be printed as a container of itself.
+NLOHMANN_JSON_NAMESPACE_BEGIN
+inline void PrintTo(const Json& value, std::ostream* out) {
+  *out << ::json::compact(value);
+}
+NLOHMANN_JSON_NAMESPACE_END
+
+namespace test {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::StartsWith;
+
+/// The error of a Result, or a text that no test expects.
+template <class T>
+std::string error_of(const Result<T>& result) {
+  return result ? "(succeeded)" : result.error();
+}
+
+}  // namespace test
