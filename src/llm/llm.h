@@ -1,0 +1,61 @@
+// The one completion call, whichever provider serves it: "openai" (with an API key or a signed-in account),
+// "openrouter" or "velmont". Any thread may use it.
+//
+//     llm::ChatRequest request = llm::request_to_active_provider(prompt);
+//     request.json_mode = true;
+//     const llm::ChatResponse answer = TRY(llm::complete(request));
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "llm/providers.h"
+
+namespace llm {
+
+struct ChatMessage {
+  /// "system", "user" or "assistant".
+  std::string role;
+  std::string content;
+};
+
+struct ChatRequest {
+  std::vector<ChatMessage> messages;
+  /// Unset means the configured provider, not the one that the user chose.
+  std::optional<std::string> provider;
+  /// Unset or empty means the provider's configured default, else its built-in one.
+  std::optional<std::string> model;
+  /// The system instruction, if any.
+  std::string system;
+  double temperature = 0.3;
+  std::uint32_t max_tokens = 1500;
+  /// Asks for a JSON object. The answer is still only text, and may not be one.
+  bool json_mode = false;
+};
+
+struct ChatResponse {
+  /// Empty when the answer carries no text.
+  std::string content;
+  /// The model that answered.
+  std::string model;
+  std::string provider;
+  /// "apikey" or "oauth".
+  std::string auth_mode;
+  std::optional<std::string> finish_reason;
+  /// As the provider gave it, or null.
+  Json usage;
+  std::int64_t latency_ms = 0;
+};
+
+/// One user message for the provider and the model that the user chose.
+ChatRequest request_to_active_provider(std::string prompt);
+
+/// Sends one request, waits up to 120 s and never retries. The call enters the call log. An error is worded
+/// for the user and holds no secret.
+Result<ChatResponse> complete(const ChatRequest& request);
+
+}  // namespace llm

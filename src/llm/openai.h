@@ -1,0 +1,25 @@
+// OpenAI's chat-completions API, for callers that hold a conversation with it themselves.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "platform/http.h"
+
+namespace llm::openai {
+
+/// The configured address, else OpenAI's own; "/chat/completions" follows it directly.
+std::string api_base_url();
+
+/// The content type and the credential: the signed-in account's, else the API key. Send them without
+/// following redirects, and pass whatever comes back through `llm::mask_credentials` before showing it.
+Result<http::Headers> agent_auth_headers();
+
+/// OpenAI's own service refuses a temperature for its reasoning models; any other address takes one.
+bool takes_temperature(std::string_view base_url, std::string_view model);
+
+/// The name under which the service at `base_url` wants the limit of output tokens.
+std::string_view token_limit_key(std::string_view base_url);
+
+}  // namespace llm::openai

@@ -1,0 +1,24 @@
+// Running another program to read what it prints.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace process {
+
+struct Output {
+  /// Whether the program exited with code 0.
+  bool succeeded = false;
+  /// The first mebibyte of each stream, which need not be UTF-8.
+  std::string out;
+  std::string err;
+};
+
+/// Starts the command's first word, looked up on PATH and never through a shell, with nothing to read. Fails
+/// when it cannot be started, or is still running at `limit`; it is then ended with all that it started.
+Result<Output> run(const std::vector<std::string>& command, std::chrono::milliseconds limit);
+
+}  // namespace process
