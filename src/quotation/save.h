@@ -1,0 +1,12 @@
+// Turning a draft into a stored quotation.
+#pragma once
+
+#include "quotation/options.h"
+
+namespace quotation {
+
+/// Stores the draft, as it is, as the customer's next version, and the request as a conversation. A customer
+/// is created when `customerId` names none. Answers {quotation, customer} and writes no audit entry.
+Result<Json> save_from_draft(const SaveOpts& opts);
+
+}  // namespace quotation
