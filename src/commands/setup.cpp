@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "store/credentials.h"
 #include "store/store.h"
 
 namespace lib {
@@ -33,6 +34,7 @@ void start_process() {
 
 void setup_app(AppHandle& app) {
   trace_failure("store init", store::init());
+  trace_failure("credentials init", credentials::init());
   trace_failure("error_reporter init", error_reporter::init());
   set_app_handle(app);
   app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");

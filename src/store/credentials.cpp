@@ -1,0 +1,85 @@
+#include "store/credentials.h"
+
+#include <mutex>
+
+#include "base/crypto.h"
+#include "base/json.h"
+#include "base/text.h"
+#include "platform/folders.h"
+#include "platform/secret_protection.h"
+
+namespace credentials {
+namespace {
+
+/// Held across the write, so that the file follows the order of the changes, but never while the keyring is
+/// asked.
+std::mutex vault_mutex;
+/// The file, or why there is none.
+Result<fs::path> vault_path = fail("자격 증명 저장소가 초기화되지 않았습니다.");
+/// Key to the base64 text of the protected secret.
+Json vault = Json::object();
+
+Result<fs::path> path() {
+  const std::lock_guard lock(vault_mutex);
+  return vault_path;
+}
+
+Result<std::string> open_secret(std::string_view key) {
+  std::unique_lock lock(vault_mutex);
+  const std::string encoded(json::text_or(vault, key));
+  lock.unlock();
+  return dpapi_unprotect(TRY(crypto::from_base64(encoded)));
+}
+
+}  // namespace
+
+Result<> init() {
+  const Result<fs::path> folder = folders::create_app_local();
+  const std::lock_guard lock(vault_mutex);
+  if (!folder) {
+    if (!vault_path) vault_path = folder;
+    return fail(folder.error());
+  }
+  if (!vault_path) vault_path = *folder / "credentials.json";
+  vault = files::read_json_object(*vault_path);
+  return {};
+}
+
+std::optional<std::string> get(std::string_view key) {
+  Result<std::string> secret = open_secret(key);
+  if (!secret || !text::is_utf8(*secret)) return std::nullopt;
+  return std::move(*secret);
+}
+
+std::optional<Json> get_json(std::string_view key) {
+  Result<Json> value = json::parse(get(key).value_or(""));
+  if (!value) return std::nullopt;
+  return std::optional<Json>(std::in_place, std::move(*value));
+}
+
+bool contains(std::string_view key) {
+  const std::lock_guard lock(vault_mutex);
+  return json::find(vault, key) != nullptr;
+}
+
+Result<> set(std::string_view key, std::optional<std::string_view> value) {
+  const fs::path file = TRY(path());
+  const std::string blob = value ? TRY(dpapi_protect(*value)) : "";
+
+  const std::lock_guard lock(vault_mutex);
+  Json changed = vault;
+  if (value) {
+    changed[key] = crypto::to_base64(blob);
+  } else {
+    changed.erase(key);
+  }
+  TRY(files::write(file, json::pretty(changed), files::Access::OwnerOnly));
+  vault = std::move(changed);
+  return {};
+}
+
+Result<> set_json(std::string_view key, const std::optional<Json>& value) {
+  return value ? set(key, json::compact(*value)) : set(key, std::nullopt);
+}
+
+}  // namespace credentials
