@@ -1,0 +1,19 @@
+// The page's pure helpers: `window.appUtils`, or the exports where the built script is loaded as a module.
+/* global module */
+import { escapeHtml } from './escape.js';
+import { validateImageFile } from './image-file.js';
+import { renderMarkdown } from './markdown.js';
+import { autoFillFromCatalog, computeTotals, profitText, quoteSortVal } from './quotation.js';
+
+const appUtils = {
+  escapeHtml,
+  computeTotals,
+  profitText,
+  renderMarkdown,
+  quoteSortVal,
+  validateImageFile,
+  autoFillFromCatalog,
+};
+
+if (typeof module === 'object') Object.assign(module.exports, appUtils);
+else window.appUtils = appUtils;

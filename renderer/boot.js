@@ -1,0 +1,49 @@
+// The order in which the page fills itself from the backend.
+import { refreshSettingsPanels } from './settings/settings.js';
+import { hide, setText } from './shared/dom.js';
+import { errorText } from './shared/format.js';
+import { html, render } from './shared/html.js';
+import { navButton } from './shared/navigation.js';
+import { APP_INFO, CONFIG, loadConfiguration } from './shared/state.js';
+
+/** Boots the page. `data-boot` on the body then says how it went: "ready" or "failed". */
+export async function init() {
+  try {
+    await loadConfiguration();
+    showIdentity();
+    setUpBoards();
+    await loadScreens();
+    startBackgroundWork();
+    document.body.dataset.boot = 'ready';
+  } catch (error) {
+    render(
+      document.body,
+      html`<pre class="boot-error">초기화 오류: ${errorText(error)}\n\n${error?.stack}</pre>`,
+    );
+    document.body.dataset.boot = 'failed';
+  }
+}
+
+function showIdentity() {
+  document.title = CONFIG.branding.appName;
+  setText('app-name', CONFIG.branding.appName);
+  setText('version-label', `v${APP_INFO.version}`);
+}
+
+function setUpBoards() {
+  const { community, internal } = CONFIG.boards;
+  if (!community.enabled && !internal.enabled) return hide(navButton('boards'));
+  setText('board-community-label', community.label);
+  setText('board-internal-label', internal.label);
+}
+
+/** What the page cannot work without: a failure here ends on the error block. */
+async function loadScreens() {
+  await Promise.all([
+    // The first refreshes do not depend on each other.
+    refreshSettingsPanels(),
+  ]);
+}
+
+/** Started in this order and not waited for; each handles its own failures. */
+function startBackgroundWork() {}

@@ -1,0 +1,17 @@
+// The frame of the settings screen. Each sub-tab lives in a folder of its own beside this file.
+import { byId, onClick, setText } from '../shared/dom.js';
+import { CONFIG } from '../shared/state.js';
+
+export async function refreshSettingsPanels() {
+  refreshSupportLink();
+}
+
+function refreshSupportLink() {
+  if (CONFIG.branding.supportUrl) return;
+  setText('support-link', '관리자');
+  byId('support-link').removeAttribute('href');
+}
+
+onClick('support-link', () => {
+  if (CONFIG.branding.supportUrl) window.api.app.openExternal(CONFIG.branding.supportUrl);
+});

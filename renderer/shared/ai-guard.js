@@ -1,0 +1,31 @@
+// What every AI action does before it starts and after it has failed.
+import { announceChange } from './changes.js';
+import { errorText } from './format.js';
+import { switchTab } from './navigation.js';
+
+/** True when the active provider is usable; otherwise offers the way to the settings. */
+export async function ensureAiReadyOrPrompt() {
+  const { ready } = await window.api.llm.status();
+  if (ready) return true;
+  if (confirm('AI 가 연결되어 있지 않습니다. 설정 탭으로 이동해 OpenAI 키를 연결할까요?'))
+    switchTab('settings', 'ai');
+  return false;
+}
+
+/** Shows the failure and offers another connected provider, when there is one. */
+export async function showAiFailureDialog(title, error) {
+  const failure = `${title}\n\n${errorText(error)}\n\n`;
+  const providers = await window.api.llm.list();
+  const other = providers.find((provider) => !provider.isDefault && provider.hasAnyKey)?.id;
+  if (!other) {
+    alert(`${failure}설정 탭에서 다른 제공자를 연결해보세요.`);
+    return switchTab('settings', 'ai');
+  }
+
+  const question = `다른 제공자(${other})로 전환해서 다시 시도할까요?\n[확인] 으로 전환 · [취소] 로 설정 탭으로 이동`;
+  if (!confirm(failure + question)) return switchTab('settings');
+
+  await window.api.user.set('activeProvider', other);
+  await announceChange('providers');
+  alert(`제공자를 ${other} 으로 바꿨습니다. 다시 "AI 견적 초안 생성" 을 눌러주세요.`);
+}
