@@ -8,6 +8,7 @@
 #include "core/error_reporter.h"
 #include "core/log.h"
 #include "store/credentials.h"
+#include "store/seed.h"
 #include "store/store.h"
 
 namespace lib {
@@ -38,6 +39,7 @@ void setup_app(AppHandle& app) {
   trace_failure("error_reporter init", error_reporter::init());
   set_app_handle(app);
   app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");
+  TRACE.info("seed reconcile: {}", json::compact(seed::reconcile()));
 }
 
 }  // namespace lib
