@@ -25,6 +25,18 @@ bool starts_char(char byte) {
   return !U8_IS_TRAIL(byte);
 }
 
+using CaseMapping = void(const char* locale, std::uint32_t options, icu::StringPiece, icu::ByteSink&,
+                         icu::Edits*, UErrorCode&);
+
+std::string map_case(std::string_view text, CaseMapping* mapping) {
+  std::string mapped;
+  mapped.reserve(text.size());
+  icu::StringByteSink sink(&mapped);
+  UErrorCode status = U_ZERO_ERROR;
+  mapping("", 0, {text.data(), static_cast<std::int32_t>(text.size())}, sink, nullptr, status);
+  return U_SUCCESS(status) ? mapped : std::string(text);
+}
+
 }  // namespace
 
 char32_t next_char(std::string_view text, size_t& at) {
@@ -94,14 +106,17 @@ std::string_view trim_end(std::string_view text) {
   return text;
 }
 
+bool is_alphanumeric(char32_t character) {
+  const auto code = static_cast<UChar32>(character);
+  return u_isUAlphabetic(code) || (U_GET_GC_MASK(code) & U_GC_N_MASK) != 0;
+}
+
 std::string to_lower(std::string_view text) {
-  std::string lower;
-  lower.reserve(text.size());
-  icu::StringByteSink sink(&lower);
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0, {text.data(), static_cast<std::int32_t>(text.size())}, sink, nullptr,
-                            status);
-  return U_SUCCESS(status) ? lower : std::string(text);
+  return map_case(text, icu::CaseMap::utf8ToLower);
+}
+
+std::string to_upper(std::string_view text) {
+  return map_case(text, icu::CaseMap::utf8ToUpper);
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {

@@ -26,8 +26,12 @@ std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 
-/// Unicode lower case, the same in every locale.
+/// Alphabetic, or a number of any kind.
+bool is_alphanumeric(char32_t character);
+
+/// Unicode lower and upper case, the same in every locale.
 std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
 
 /// The pieces between separators, empty ones included.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
