@@ -1,0 +1,63 @@
+#include "knowledge/graph_context.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "knowledge/label_matcher.h"
+
+namespace graph {
+namespace {
+
+constexpr size_t LINES_PER_KEYWORD = 3;
+
+std::vector<std::string_view> top_ids(const View& graph, const LabelMatcher& matcher,
+                                      const ScopeFilter& scope, size_t limit) {
+  Nodes candidates = graph.nodes();
+  std::erase_if(candidates, [&](const Node* node) { return !in_scope(node->scopes, scope); });
+  std::vector<std::string_view> ids;
+  for (const Node* node : matcher.best(candidates, limit)) {
+    if (node->id) ids.push_back(*node->id);
+  }
+  return ids;
+}
+
+std::vector<std::string> relation_lines(const View& graph, const LabelMatcher& matcher,
+                                        const ScopeFilter& scope, size_t limit) {
+  const std::vector<std::string_view> ids = top_ids(graph, matcher, scope, limit);
+  if (ids.empty()) return {};
+  const auto is_top = [&](std::optional<std::string_view> id) {
+    return std::ranges::find(ids, id.value_or("")) != ids.end();
+  };
+
+  std::vector<std::string> lines;
+  for (const Edge* edge : graph.edges()) {
+    if (!in_scope(edge->scopes, scope) || !(is_top(edge->source_id) || is_top(edge->target_id))) continue;
+    lines.push_back(fmt::format("- {} ─[{}]→ {}  ({})", graph.label_of(edge->source_id),
+                                edge->relation.value_or(""), graph.label_of(edge->target_id), edge->tag));
+    if (lines.size() == LINES_PER_KEYWORD * limit) break;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> scoped_prompt_context(std::string_view request,
+                                                 std::optional<std::string_view> customer_id, size_t limit) {
+  if (text::is_blank(request)) return std::nullopt;
+  const View graph;
+  const LabelMatcher matcher(request);
+
+  std::string sections;
+  const auto add_section = [&](const ScopeFilter& scope, std::string_view title) {
+    const std::vector<std::string> lines = relation_lines(graph, matcher, scope, limit);
+    if (!lines.empty()) sections += fmt::format("\n\n### {}\n{}", title, text::join(lines, "\n"));
+  };
+  if (customer_id) add_section(customer_scope(*customer_id), "🏪 이 고객사 특화 맥락");
+  add_section(INTERNAL_SCOPE, "🏢 회사 내부 맥락");
+  add_section(PUBLIC_SCOPE, "📖 공개 지식 맥락");
+
+  if (sections.empty()) return std::nullopt;
+  return "[지식맵 맥락 — 범위별 관련 키워드/연결]" + sections;
+}
+
+}  // namespace graph

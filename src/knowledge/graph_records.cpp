@@ -1,0 +1,131 @@
+#include "knowledge/graph_records.h"
+
+#include <algorithm>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "base/timestamp.h"
+#include "knowledge/removal.h"
+#include "store/selection.h"
+
+namespace graph {
+namespace {
+
+LabelIndex index_by_label(const store::Records& nodes) {
+  LabelIndex index;
+  for (const store::Record& node : nodes) {
+    const auto id = json::text(*node, "id");
+    const auto label = json::text(*node, "label");
+    if (id && label) index[normalize_label(*label)] = *id;
+  }
+  return index;
+}
+
+std::string insert_node(Change& change, std::string_view label, std::string_view kind,
+                        std::string_view chunk_id, const Scopes& scopes) {
+  const store::Record node = change.nodes.insert(node_record(label, kind, {std::string(chunk_id)}, scopes));
+  return std::string(json::text_or(*node, "id"));
+}
+
+void widen_scopes(Change& change, std::string_view id, const Scopes& wanted) {
+  const store::Record node = change.nodes.find(id);
+  if (!node) return;
+  Scopes scopes = record_scopes(*node);
+  const size_t before = scopes.size();
+  for (const std::string& scope : wanted) {
+    if (!in_scope(scopes, scope)) scopes.push_back(scope);
+  }
+  if (scopes.size() > before) change.nodes.update(id, {{"scopes", scopes}});
+}
+
+}  // namespace
+
+Result<> Change::commit() {
+  TRY(nodes.commit());
+  return edges.commit();
+}
+
+LabelIndex load_label_index() {
+  return index_by_label(store::load(store::GRAPH_NODES).records());
+}
+
+Json node_record(std::string_view label, std::string_view kind, const std::vector<std::string>& chunk_ids,
+                 const Scopes& scopes) {
+  return {{"label", text::trim(label)},
+          {"kind", kind},
+          {"aliases", Json::array()},
+          {"chunkIds", chunk_ids},
+          {"scopes", scopes}};
+}
+
+std::string upsert_node(Change& change, std::string_view label, std::string_view kind,
+                        std::string_view chunk_id, const Scopes& scopes, LabelIndex& index) {
+  const auto [entry, is_new] = index.try_emplace(normalize_label(label));
+  if (is_new) {
+    entry->second = insert_node(change, label, kind, chunk_id, scopes);
+  } else {
+    widen_scopes(change, entry->second, scopes);
+  }
+  return entry->second;
+}
+
+void insert_edge(Change& change, const NewEdge& edge) {
+  change.edges.insert({{"sourceId", edge.source_id},
+                       {"targetId", edge.target_id},
+                       {"relation", edge.relation},
+                       {"tag", edge.tag},
+                       {"confidence", edge.confidence},
+                       {"chunkId", edge.chunk_id},
+                       {"scopes", edge.scopes}});
+}
+
+ImportContext begin_import(const Change& change, std::string chunk_tag, Scopes scopes) {
+  const store::Records own = store::filter(change.nodes.records(), [&](const Json& node) {
+    return std::ranges::count(json::texts(node, "chunkIds"), chunk_tag) > 0;
+  });
+  return {.index = index_by_label(own), .chunk_tag = std::move(chunk_tag), .scopes = std::move(scopes)};
+}
+
+std::string upsert_imported_node(Change& change, ImportContext& import, std::string_view label,
+                                 std::string_view kind) {
+  const auto [entry, is_new] = import.index.try_emplace(normalize_label(label));
+  if (is_new) {
+    entry->second = insert_node(change, label, kind, import.chunk_tag, import.scopes);
+    ++import.nodes_added;
+  }
+  return entry->second;
+}
+
+ProcessedMap load_processed() {
+  ProcessedMap processed;
+  for (const store::Record& mark : store::load(store::GRAPH_PROCESSED)) {
+    const auto chunk_id = json::text(*mark, "chunkId");
+    const auto hash = json::text(*mark, "hash");
+    if (chunk_id && hash) processed[std::string(*chunk_id)] = *hash;
+  }
+  return processed;
+}
+
+void mark_processed(std::string_view chunk_id, std::string_view hash, size_t nodes, size_t edges) {
+  store::Transaction marks(store::GRAPH_PROCESSED);
+  knowledge::remove_where(marks, "chunkId", chunk_id);
+  marks.insert({{"chunkId", chunk_id},
+                {"hash", hash},
+                {"nodes", nodes},
+                {"edges", edges},
+                {"processedAt", timestamp::utc()}});
+  std::ignore = marks.commit();
+}
+
+Result<Json> clear() {
+  Change change;
+  store::Transaction marks(store::GRAPH_PROCESSED);
+  Json removed = {{"nodes", knowledge::remove_all(change.nodes)},
+                  {"edges", knowledge::remove_all(change.edges)},
+                  {"processedCleared", knowledge::remove_all(marks)}};
+  TRY(change.commit());
+  TRY(marks.commit());
+  return removed;
+}
+
+}  // namespace graph

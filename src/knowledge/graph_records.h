@@ -1,0 +1,77 @@
+// Writing the knowledge graph. Any number of nodes and edges are merged with one write per collection:
+//
+//     graph::Change change;
+//     graph::ImportContext pack = graph::begin_import(change, "shared-pack:7", {graph::PUBLIC_SCOPE});
+//     const std::string id = graph::upsert_imported_node(change, pack, "철판", "material");
+//     TRY(change.commit());
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "knowledge/graph_rules.h"
+#include "store/store.h"
+
+namespace graph {
+
+/// Keeps other writers away from the nodes and edges for as long as it lives.
+struct Change {
+  store::Transaction nodes{store::GRAPH_NODES};
+  store::Transaction edges{store::GRAPH_EDGES};
+
+  /// Writes the nodes first, so that neither a failure nor a crash leaves an edge without its ends.
+  Result<> commit();
+};
+
+/// Node ids by normalised label. Of two nodes with one key it holds the later.
+using LabelIndex = std::unordered_map<std::string, std::string>;
+LabelIndex load_label_index();
+
+/// A record for a new node, with the label trimmed.
+Json node_record(std::string_view label, std::string_view kind, const std::vector<std::string>& chunk_ids,
+                 const Scopes& scopes);
+
+/// The id of the indexed node with that label, which gains the scopes that it lacks, or else of a new node.
+std::string upsert_node(Change& change, std::string_view label, std::string_view kind,
+                        std::string_view chunk_id, const Scopes& scopes, LabelIndex& index);
+
+struct NewEdge {
+  std::string source_id;
+  std::string target_id;
+  std::string_view relation;
+  std::string_view tag;
+  double confidence = 0;
+  std::string_view chunk_id;
+  Scopes scopes;
+};
+
+/// Appends the edge as it is given, even beside an equal one.
+void insert_edge(Change& change, const NewEdge& edge);
+
+/// An import merges only with the nodes that carry its own tag, never with the company's.
+struct ImportContext {
+  LabelIndex index;
+  std::string chunk_tag;
+  Scopes scopes;
+  size_t nodes_added = 0;
+};
+
+/// Indexes the nodes that earlier imports with this tag have left.
+ImportContext begin_import(const Change& change, std::string chunk_tag, Scopes scopes);
+
+/// The id of the import's node with that label, which stays as it is, or else of a new node.
+std::string upsert_imported_node(Change& change, ImportContext& import, std::string_view label,
+                                 std::string_view kind);
+
+/// By chunk id, the hash of the text that went through extraction.
+using ProcessedMap = std::unordered_map<std::string, std::string>;
+ProcessedMap load_processed();
+
+/// A mark that cannot be written is no failure: the next build extracts the chunk again.
+void mark_processed(std::string_view chunk_id, std::string_view hash, size_t nodes, size_t edges);
+
+/// Removes all nodes, edges and marks. Answers their numbers as `nodes`, `edges` and `processedCleared`.
+Result<Json> clear();
+
+}  // namespace graph

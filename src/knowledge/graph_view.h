@@ -1,0 +1,78 @@
+// Reading the knowledge graph. The records are decoded once, and again only after their collection changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "knowledge/graph_rules.h"
+#include "store/store.h"
+
+namespace graph {
+
+// In both of these the views point into `record`, and a member that is missing or no text is none.
+
+struct Node {
+  explicit Node(store::Record stored);
+
+  store::Record record;
+  std::optional<std::string_view> id;
+  std::optional<std::string_view> label;
+  std::string lower_label;
+  /// The normalised label.
+  std::optional<std::string> key;
+  Scopes scopes;
+};
+
+struct Edge {
+  explicit Edge(store::Record stored);
+
+  store::Record record;
+  std::optional<std::string_view> source_id;
+  std::optional<std::string_view> target_id;
+  std::optional<std::string_view> relation;
+  /// "EXTRACTED" when the record has none.
+  std::string_view tag;
+  Scopes scopes;
+};
+
+using Nodes = std::vector<const Node*>;
+using Edges = std::vector<const Edge*>;
+
+/// The part of the graph that lies in one scope, in stored order, as it stood at one moment. An edge's ends
+/// need not be among the nodes. Whatever it hands out lasts as long as the view.
+class View {
+ public:
+  explicit View(const ScopeFilter& scope = std::nullopt);
+
+  const Nodes& nodes() const { return nodes_; }
+  const Edges& edges() const { return edges_; }
+
+  /// The first node with that id, or null.
+  const Node* find(std::string_view id) const;
+
+  /// "?" when there is no such node or it has no label. A missing id counts as the empty one.
+  std::string_view label_of(std::optional<std::string_view> id) const;
+
+  /// How many ends of edges name each id.
+  std::unordered_map<std::string_view, std::uint64_t> degrees() const;
+
+ private:
+  // Edges are read first and written last, so a running build never shows an edge before its ends.
+  std::shared_ptr<const std::vector<Edge>> all_edges_;
+  std::shared_ptr<const std::vector<Node>> all_nodes_;
+  Edges edges_;
+  Nodes nodes_;
+  std::unordered_map<std::string_view, const Node*> by_id_;
+};
+
+/// The records of nodes or of edges.
+template <class Element>
+store::Records records_of(const std::vector<const Element*>& elements) {
+  store::Records records;
+  records.reserve(elements.size());
+  for (const Element* element : elements) records.push_back(element->record);
+  return records;
+}
+
+}  // namespace graph

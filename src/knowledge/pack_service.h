@@ -1,0 +1,23 @@
+// Where shared knowledge packs come from, and which of them are installed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/result.h"
+
+namespace corpus {
+
+/// The configured `boardApiUrl` up to the last "/api/v1", else the last "/api", of its path.
+Result<std::string> knowledge_pack_server_base();
+
+}  // namespace corpus
+
+namespace graph {
+
+/// Takes the place of the pack's earlier installation record.
+Result<> record_pack_install(const std::string& pack_id, const std::string& source_updated_at,
+                             std::uint64_t nodes_added, std::uint64_t edges_added,
+                             std::uint64_t chunks_added);
+
+}  // namespace graph
