@@ -1,0 +1,72 @@
+// The record store with 10,000 quotations of 8 lines. All but the look-up is measured through the driver, as
+// the page would meet it.
+#include "bench.h"
+#include "generators.h"
+#include "store/store.h"
+#include "support/driver.h"
+#include "support/sandbox.h"
+
+namespace bench {
+namespace {
+
+using store::QUOTATIONS;
+
+constexpr size_t MANY = 10'000;
+constexpr size_t FEW = 100;
+constexpr size_t BATCH = 1'000;
+constexpr int RUNS = 21;
+constexpr std::string_view SMALL_COLLECTION = "fewQuotations";
+
+/// The ids of `count` quotations, evenly spread over the first `among`.
+std::vector<std::string> spread_ids(size_t count, size_t among) {
+  std::vector<std::string> ids;
+  for (size_t index = 0; index < among; index += among / count) ids.push_back(quotation_id(index));
+  return ids;
+}
+
+/// A million look-ups, so that the milliseconds read as nanoseconds for each.
+Work look_ups(std::string_view collection) {
+  return [collection, ids = spread_ids(FEW, store::count(collection))] {
+    for (size_t turn = 0; turn < 1'000'000; ++turn) {
+      if (!store::find_by_id(collection, ids[turn % FEW])) throw std::runtime_error("a record is missing");
+    }
+  };
+}
+
+void measure_finding() {
+  store::save(SMALL_COLLECTION, quotations(FEW)).value();
+  const auto [among_many, among_few] = compare_ms(7, look_ups(QUOTATIONS), look_ups(SMALL_COLLECTION));
+  // "The same", give or take the noise of the measurement.
+  report({"find by id", among_many, "ns", 1.25 * among_few, among_few, "among 100"});
+}
+
+void measure_commands() {
+  const std::string content = test::read_file(test::collection_file(QUOTATIONS));
+  const Json one = {{"id", quotation_id(MANY / 2)}};
+  const Json batch = {{"ids", spread_ids(BATCH, MANY)}};
+  test::Driver app;
+  const Work update_one = [&] { app.ok("quotation_archive", one); };
+  const Work summarise = [&] { app.ok("dashboard_summary"); };
+
+  report({"start to the first dashboard", elapsed_ms(summarise)});
+  const double first_update = elapsed_ms(update_one);
+  const auto [bare, update, batch_update, dashboard] = compare_ms(
+      RUNS, [&] { bare_write(test::local_folder() / "bare.json", content); }, update_one,
+      [&] { app.ok("quotation_batch_archive", batch); }, summarise);
+
+  report({"first update after the start", first_update, "ms", std::nullopt, bare, "bare write"});
+  report({"one update", update, "ms", 1.5 * bare, bare, "bare write"});
+  report({"batch of 1,000 ids", batch_update, "ms", 2 * update, update, "one update"});
+  report({"dashboard_summary", dashboard, "ms", 10});
+  const double file = megabytes(content.size());
+  report({"peak resident memory", peak_resident_mb(app.pid()), "MB", 10 * file, file, "the file"});
+}
+
+const Area AREA("store", [] {
+  store::save(QUOTATIONS, quotations(MANY)).value();
+  measure_finding();
+  measure_commands();
+});
+
+}  // namespace
+}  // namespace bench
