@@ -11,6 +11,7 @@
 #include <sys/uio.h>
 
 #include "base/descriptor.h"
+#include "base/file_names.h"
 #include "base/json.h"
 #include "base/text.h"
 #include "base/timestamp.h"
@@ -127,7 +128,7 @@ Result<> write(const fs::path& path, std::string_view content, Access access) {
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
   TRY(create_folders(folder_of(path)));
-  const fs::path temporary = path.native() + ".tmp";
+  const fs::path temporary = path.parent_path() / fit_name(path.filename().native(), ".tmp");
   const Descriptor file = TRY(claim(temporary, access));
   if (Result<> written = fill_and_rename(file, pieces, temporary, path); !written) {
     ::unlink(temporary.c_str());
