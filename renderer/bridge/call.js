@@ -1,0 +1,27 @@
+// The one way into the shell, and the notation in which the bridge's tables are written.
+const invoke = window.__TALLYDESK__?.invoke;
+
+export const hasRuntime = Boolean(invoke);
+
+export const missingRuntime = () => new Error('앱 실행 환경(셸 런타임)을 찾을 수 없습니다.');
+
+/** Invokes a backend command, or a service of the shell when the name has a colon. Rejects with an Error. */
+export async function call(name, args = {}) {
+  if (!hasRuntime) throw missingRuntime();
+  try {
+    return await invoke(name, args);
+  } catch (failure) {
+    throw typeof failure === 'string' ? new Error(failure) : failure;
+  }
+}
+
+/** A method that sends its parameters, in order and as they are, under the given keys. */
+export function command(name, ...keys) {
+  return (...values) => call(name, Object.fromEntries(keys.map((key, index) => [key, values[index]])));
+}
+
+/** A method for an area that the backend does not serve. */
+export const fixed = (answer) => async () => structuredClone(answer);
+
+/** A subscription to something that never happens. */
+export const neverFires = () => () => {};

@@ -1,0 +1,26 @@
+// The shell's updater. The shell holds the offer between `check` and `apply`.
+import { call, neverFires } from './call.js';
+
+/** Never rejects: a check that failed answers with `error`, so that it is not taken for "up to date". */
+async function check() {
+  try {
+    const offer = await call('updater:check');
+    if (!offer) return { hasUpdate: false };
+    const { version, currentVersion, body, date } = offer;
+    return { hasUpdate: true, version, currentVersion, body: body ?? '', date: date ?? '' };
+  } catch (error) {
+    return { hasUpdate: false, error: error.message };
+  }
+}
+
+async function apply() {
+  try {
+    await call('updater:download_and_install');
+  } catch (error) {
+    throw new Error(`업데이트 적용 실패: ${error.message}`);
+  }
+  // The new version is in place and runs from the next start even when the restart fails.
+  await call('process:restart').catch(() => {});
+}
+
+export const updater = { check, apply, onAvailable: neverFires };
