@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/json.h"
@@ -51,11 +52,17 @@ struct ChatResponse {
   std::int64_t latency_ms = 0;
 };
 
-/// One user message for the provider and the model that the user chose.
+/// One user message for `provider`, with the model that the user chose for it.
+ChatRequest request_to(const std::string& provider, std::string prompt);
+
+/// The same for the provider that the user chose.
 ChatRequest request_to_active_provider(std::string prompt);
 
 /// Sends one request, waits up to 120 s and never retries. The call enters the call log. An error is worded
 /// for the user and holds no secret.
 Result<ChatResponse> complete(const ChatRequest& request);
+
+/// The ids of the provider's models, sorted. Asking for them tries the key; an account gets a fixed list.
+Result<std::vector<std::string>> list_models(std::string_view provider);
 
 }  // namespace llm

@@ -9,6 +9,9 @@
 
 namespace llm {
 
+/// The text without `secret`, be it written plainly or inside a JSON string.
+std::string mask_value(std::string_view text, std::string_view secret);
+
 /// The text without the bearer credential in `sent`, and without anything else that looks like a secret.
 std::string mask_credentials(std::string_view text, const http::Headers& sent);
 

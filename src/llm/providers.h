@@ -15,6 +15,9 @@ inline constexpr std::string_view OPENAI = "openai";
 inline constexpr std::string_view OPENROUTER = "openrouter";
 inline constexpr std::string_view VELMONT = "velmont";
 
+/// Whether the id is one of the three above.
+bool is_provider(std::string_view id);
+
 /// The user's choice when the configuration allows it, else the configured provider.
 std::string active_provider();
 

@@ -100,11 +100,16 @@ std::unexpected<Failure> refuse(std::string message) {
 
 }  // namespace
 
+Result<> check_headers(const Headers& headers) {
+  for (const auto& [name, value] : headers) {
+    if (!is_header_value(value)) return fail("failed to parse header value");
+  }
+  return {};
+}
+
 std::expected<Response, Failure> send(const Request& request) {
   if (request.url.contains('\0')) return refuse(curl_easy_strerror(CURLE_URL_MALFORMAT));
-  for (const auto& [name, value] : request.headers) {
-    if (!is_header_value(value)) return refuse("failed to parse header value");
-  }
+  if (const Result<> checked = check_headers(request.headers); !checked) return refuse(checked.error());
 
   static const CURLcode library = curl_global_init(CURL_GLOBAL_DEFAULT);
   const Handle handle(library == CURLE_OK ? curl_easy_init() : nullptr, curl_easy_cleanup);

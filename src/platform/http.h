@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
+
 namespace http {
 
 /// How the program names itself to the maker's services and to web sites.
@@ -52,6 +54,9 @@ struct Failure {
   /// The answer's status when it was only the body that failed, else 0.
   int status = 0;
 };
+
+/// Fails for a value that `send` would refuse: one with a control character other than tab.
+Result<> check_headers(const Headers& headers);
 
 /// Any status is a Response; a Failure means that no whole answer arrived.
 std::expected<Response, Failure> send(const Request& request);

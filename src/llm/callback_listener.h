@@ -1,0 +1,38 @@
+// The loopback server to which the browser returns at the end of a sign-in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/result.h"
+
+namespace llm {
+
+/// Listens from `start` until it is destroyed, on 127.0.0.1 only, and never shares its port.
+class CallbackListener {
+ public:
+  /// The authorisation server accepts no other address.
+  static constexpr int PORT = 1455;
+  static constexpr const char* CALLBACK_PATH = "/auth/callback";
+  static constexpr const char* CANCEL_PATH = "/__cancel";
+
+  /// Both run on the listener's threads, and may run more than once.
+  struct Handlers {
+    /// The authorisation code, or why there is none. A callback with another state never gets here.
+    std::function<void(Result<std::string>)> on_callback;
+    std::function<void()> on_cancel;
+  };
+
+  CallbackListener(std::string state, Handlers handlers);
+  ~CallbackListener();
+
+  /// Fails when the port is taken.
+  Result<> start();
+
+ private:
+  struct Server;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace llm

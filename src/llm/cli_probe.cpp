@@ -1,0 +1,45 @@
+#include "llm/cli_probe.h"
+
+#include "base/json.h"
+#include "base/text.h"
+#include "platform/process.h"
+
+namespace cli_probe {
+namespace {
+
+constexpr std::chrono::seconds TIME_LIMIT{5};
+
+std::string readable(std::string_view bytes) {
+  return std::string(text::trim(text::lossy(bytes)));
+}
+
+}  // namespace
+
+Json probe_version(const std::string& tool, Silence silence) {
+  const std::vector<std::string> forms[] = {
+      {tool, "--version"},
+      {tool + ".cmd", "--version"},
+      {"cmd", "/C", tool + " --version"},
+      {"powershell", "-NoProfile", "-Command", tool + " --version"},
+  };
+  std::string last_failure;
+  for (const auto& form : forms) {
+    const Result<process::Output> output = process::run(form, TIME_LIMIT);
+    if (!output) {
+      last_failure = output.error();
+      continue;
+    }
+    const std::string out = readable(output->out);
+    const std::string err = readable(output->err);
+    if (!output->succeeded) {
+      if (!err.empty()) last_failure = err;
+      continue;
+    }
+    const std::string& version = out.empty() ? err : out;
+    if (!version.empty() || silence == Silence::Found)
+      return {{"installed", true}, {"version", version}, {"via", form.front()}};
+  }
+  return {{"installed", false}, {"error", last_failure}};
+}
+
+}  // namespace cli_probe

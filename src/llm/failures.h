@@ -1,0 +1,28 @@
+// How a provider's failures are put to the user.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json_fwd.h"
+#include "platform/http.h"
+
+namespace llm::failures {
+
+std::string no_key(std::string_view provider);
+
+/// No whole answer arrived.
+std::string transport(std::string_view provider, const http::Failure& failure);
+
+/// A status outside 200–299, with the provider's own message when it gave one.
+std::string refused(std::string_view provider, const http::Response& response, const http::Headers& sent);
+
+/// The provider accepted the request and then reported a failure in `answer`.
+std::string reported(std::string_view provider, const Json& answer, const http::Headers& sent);
+
+std::string unreadable(std::string_view provider, std::string_view why);
+
+/// The explanation in an error object, in whichever of the usual places it stands; empty when there is none.
+std::string_view message_in(const Json& answer);
+
+}  // namespace llm::failures

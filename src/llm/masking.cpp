@@ -1,0 +1,37 @@
+#include "llm/masking.h"
+
+#include "base/json.h"
+#include "base/text.h"
+#include "core/secret_mask.h"
+
+namespace llm {
+namespace {
+
+constexpr std::string_view BEARER = "Bearer ";
+
+/// A shorter key is a placeholder for a server that checks none; masking it would only riddle the text.
+constexpr size_t SHORTEST_SECRET = 4;
+
+}  // namespace
+
+std::string mask_value(std::string_view text, std::string_view secret) {
+  secret = text::trim(secret);
+  std::string masked(text);
+  if (secret.size() < SHORTEST_SECRET) return masked;
+
+  const std::string quoted = json::compact(Json(secret));
+  const std::string in_json = quoted.substr(1, quoted.size() - 2);
+  for (const std::string& form : {std::string(secret), in_json, text::replace_all(in_json, "/", "\\/")})
+    masked = text::replace_all(masked, form, error_reporter::MASKED);
+  return masked;
+}
+
+std::string mask_credentials(std::string_view text, const http::Headers& sent) {
+  std::string masked = text::lossy(text);
+  for (const auto& [name, value] : sent) {
+    if (value.starts_with(BEARER)) masked = mask_value(masked, value.substr(BEARER.size()));
+  }
+  return error_reporter::mask_secrets(masked);
+}
+
+}  // namespace llm
