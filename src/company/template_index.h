@@ -25,7 +25,7 @@ std::optional<std::string> custom_root();
 Result<fs::path> ensure_root();
 
 /// Creates the folder and makes it the root; a blank path goes back to the default one. No file is moved.
-Result<> set_root(std::string_view path);
+Result<> set_root(const std::string& path);
 
 /// A missing or damaged index reads as empty.
 Entries load_index(const fs::path& root = templates_root().path);

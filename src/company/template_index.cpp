@@ -1,0 +1,77 @@
+#include "company/template_index.h"
+
+#include <mutex>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "platform/folders.h"
+#include "store/user_state.h"
+
+namespace company_templates {
+namespace {
+
+constexpr const char* ROOT_KEY = "companyTemplatesRoot";
+
+fs::path index_path(const fs::path& root) {
+  return root / "_index.json";
+}
+
+std::optional<IndexFile> read_index(const fs::path& path) {
+  const Result<std::string> content = files::read(path);
+  return content ? decode_index(*content) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> custom_root() {
+  const Json state = commands::load_user_state();
+  const std::string_view root = json::text_or(state, ROOT_KEY);
+  if (text::is_blank(root)) return std::nullopt;
+  return std::string(root);
+}
+
+Root templates_root() {
+  if (const std::optional<std::string> root = custom_root()) return {*root, true};
+  return {folders::app_roaming() / "company-templates", false};
+}
+
+Result<fs::path> ensure_root() {
+  fs::path root = templates_root().path;
+  TRY(files::create_folders(root));
+  return root;
+}
+
+Result<> set_root(const std::string& path) {
+  const std::string_view root = text::trim(path);
+  if (root.empty()) return commands::remove_user_state(ROOT_KEY);
+  TRY(files::create_folders(root));
+  return commands::write_user_state(ROOT_KEY, root);
+}
+
+Entries load_index(const fs::path& root) {
+  return read_index(index_path(root)).value_or(IndexFile()).templates;
+}
+
+Result<> save_index(const Entries& entries, const fs::path& root) {
+  const fs::path path = index_path(root);
+  std::error_code ignored;
+  if (fs::is_regular_file(path, ignored) && !read_index(path)) TRY(files::set_aside(path));
+  return files::write(path, encode_index({entries}));
+}
+
+Result<> edit_index(const std::function<Result<>(Entries&)>& change, const fs::path& root) {
+  static std::mutex editing;
+  const std::lock_guard lock(editing);
+  Entries entries = load_index(root);
+  TRY(change(entries));
+  return save_index(entries, root);
+}
+
+std::optional<TemplateEntry> default_template() {
+  for (TemplateEntry& entry : filter_active(load_index())) {
+    if (entry.is_default) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
+}  // namespace company_templates

@@ -1,0 +1,241 @@
+// An XLS file is a compound file whose stream "Workbook" holds a section of global records, then one section
+// for each sheet.
+#include <bit>
+#include <mutex>
+#include <utility>
+
+#include <gsf/gsf.h>
+
+#include "base/crypto.h"
+#include "office/biff_record.h"
+#include "office/limits.h"
+#include "office/object_ptr.h"
+#include "office/workbook.h"
+
+namespace office {
+namespace {
+
+using Type = BiffRecord::Type;
+using std::uint16_t;
+using std::uint32_t;
+using std::uint64_t;
+using std::uint8_t;
+
+Result<std::string> read_workbook_stream(std::string_view bytes) {
+  if (bytes.empty()) return fail("빈 파일입니다");
+  // The library registers its types on first use, which two threads must not do at once.
+  static std::once_flag ready;
+  std::call_once(ready, gsf_init);
+
+  const ObjectPtr<GsfInput> input(
+      gsf_input_memory_new(crypto::raw(bytes), static_cast<gsf_off_t>(bytes.size()), FALSE));
+  ErrorSlot error;
+  const ObjectPtr<GsfInfile> container(gsf_infile_msole_new(input.get(), error.out()));
+  if (!container) return fail(error.message());
+  const ObjectPtr<GsfInput> stream(gsf_infile_child_by_name(container.get(), "Workbook"));
+  if (!stream) return fail("Excel 97-2003 통합 문서가 아닙니다");
+
+  const auto size = static_cast<size_t>(gsf_input_size(stream.get()));
+  if (size > bytes.size()) return fail("파일이 손상되었습니다");
+  if (size > MAX_CONTENT_BYTES) return fail_too_large();
+  std::string content(size, '\0');
+  if (!gsf_input_read(stream.get(), size, crypto::raw_buffer(content))) return fail("파일이 손상되었습니다");
+  return content;
+}
+
+/// Takes a section from its BOF to its EOF and hands on the records between, but for those of embedded
+/// sections: a chart has cells of its own.
+template <class Visit>
+Result<> take_section(std::string_view& stream, Visit visit) {
+  if (TRY(BiffRecord::take(stream)).type() != Type::Bof) return fail("파일이 손상되었습니다");
+  for (size_t depth = 1; depth > 0;) {
+    BiffRecord record = TRY(BiffRecord::take(stream));
+    if (record.type() == Type::Bof) {
+      ++depth;
+    } else if (record.type() == Type::Eof) {
+      --depth;
+    } else if (depth == 1) {
+      TRY(visit(record));
+    }
+  }
+  return {};
+}
+
+Result<std::string> read_text(BiffRecord& record) {
+  return record.read_string(TRY(record.read<uint16_t>()));
+}
+
+/// A number in 30 bits: an integer or the top of a double, perhaps in hundredths.
+double decode_rk(uint32_t rk) {
+  const double number =
+      rk & 2 ? static_cast<std::int32_t>(rk) >> 2 : std::bit_cast<double>(uint64_t{rk & ~3U} << 32);
+  return rk & 1 ? number / 100 : number;
+}
+
+class CellReader {
+ public:
+  CellReader(const StringTable& shared_strings, Sheet& sheet)
+      : shared_strings_(shared_strings), sheet_(sheet) {}
+
+  Result<> read(BiffRecord& record) {
+    switch (record.type()) {
+      case Type::Number:
+        TRY(move_to(record));
+        return add(std::bit_cast<double>(TRY(record.read<uint64_t>())));
+      case Type::Rk:
+      case Type::MulRk:
+        TRY(move_to(record));
+        return read_rk_run(record);
+      case Type::Label:
+      case Type::RString:
+        TRY(move_to(record));
+        return add(TRY(read_text(record)));
+      case Type::LabelSst:
+        TRY(move_to(record));
+        return add_shared(TRY(record.read<uint32_t>()));
+      case Type::BoolErr:
+        TRY(move_to(record));
+        return read_bool_or_error(record);
+      case Type::Formula:
+        TRY(move_to(record));
+        return add_formula_result(TRY(record.read<uint64_t>()));
+      case Type::String:
+        if (!std::exchange(awaits_string_, false)) return {};
+        return add(TRY(read_text(record)));
+      default:
+        return {};
+    }
+  }
+
+ private:
+  static constexpr size_t FORMAT_BYTES = 2;
+
+  Result<> move_to(BiffRecord& record) {
+    awaits_string_ = false;
+    row_ = TRY(record.read<uint16_t>());
+    column_ = TRY(record.read<uint16_t>());
+    return record.skip(FORMAT_BYTES);
+  }
+
+  Result<> add(const Cell& cell) { return sheet_.add(row_, column_, cell); }
+
+  Result<> add_shared(size_t position) {
+    const std::optional<std::string_view> shared = shared_strings_.find(position);
+    if (!shared) return fail("공유 문자열 없음");
+    return add(*shared);
+  }
+
+  Result<> add_error(uint8_t code) {
+    const std::optional<CellError> error = CellError::from_code(code);
+    if (!error) return fail("알 수 없는 오류 값 {}", code);
+    return add(*error);
+  }
+
+  Result<> read_rk_run(BiffRecord& record) {
+    for (;; ++column_) {
+      TRY(add(decode_rk(TRY(record.read<uint32_t>()))));
+      if (record.left() < FORMAT_BYTES + sizeof(uint32_t)) return {};
+      TRY(record.skip(FORMAT_BYTES));
+    }
+  }
+
+  Result<> read_bool_or_error(BiffRecord& record) {
+    const uint8_t value = TRY(record.read<uint8_t>());
+    const bool is_error = TRY(record.read<uint8_t>());
+    return is_error ? add_error(value) : add(value != 0);
+  }
+
+  /// A double, unless its top two bytes are all ones: then the first byte tells what else it is.
+  Result<> add_formula_result(uint64_t result) {
+    enum Kind : uint8_t { TEXT, BOOLEAN, ERROR };
+    if (result >> 48 != 0xFFFF) return add(std::bit_cast<double>(result));
+    const auto value = static_cast<uint8_t>(result >> 16);
+    switch (static_cast<uint8_t>(result)) {
+      case TEXT:
+        awaits_string_ = true;
+        return {};
+      case BOOLEAN:
+        return add(value != 0);
+      case ERROR:
+        return add_error(value);
+      default:
+        return add(std::string_view());
+    }
+  }
+
+  const StringTable& shared_strings_;
+  Sheet& sheet_;
+  uint32_t row_ = 0;
+  uint32_t column_ = 0;
+  /// The text that a formula gave follows in a record of its own.
+  bool awaits_string_ = false;
+};
+
+class XlsWorkbook : public Workbook {
+ public:
+  explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
+
+  Result<> load() {
+    std::string_view rest = stream_;
+    return take_section(rest, [&](BiffRecord& record) -> Result<> {
+      if (record.type() == Type::FilePass) return fail("암호가 걸린 파일입니다");
+      if (record.type() == Type::BoundSheet) return read_sheet_entry(record);
+      if (record.type() == Type::Sst) return read_shared_strings(record);
+      return {};
+    });
+  }
+
+  size_t sheet_count() const override { return sheets_.size(); }
+  std::string_view sheet_name(size_t position) const override { return sheets_[position].name; }
+
+  Result<> read_sheet(size_t position, Sheet& sheet) override {
+    // Sections do not overlap, so together they are no longer than the stream.
+    if (sheets_[position].offset > stream_.size() || bytes_read_ > stream_.size()) {
+      return fail("파일이 손상되었습니다");
+    }
+    std::string_view rest = std::string_view(stream_).substr(sheets_[position].offset);
+    const size_t before = rest.size();
+    CellReader cells(shared_strings_, sheet);
+    Result<> outcome = take_section(rest, [&](BiffRecord& record) { return cells.read(record); });
+    bytes_read_ += before - rest.size();
+    return outcome;
+  }
+
+ private:
+  struct SheetEntry {
+    std::string name;
+    size_t offset;
+  };
+
+  Result<> read_sheet_entry(BiffRecord& record) {
+    if (sheets_.size() == MAX_SHEETS) return fail_too_large();
+    const uint32_t offset = TRY(record.read<uint32_t>());
+    TRY(record.skip(2));  // Its visibility and kind.
+    std::string name = TRY(record.read_string(TRY(record.read<uint8_t>())));
+    sheets_.push_back({std::move(name), offset});
+    return {};
+  }
+
+  Result<> read_shared_strings(BiffRecord& record) {
+    TRY(record.skip(4));  // How often they are used.
+    for (uint32_t count = TRY(record.read<uint32_t>()); count > 0 && !record.at_end(); --count) {
+      shared_strings_.add(TRY(read_text(record)));
+    }
+    return {};
+  }
+
+  std::string stream_;
+  std::vector<SheetEntry> sheets_;
+  StringTable shared_strings_;
+  size_t bytes_read_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Workbook>> open_xls(std::string_view bytes) {
+  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_workbook_stream(bytes)));
+  TRY(workbook->load());
+  return workbook;
+}
+
+}  // namespace office
