@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "office/image_convert.h"
 
 namespace commands {
 namespace {
@@ -72,6 +73,7 @@ Table application_commands() {
       row("app_open_external", Sync, {"url"}, app_open_external),
       row("quotation_open_file", Sync, {"path"}, quotation_open_file),
       row("quotation_reveal_in_folder", Sync, {"path"}, quotation_reveal_in_folder),
+      row("image_convert_to_png", Sync, {"dataUrl"}, image_convert_to_png),
 
       row("runtime_log_list", Sync, runtime_log_list),
       row("runtime_log_clear", Sync, lib::clear_log_ring),

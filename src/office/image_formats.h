@@ -1,0 +1,20 @@
+// The picture formats that are accepted. The library knows more, some of which are programs (SVG) or have no
+// signature, and it fills the missing end of a truncated file without a word.
+#pragma once
+
+#include <string_view>
+
+namespace office {
+
+struct ImageFormat {
+  std::string_view name;
+  /// The name of its gdk-pixbuf loader.
+  const char* loader;
+  /// False for a file that ends early, where the loader would not say so.
+  bool (*is_whole)(std::string_view bytes) = nullptr;
+};
+
+/// By the signature; null when there is none.
+const ImageFormat* find_image_format(std::string_view bytes);
+
+}  // namespace office
