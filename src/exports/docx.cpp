@@ -33,7 +33,7 @@ Paragraph heading(std::string_view text) {
   return {.runs = {{.text = std::string(text), .half_points = 22, .bold = true}}, .keep_with_next = true};
 }
 
-/// A missing price leaves its cell empty and makes the line's amount 0.
+/// A missing amount leaves its cell empty.
 std::string format_thousands_docx(std::optional<double> amount) {
   return amount ? format_thousands(*amount) : "";
 }
@@ -75,7 +75,7 @@ Row total_row(double supply) {
 }
 
 Table items_table(const Json& quotation) {
-  Table table = {.column_widths = {520, 1950, 1450, 800, 680, 1750, 1600, 1450},
+  Table table = {.column_widths = {520, 1950, 1550, 780, 650, 1620, 1530, 1600},
                  .rows = {head_row()},
                  .has_header = true};
   for (const Line& line : read_lines(quotation)) table.rows.push_back(line_row(table.rows.size(), line));

@@ -36,8 +36,10 @@ std::string SupplierMarkup::details() const {
       join_present({field("phone", "T "), field("fax", "F "), field("email"), field("website")}, " · ");
   const std::string contact =
       field("contactName", labels_.contact, field("contactPhone", " (", ")") + field("contactEmail", " / "));
+  // After an Arabic label the groups of "123-45-67890" would be shown in reverse order.
+  const std::string number = labels_.rtl ? field("bizRegNo", "<bdi>", "</bdi>") : field("bizRegNo");
   const std::string lines = join_present(
-      {field("bizRegNo", labels_.biz_reg), field("ceo", labels_.ceo), field("address"), channels, contact},
+      {wrap_present(labels_.biz_reg, number), field("ceo", labels_.ceo), field("address"), channels, contact},
       "<br>");
   return wrap_present(R"(<div style="font-size:11px;color:#64748b;margin-top:4px;line-height:1.55">)", lines,
                       "</div>");

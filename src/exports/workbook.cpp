@@ -48,7 +48,10 @@ std::string cell_text(std::string_view raw) {
 /// An estimate in digits, the unit of column widths. Hangul and the other East Asian scripts take two.
 double width_of(std::string_view word) {
   double width = 0;
-  for (size_t at = 0; at < word.size();) width += text::next_char(word, at) < 0x1100 ? 1 : 2;
+  for (size_t at = 0; at < word.size();) {
+    const char32_t c = text::next_char(word, at);
+    width += c >= 0x1100 ? 2 : c >= 'A' && c <= 'Z' ? 1.3 : 1;
+  }
   return width;
 }
 
@@ -117,20 +120,14 @@ Result<Workbook> Workbook::create(const char* sheet_name, std::vector<double> co
 }
 
 void Workbook::set_height(std::uint32_t row, double points) {
-  worksheet_set_row(sheet_, row - 1, std::min(points, MAX_ROW_POINTS), nullptr);
+  double& height = heights_[row];
+  height = std::clamp(points, height, MAX_ROW_POINTS);
+  worksheet_set_row(sheet_, row - 1, height, nullptr);
 }
 
 void Workbook::write(CellRange range, std::string_view text, const CellStyle& style) {
-  CellStyle fitted = style;
-  if (!style.shrink && lines_needed(range, text, style) > 1) {
-    if (range.last_column != range.column) {
-      std::ignore = merge(range, text, style);
-      return;
-    }
-    // The spreadsheet itself finds the height of a row for a single wrapped cell.
-    fitted.wrap = true;
-  }
-  std::ignore = write_text(range, text, fitted);
+  const bool joins = range.last_column != range.column && lines_needed(range, text, style) > 1;
+  std::ignore = joins ? merge(range, text, style) : write_fitted(range, text, style);
 }
 
 void Workbook::write(CellRange cell, double number, const CellStyle& style) {
@@ -140,18 +137,9 @@ void Workbook::write(CellRange cell, double number, const CellStyle& style) {
 }
 
 Result<> Workbook::merge(CellRange range, std::string_view text, const CellStyle& style) {
-  const int lines = lines_needed(range, text, style);
-  CellStyle fitted = style;
-  fitted.wrap |= lines > 1;
   TRY(checked(worksheet_merge_range(sheet_, range.row - 1, index_of(range.column), range.last_row - 1,
-                                    index_of(range.last_column), "", format_for(fitted))));
-  TRY(write_text(range, text, fitted));
-
-  const double height = lines * style.points * LINE_SPACING / (range.last_row - range.row + 1);
-  if (lines > 1 && height > LXW_DEF_ROW_HEIGHT) {
-    for (std::uint32_t row = range.row; row <= range.last_row; ++row) set_height(row, height);
-  }
-  return {};
+                                    index_of(range.last_column), "", format_for(style))));
+  return write_fitted(range, text, style);
 }
 
 Result<std::string> Workbook::save() && {
@@ -175,9 +163,18 @@ lxw_format* Workbook::format_for(const CellStyle& style) {
   return format;
 }
 
-Result<> Workbook::write_text(CellRange range, std::string_view text, const CellStyle& style) {
-  return checked(worksheet_write_string(sheet_, range.row - 1, index_of(range.column),
-                                        cell_text(text).c_str(), format_for(style)));
+Result<> Workbook::write_fitted(CellRange range, std::string_view text, CellStyle style) {
+  const int lines = style.shrink ? 1 : lines_needed(range, text, style);
+  style.wrap |= lines > 1;
+  TRY(checked(worksheet_write_string(sheet_, range.row - 1, index_of(range.column), cell_text(text).c_str(),
+                                     format_for(style))));
+
+  // Not every spreadsheet finds the height of wrapped text by itself, and none does for joined cells.
+  const double height = lines * style.points * LINE_SPACING / (range.last_row - range.row + 1);
+  if (lines > 1 && height > LXW_DEF_ROW_HEIGHT) {
+    for (std::uint32_t row = range.row; row <= range.last_row; ++row) set_height(row, height);
+  }
+  return {};
 }
 
 }  // namespace exports

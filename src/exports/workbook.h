@@ -56,6 +56,7 @@ class Workbook {
   /// The widths are in characters, from column A on.
   static Result<Workbook> create(const char* sheet_name, std::vector<double> column_widths);
 
+  /// A row only ever grows.
   void set_height(std::uint32_t row, double points);
 
   /// Writes into the range's first cell; the text may run on over the rest, which the caller leaves empty. A
@@ -75,13 +76,14 @@ class Workbook {
   /// The lines that the text takes when it is wrapped at the range's width.
   int lines_needed(CellRange range, std::string_view text, const CellStyle& style) const;
   lxw_format* format_for(const CellStyle& style);
-  Result<> write_text(CellRange range, std::string_view text, const CellStyle& style);
+  Result<> write_fitted(CellRange range, std::string_view text, CellStyle style);
 
   /// The library writes only to a path, so it is given that of a file in memory.
   Descriptor output_;
   std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book_ = {nullptr, nullptr};
   lxw_worksheet* sheet_ = nullptr;
   std::vector<double> column_widths_;
+  std::map<std::uint32_t, double> heights_;
   std::map<CellStyle, lxw_format*> formats_;
 };
 

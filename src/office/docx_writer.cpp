@@ -1,6 +1,7 @@
 // The schema fixes the order of the properties inside each element, and Word refuses a file that breaks it.
 #include "office/docx_writer.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/escape.h"
@@ -12,9 +13,7 @@ namespace office::docx {
 namespace {
 
 std::string run_text(std::string_view raw) {
-  const std::string one_line = text::replace_all(escape::drop_non_xml(raw), "\n", "");
-  // A bare carriage return would be read back as a line feed.
-  return text::replace_all(escape::html(one_line), "\r", "&#13;");
+  return escape::html(text::replace_all(escape::drop_non_xml(raw), "\n", ""));
 }
 
 std::string_view justification(Alignment alignment) {
@@ -29,6 +28,16 @@ std::string_view justification(Alignment alignment) {
       break;
   }
   return "";
+}
+
+/// A row that may not be split is cut off at the foot of the page when it is higher than one.
+bool fits_on_a_page(const Row& row) {
+  constexpr size_t MAX_CELL_CHARS = 120;
+  return std::ranges::all_of(row, [](const Cell& cell) {
+    size_t length = 0;
+    for (const Run& run : cell.paragraph.runs) length += text::char_count(run.text);
+    return length <= MAX_CELL_CHARS;
+  });
 }
 
 class BodyWriter {
@@ -53,7 +62,8 @@ class BodyWriter {
     for (const int width : widths) xml_ += fmt::format(R"(<w:gridCol w:w="{}"/>)", width);
     xml_ += "</w:tblGrid>";
     for (const Row& row : table.rows) {
-      xml_ += "<w:tr><w:trPr><w:cantSplit/>";
+      xml_ += "<w:tr><w:trPr>";
+      if (fits_on_a_page(row)) xml_ += "<w:cantSplit/>";
       if (table.has_header && &row == &table.rows.front()) xml_ += "<w:tblHeader/>";
       xml_ += "</w:trPr>";
       for (size_t column = 0; column < row.size(); ++column) write_cell(row[column], widths.at(column));

@@ -10,9 +10,6 @@
 
 namespace office::docx {
 
-/// The width between the margins, in twentieths of a point like all lengths here.
-inline constexpr int TEXT_WIDTH = 10200;
-
 enum class Alignment { Inherited, Left, Center, Right };
 
 struct Font {
@@ -45,8 +42,9 @@ struct Cell {
 /// One cell for each column.
 using Row = std::vector<Cell>;
 
-/// A ruled table whose rows are never split between pages.
+/// A ruled table. Only a row with a very long text is split between pages.
 struct Table {
+  /// In twentieths of a point; there are 10,200 between the margins.
   std::vector<int> column_widths;
   std::vector<Row> rows;
   /// Repeats the first row on every page.
