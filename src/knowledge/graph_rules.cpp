@@ -39,6 +39,11 @@ std::string normalize_label(std::string_view label) {
   return text::join(text::words(text::to_lower(label)), " ");
 }
 
+bool is_relation(std::string_view source_label, std::string_view target_label) {
+  return !text::is_blank(source_label) && !text::is_blank(target_label) &&
+         normalize_label(source_label) != normalize_label(target_label);
+}
+
 std::string_view normalize_kind(std::optional<std::string_view> kind) {
   return one_of(KINDS, text::to_lower(text::trim(kind.value_or(""))), OTHER_KIND);
 }

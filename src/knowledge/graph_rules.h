@@ -26,6 +26,9 @@ using ScopeFilter = std::optional<std::string>;
 /// The key under which labels merge: lower case, with one blank between words.
 std::string normalize_label(std::string_view label);
 
+/// Whether an edge can join these labels: neither is blank, and they are not the same keyword.
+bool is_relation(std::string_view source_label, std::string_view target_label);
+
 /// One of the fourteen kinds; "other" for anything else.
 std::string_view normalize_kind(std::optional<std::string_view> kind);
 

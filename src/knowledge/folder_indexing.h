@@ -1,0 +1,20 @@
+// Taking a folder of documents into the corpus.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json_fwd.h"
+#include "base/result.h"
+
+namespace corpus {
+
+/// "text", "xlsx" or "docx" for an extension without its dot, in any letter case; none for other files.
+std::optional<std::string_view> file_kind(std::string_view extension);
+
+/// Indexes every supported file below the folder, following no link inside it. A file that cannot be read is
+/// counted but gives no chunk. Answers `root`, `added`, `files`, `bytes` and `folder`.
+Result<Json> index_folder(const std::string& path);
+
+}  // namespace corpus

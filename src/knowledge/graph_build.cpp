@@ -1,0 +1,189 @@
+#include "knowledge/graph_build.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "core/log.h"
+#include "knowledge/chunk_scopes.h"
+#include "knowledge/extraction.h"
+#include "knowledge/graph_records.h"
+#include "llm/providers.h"
+
+namespace graph {
+namespace {
+
+constexpr std::uint64_t DEFAULT_LIMIT = 50;
+constexpr std::uint64_t DEFAULT_CONCURRENCY = 4;
+constexpr std::uint64_t MAX_CONCURRENCY = 8;
+constexpr size_t FAILURES_TO_GIVE_UP = 3;
+constexpr size_t MAX_ERROR_SAMPLES = 3;
+
+template <class... Args>
+void log(std::string_view level, fmt::format_string<Args...> format, Args&&... args) {
+  lib::app_log(level, BUILD_LOG, fmt::format(format, std::forward<Args>(args)...));
+}
+
+Result<> check_credential() {
+  const std::string provider = llm::active_provider();
+  if (llm::has_openai_account(provider) || llm::api_key(provider)) return {};
+  return fail("{} 인증이 없습니다. ⚙ 설정 탭에서 API 키를 연결하거나 로그인하세요.", provider);
+}
+
+class Build {
+ public:
+  explicit Build(const BuildOptions& options) : options_(options) {}
+
+  Result<Json> run(SourceChunks chunks) {
+    total_chunks_ = chunks.size();
+    const size_t limit = std::min(options_.limit.value_or(DEFAULT_LIMIT), total_chunks_);
+    const size_t concurrency =
+        std::clamp<std::uint64_t>(options_.concurrency.value_or(DEFAULT_CONCURRENCY), 1, MAX_CONCURRENCY);
+    log("info", "▶ 지식맵 만들기 시작 · 청크 {}/{} · deep={} · 동시 {}개 · force={} · provider={}", limit,
+        total_chunks_, options_.deep, concurrency, options_.force_rebuild, llm::active_provider());
+
+    std::vector<ExtractJob> queue = select(std::move(chunks), limit);
+    if (skipped_ > 0) log("info", "✓ 이미 처리된 청크 {}개 스킵 (내용 동일)", skipped_);
+    if (queue.empty()) {
+      log("info", "■ 모든 청크가 최신 상태입니다. 새 자료를 추가하거나 [전체 다시 만들기] 를 사용하세요.");
+      return summary(limit);
+    }
+
+    const size_t queued = queue.size();
+    TRY(extract_and_merge(prepare(std::move(queue)), concurrency));
+    log("info", "■ 완료 · 처리 {}/{} · 스킵 {} · 키워드 +{} · 연결 +{} · 오류 {}", processed_, queued,
+        skipped_, nodes_added_, edges_added_, errors_);
+    return summary(queued);
+  }
+
+ private:
+  /// Walks backwards, so that a limited build takes the newest material.
+  std::vector<ExtractJob> select(SourceChunks chunks, size_t limit) {
+    const ProcessedMap marks = options_.force_rebuild ? ProcessedMap() : load_processed();
+    std::vector<ExtractJob> queue;
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend() && queue.size() < limit; ++chunk) {
+      std::string hash = text_hash(chunk->text);
+      if (const auto mark = marks.find(chunk->id); mark != marks.end() && mark->second == hash) {
+        ++skipped_;
+      } else {
+        queue.push_back({.chunk = std::move(*chunk), .hash = std::move(hash), .position = queue.size() + 1});
+      }
+    }
+    return queue;
+  }
+
+  /// A blank chunk keeps its place in the numbering, but is not worth a request.
+  std::vector<ExtractJob> prepare(std::vector<ExtractJob> queue) const {
+    const std::vector<CustomerNames> customers = load_customer_names();
+    for (ExtractJob& job : queue) {
+      job.scopes = chunk_scopes(job.chunk, customers);
+      job.total = queue.size();
+      job.deep = options_.deep;
+    }
+    std::erase_if(queue, [](const ExtractJob& job) { return text::is_blank(job.chunk.text); });
+    return queue;
+  }
+
+  Result<> extract_and_merge(std::vector<ExtractJob> jobs, size_t concurrency) {
+    ExtractionPool pool(std::move(jobs), concurrency);
+    while (!pool.empty()) {
+      const Result<ExtractOutcome> outcome = pool.next();
+      if (!outcome) {
+        ++errors_;
+        log("error", "[?] join 실패 · {}", outcome.error());
+      } else if (outcome->result) {
+        TRY(take_payload(*outcome));
+      } else {
+        note_failure(*outcome);
+        if (errors_ < FAILURES_TO_GIVE_UP || processed_ > 0) continue;
+        log("warn", "연속 3회 실패 · 원인이 같을 가능성이 커서 중단합니다");
+        break;
+      }
+    }
+    return {};
+  }
+
+  void note_failure(const ExtractOutcome& outcome) {
+    ++errors_;
+    const std::string& message = outcome.result.error();
+    log("error", "[{}/{}] 실패 ({}ms) · {}", outcome.job.position, outcome.job.total, outcome.elapsed_ms,
+        text::first_chars(message, 200));
+    if (error_samples_.size() < MAX_ERROR_SAMPLES)
+      error_samples_.emplace_back(text::first_chars(message, 160));
+  }
+
+  Result<> take_payload(const ExtractOutcome& outcome) {
+    const ExtractJob& job = outcome.job;
+    const ExtractPayload& payload = *outcome.result;
+    log("info", "  ↳ [{}/{}] 완료 ({}ms) · 키워드 {}개 · 연결 {}개", job.position, job.total,
+        outcome.elapsed_ms, payload.nodes.size(), payload.edges.size());
+    TRY(merge(job, payload));
+    ++processed_;
+    mark_processed(job.chunk.id, job.hash, payload.nodes.size(), payload.edges.size());
+    return {};
+  }
+
+  Result<> merge(const ExtractJob& job, const ExtractPayload& payload) {
+    Change change;
+    const size_t known_labels = labels_.size();
+    const auto node_id = [&](std::string_view label, std::string_view kind) {
+      return upsert_node(change, label, kind, job.chunk.id, job.scopes, labels_);
+    };
+
+    for (const ExtractedNode& node : payload.nodes) {
+      if (!text::is_blank(node.label)) node_id(node.label, normalize_kind(node.kind));
+    }
+    for (const ExtractedEdge& edge : payload.edges) {
+      if (!is_relation(edge.source, edge.target)) continue;
+      const std::string_view tag = normalize_tag(edge.tag);
+      insert_edge(change, {.source_id = node_id(edge.source, OTHER_KIND),
+                           .target_id = node_id(edge.target, OTHER_KIND),
+                           .relation = edge.relation,
+                           .tag = tag,
+                           .confidence = normalize_confidence(edge.confidence, tag),
+                           .chunk_id = job.chunk.id,
+                           .scopes = job.scopes});
+      ++edges_added_;
+    }
+    nodes_added_ += labels_.size() - known_labels;
+    return change.commit();
+  }
+
+  Json summary(size_t limit_used) const {
+    return {{"processedChunks", processed_}, {"nodesAdded", nodes_added_},
+            {"edgesAdded", edges_added_},    {"errors", errors_},
+            {"skipped", skipped_},           {"errorSamples", error_samples_},
+            {"limitUsed", limit_used},       {"totalChunks", total_chunks_}};
+  }
+
+  const BuildOptions& options_;
+  LabelIndex labels_ = load_label_index();
+  std::uint64_t total_chunks_ = 0;
+  size_t processed_ = 0;
+  size_t nodes_added_ = 0;
+  size_t edges_added_ = 0;
+  size_t errors_ = 0;
+  size_t skipped_ = 0;
+  std::vector<std::string> error_samples_;
+};
+
+}  // namespace
+
+Result<Json> build(const BuildOptions& options) {
+  // Side by side, two builds would pay for the same chunks and each make its own node for a new keyword.
+  static std::mutex one_at_a_time;
+  const std::lock_guard lock(one_at_a_time);
+
+  TRY(check_credential());
+  SourceChunks chunks = gather_sources(options.folder_paths);
+  build_chunk_scope_filter(chunks, options.scope);
+  if (chunks.empty()) {
+    return fail(
+        "선택한 소스에 청크가 없습니다. 자료 폴더를 연결하거나 지식팩을 다운로드하고, 소스 체크박스를 "
+        "확인하세요.");
+  }
+  return Build(options).run(std::move(chunks));
+}
+
+}  // namespace graph

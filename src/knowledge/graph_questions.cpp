@@ -1,0 +1,134 @@
+#include "knowledge/graph_questions.h"
+
+#include <ranges>
+#include <unordered_set>
+
+#include "base/text.h"
+#include "knowledge/label_matcher.h"
+#include "knowledge/ranking.h"
+#include "knowledge/texts.h"
+#include "llm/llm.h"
+
+namespace graph {
+namespace {
+
+constexpr size_t MATCHED_SEEDS = 20;
+constexpr size_t FALLBACK_SEEDS = 15;
+constexpr size_t EDGES_IN_PROMPT = 80;
+constexpr size_t EDGES_IN_ANSWER = 40;
+
+constexpr std::string_view EMPTY_GRAPH =
+    "선택한 범위의 지식맵이 비어 있습니다. 🕸 지식맵 탭에서 [지식맵 만들기] 를 먼저 실행해주세요.";
+
+Result<std::string> ask(std::string_view system, std::string prompt, double temperature,
+                        std::uint32_t max_tokens) {
+  llm::ChatRequest request = llm::request_to_active_provider(std::move(prompt));
+  request.system = system;
+  request.temperature = temperature;
+  request.max_tokens = max_tokens;
+  return TRY(llm::complete(request)).content;
+}
+
+/// `ends` with what the edge says about them.
+Json describe(const Edge& edge, Json ends) {
+  for (const char* key : {"relation", "tag", "confidence"}) ends[key] = json::member(*edge.record, key);
+  return ends;
+}
+
+Nodes best_connected(const View& graph) {
+  auto degrees = graph.degrees();
+  std::vector<corpus::Scored<const Node*>> nodes;
+  for (const Node* node : graph.nodes()) {
+    if (node->id) nodes.push_back({degrees[*node->id], node});
+  }
+  return corpus::take_top_hits(nodes, FALLBACK_SEEDS);
+}
+
+/// One pass in stored order: an edge joins when a seed or an earlier edge has reached one of its ends.
+Edges grow_subgraph(const View& graph, const Nodes& seeds) {
+  std::unordered_set<std::string_view> reached;
+  for (const Node* seed : seeds) {
+    if (seed->id) reached.insert(*seed->id);
+  }
+  Edges taken;
+  for (const Edge* edge : graph.edges()) {
+    if (!edge->source_id || !edge->target_id) continue;
+    if (!reached.contains(*edge->source_id) && !reached.contains(*edge->target_id)) continue;
+    reached.insert({*edge->source_id, *edge->target_id});
+    taken.push_back(edge);
+  }
+  return taken;
+}
+
+std::string question_prompt(std::string_view question, const View& graph, const Edges& subgraph,
+                            bool fallback) {
+  std::string prompt = fmt::format("질문: {}\n\n[관련 서브지식맵]\n", question);
+  for (const Edge* edge : subgraph | std::views::take(EDGES_IN_PROMPT)) {
+    prompt += fmt::format("- {} --[{}]--> {}  ({})\n", graph.label_of(edge->source_id),
+                          edge->relation.value_or(""), graph.label_of(edge->target_id), edge->tag);
+  }
+  if (fallback) prompt.append("\n\n").append(texts::question_fallback_note_txt);
+  return prompt;
+}
+
+Json first_edges(const View& graph, const Edges& subgraph) {
+  Json edges = Json::array();
+  for (const Edge* edge : subgraph | std::views::take(EDGES_IN_ANSWER)) {
+    edges.push_back(describe(*edge, {{"sourceId", *edge->source_id},
+                                     {"sourceLabel", graph.label_of(edge->source_id)},
+                                     {"targetId", *edge->target_id},
+                                     {"targetLabel", graph.label_of(edge->target_id)}}));
+  }
+  return edges;
+}
+
+}  // namespace
+
+Result<Json> query(const std::string& question, const ScopeFilter& scope) {
+  if (text::is_blank(question)) return fail("질문이 비어있습니다.");
+  const View graph(scope);
+  Nodes seeds = LabelMatcher(question).best(graph.nodes(), MATCHED_SEEDS);
+  const bool fallback = seeds.empty();
+  if (fallback) seeds = best_connected(graph);
+  if (seeds.empty()) return Json{{"answer", EMPTY_GRAPH}, {"seeds", Json::array()}};
+
+  const Edges subgraph = grow_subgraph(graph, seeds);
+  const std::string answer =
+      TRY(ask(texts::question_system_txt, question_prompt(text::trim(question), graph, subgraph, fallback),
+              0.2, 600));
+  return Json{{"answer", answer},
+              {"seeds", store::to_array(records_of(seeds))},
+              {"edges", first_edges(graph, subgraph)},
+              {"edgesUsed", subgraph.size()},
+              {"fallback", fallback}};
+}
+
+Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope) {
+  const View graph(scope);
+  const std::string key = normalize_label(keyword);
+  const auto found = std::ranges::find_if(
+      graph.nodes(), [&](const Node* node) { return node->id == keyword || node->key == key; });
+  if (found == graph.nodes().end()) return fail("키워드 없음: {}", keyword);
+
+  const std::string_view id = (*found)->id.value_or("");
+  Json outgoing = Json::array();
+  Json incoming = Json::array();
+  for (const Edge* edge : graph.edges()) {
+    if (edge->source_id == id)
+      outgoing.push_back(describe(*edge, {{"otherLabel", graph.label_of(edge->target_id)}}));
+    if (edge->target_id == id)
+      incoming.push_back(describe(*edge, {{"otherLabel", graph.label_of(edge->source_id)}}));
+  }
+  return Json{
+      {"node", *(*found)->record}, {"outgoing", std::move(outgoing)}, {"incoming", std::move(incoming)}};
+}
+
+Result<Json> explain(const std::string& keyword, const ScopeFilter& scope) {
+  Json raw = TRY(neighbours(keyword, scope));
+  const std::string explanation =
+      TRY(ask(texts::explanation_system_txt, "다음 키워드의 주변 지식맵를 요약하세요.\n" + json::pretty(raw),
+              0.3, 400));
+  return Json{{"explanation", explanation}, {"raw", std::move(raw)}};
+}
+
+}  // namespace graph

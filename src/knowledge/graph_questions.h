@@ -1,0 +1,20 @@
+// Having the LLM answer from the knowledge graph. It is shown nothing from outside the scope.
+#pragma once
+
+#include "base/result.h"
+#include "knowledge/graph_rules.h"
+
+namespace graph {
+
+/// Answers from the relations around the keywords that the question names, or with `fallback` around the
+/// best-connected ones: `answer`, `seeds`, `edges`, `edgesUsed` and `fallback`. An empty scope gives only a
+/// fixed `answer` and no `seeds`, without a request.
+Result<Json> query(const std::string& question, const ScopeFilter& scope);
+
+/// The first `node` with that id or label, with its `outgoing` and `incoming` relations.
+Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope);
+
+/// The neighbourhood as `raw`, and its `explanation` in a few sentences.
+Result<Json> explain(const std::string& keyword, const ScopeFilter& scope);
+
+}  // namespace graph

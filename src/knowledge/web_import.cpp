@@ -1,0 +1,40 @@
+#include "knowledge/web_import.h"
+
+#include "base/json.h"
+#include "knowledge/corpus.h"
+#include "knowledge/markup_text.h"
+#include "platform/http.h"
+
+namespace graph {
+namespace {
+
+/// A body that breaks off counts as empty.
+Result<std::string> download(const std::string& url) {
+  auto answer = http::send(
+      {.url = url, .headers = {{"User-Agent", http::USER_AGENT}}, .timeout = std::chrono::seconds(25)});
+  if (!answer && answer.error().status == 0) return fail(answer.error().message);
+
+  http::Response response = answer ? std::move(*answer) : http::Response{.status = answer.error().status};
+  if (!response.ok()) return fail("HTTP {} : {}", http::status_text(response.status), url);
+  return std::move(response.body);
+}
+
+}  // namespace
+
+Result<Json> add_url(const std::string& url, const std::optional<std::string>& author,
+                     const std::optional<std::string>& contributor) {
+  if (!url.starts_with("http://") && !url.starts_with("https://"))
+    return fail("http/https URL 만 허용됩니다.");
+  const std::string page = TRY(download(url));
+  const std::string title = html_title(page);
+  const std::string body = html_to_text(page);
+  if (body.empty()) return fail("본문 추출 실패");
+
+  std::string header = fmt::format("# {}\n\n출처: {}\n", title, url);
+  if (author) header += fmt::format("원저자: {}\n", *author);
+  if (contributor) header += fmt::format("기여자: {}\n", *contributor);
+  const Json imported = TRY(corpus::import_text("🌐 URL: " + title, title, header + "\n" + body, url));
+  return Json{{"title", title}, {"url", url}, {"bytes", body.size()}, {"imported", imported}};
+}
+
+}  // namespace graph

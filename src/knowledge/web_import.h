@@ -1,0 +1,17 @@
+// Taking a web page into the corpus as public material.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/json_fwd.h"
+#include "base/result.h"
+
+namespace graph {
+
+/// The page's title is its label, so it replaces an earlier page with the same title. Answers `title`, `url`,
+/// the `bytes` of its text, and as `imported` the answer of `corpus::import_text`.
+Result<Json> add_url(const std::string& url, const std::optional<std::string>& author,
+                     const std::optional<std::string>& contributor);
+
+}  // namespace graph
