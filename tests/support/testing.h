@@ -31,4 +31,10 @@ std::string error_of(const Result<T>& result) {
   return result ? "(succeeded)" : result.error();
 }
 
+inline std::string repeated(std::string_view piece, size_t count) {
+  std::string text;
+  while (count-- > 0) text += piece;
+  return text;
+}
+
 }  // namespace test

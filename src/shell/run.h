@@ -1,0 +1,15 @@
+#pragma once
+
+struct _WebKitWebView;
+
+namespace lib {
+
+/// Opens the view to WebDriver. Only the test program passes one.
+using Automation = void (*)(_WebKitWebView* view);
+
+/// The whole life of the program. The process ends with the window, without waiting for tasks: every change
+/// is on disk when it is made, and a file that is being written keeps its old content. When the shell cannot
+/// start, the exit code is 101.
+[[noreturn]] void run(Automation automation = nullptr);
+
+}  // namespace lib

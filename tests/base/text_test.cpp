@@ -1,0 +1,50 @@
+#include "base/text.h"
+
+#include "base/escape.h"
+#include "base/numbers.h"
+#include "base/regex.h"
+#include "base/timestamp.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+TEST(Text, WorksOnCharactersAndUnicodeSpace) {
+  EXPECT_EQ(text::first_chars("견적😀서", 3), "견적😀");
+  EXPECT_EQ(text::trim("\u3000\u00A0 견적 서\n\u2003"), "견적 서");
+  EXPECT_THAT(text::words(" 명함\u3000500매 \n"), ElementsAre("명함", "500매"));
+  EXPECT_EQ(text::to_lower("ÄI 견적"), "äi 견적");
+  EXPECT_EQ(text::lossy("a\xE2\x82 \xFF"), "a\uFFFD \uFFFD");
+}
+
+TEST(Escape, LeavesNothingThatMarkupOrAnAddressWouldRead) {
+  EXPECT_EQ(escape::html(R"(<a b="c" d='&'>)"), "&lt;a b=&quot;c&quot; d=&#39;&amp;&#39;&gt;");
+  EXPECT_EQ(escape::drop_non_xml("a\x01\t\uFFFF가"), "a\t가");
+  EXPECT_EQ(escape::url_component("../가 ?&"), "..%2F%EA%B0%80%20%3F%26");
+}
+
+TEST(Numbers, AreWrittenWithoutExponentOrNegativeZero) {
+  EXPECT_EQ(numbers::plain(2.5), "2.5");
+  EXPECT_EQ(numbers::plain(1e21), "1000000000000000000000");
+  EXPECT_EQ(numbers::grouped(-123456.5), "-123,457");
+  EXPECT_EQ(numbers::grouped(999.5), "1,000");
+  EXPECT_EQ(numbers::grouped(-0.4), "0");
+}
+
+TEST(Regex, KnowsHangulAsLettersAndStepsOverEmptyMatches) {
+  EXPECT_FALSE(Regex(R"(\b원가\b)").found_in("공원가로수"));
+  EXPECT_EQ(Regex("x*").replace_all("가나", "$0"), "$0가$0나$0");
+  EXPECT_THAT(Regex("(a)?(b)(c)?").find("\xFF b").value().groups, ElementsAre("b", "", "b", ""));
+}
+
+TEST(Timestamp, UsesTheShortestExactFraction) {
+  using std::chrono::nanoseconds;
+  const timestamp::Time whole{std::chrono::seconds(1741064767)};
+  EXPECT_EQ(timestamp::utc(whole), "2025-03-04T05:06:07+00:00");
+  EXPECT_EQ(timestamp::utc(whole + nanoseconds(20'000'000)), "2025-03-04T05:06:07.020+00:00");
+  EXPECT_EQ(timestamp::utc(whole + nanoseconds(123'400'000)), "2025-03-04T05:06:07.123400+00:00");
+  EXPECT_EQ(timestamp::utc(whole + nanoseconds(700)), "2025-03-04T05:06:07.000000700+00:00");
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,69 @@
+#include "core/config.h"
+
+#include "support/driver.h"
+#include "support/paths.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+config::AppConfig load_from(std::string_view content) {
+  write_file("config/app.config.json", content);
+  return config::load();
+}
+
+TEST(Config, PrefersAnyUsableProductionFileToAPlainOne) {
+  write_file("config/app.config.prod.json", R"({"branding": {}})");
+  write_file("../../config/app.config.prod.json", R"({"branding": {"appName": "prod"}})");
+  EXPECT_EQ(load_from(R"({"branding": {"appName": "plain"}})").branding.appName, "prod");
+}
+
+TEST(Config, SkipsAFileWithAnyFaultWhole) {
+  for (const char* content : {
+           R"({"llm": {}})",
+           R"({"branding": {"appName": "x", "supportUrl": null}})",
+           R"({"branding": {"appName": "x"}, "llm": {"allowUserKey": "false"}})",
+           R"({"branding": {"appName": "x"}, "llm": {"allowedProviders": "openai"}})",
+           R"({"branding": {"appName": "x"}, "community": {"channels": [{"platform": "a", "label": "b"}]}})",
+           R"({"branding": {"appName": "x"}, "community": {"announcement": 1}})",
+           R"({"branding": ["x", "", "", "", "surplus"]})",
+           R"({"branding": {"appName": "x"}} more)",
+       }) {
+    EXPECT_EQ(load_from(content).branding.appName, "말랑AI") << content;
+  }
+}
+
+TEST(Config, AMissingSectionIsBuiltInButAPartialOneIsNot) {
+  const auto missing = load_from(R"({"$schema": 1, "branding": {"appName": "x"}})");
+  EXPECT_EQ(missing.branding.vendor, "");
+  EXPECT_EQ(missing.llm.defaultModels.at("openai"), "gpt-4o-mini");
+  EXPECT_TRUE(missing.community.announcement);
+
+  const auto partial = load_from(
+      R"([["x"], {"openai": {"baseUrl": ""}, "velmont": {"baseUrl": " u "}}, {"announcement": null}])");
+  EXPECT_EQ(partial.branding.appName, "x");
+  EXPECT_THAT(partial.llm.allowedProviders, ElementsAre("velmont", "openai", "openrouter"));
+  EXPECT_TRUE(partial.llm.defaultModels.is_null());
+  EXPECT_EQ(partial.llm.openai_base_url, std::nullopt);
+  EXPECT_EQ(partial.llm.velmont_base_url, " u ");
+  EXPECT_FALSE(partial.community.announcement);
+  EXPECT_EQ(partial.community.boardApiUrl, "");
+}
+
+TEST(Config, TheExampleFileIsUsable) {
+  EXPECT_TRUE(config::decode_app_config(read_json(source_path("config/app.config.example.json"))));
+}
+
+TEST(Config, ThePageLearnsOnlyWhetherAKeyOrAnAddressIsSet) {
+  write_config({{"llm",
+                 {{"systemKeys", {{"openai", "secret-key"}, {"velmont", ""}}},
+                  {"velmont", {{"baseUrl", "https://secret-host"}}}}}});
+  Json view = Driver().ok("app_config");
+  EXPECT_EQ(view["llm"]["hasSystemKey"], (Json{{"openai", true}, {"velmont", false}}));
+  EXPECT_EQ(view["llm"]["velmontReady"], true);
+  EXPECT_EQ(view["community"]["hasBoard"], true);
+  EXPECT_THAT(json::compact(view), Not(HasSubstr("secret")));
+}
+
+}  // namespace
+}  // namespace test

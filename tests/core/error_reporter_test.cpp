@@ -1,0 +1,91 @@
+#include "support/driver.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+fs::path errors_file() {
+  return local_folder() / "errors.json";
+}
+
+Json captured(Driver& app, const Json& payload) {
+  EXPECT_EQ(app.ok("errors_capture", {{"payload", payload}}), true);
+  return app.ok("errors_list", {{"limit", 1}}).at(0);
+}
+
+TEST(ErrorReports, HoldNoSecretAtAnyDepth) {
+  const std::string key = "sk-or-v1-SECRET0123456789";
+  const std::string token = "eyJSECRETaaaaaaaaaaaaaaaaaa.bbbbbbbbbb.cccccccccc";
+  Driver app;
+  Json event = captured(
+      app, {{"name", key},
+            {"message", "sent BEARER  SECRET.0123456789012345 twice"},
+            {"stack", "at " + token},
+            {"context", {{"apiKey", 123}, {"line", 7}, {"calls", {{{"Authorization", "SECRET"}}, token}}}}});
+
+  EXPECT_EQ(event["message"], "sent [MASKED] twice");
+  EXPECT_EQ(
+      event["context"],
+      Json::parse(
+          R"({"apiKey": "[MASKED]", "line": 7, "calls": [{"Authorization": "[MASKED]"}, "[MASKED]"]})"));
+  EXPECT_THAT(read_file(errors_file()) + app.trace(), Not(HasSubstr("SECRET")));
+}
+
+TEST(ErrorReports, AreCutByCharactersAndFilledWithDefaults) {
+  Driver app;
+  Json event = captured(app, {{"message", repeated("견", 300'000)},
+                              {"stack", repeated("eyJ-", 75'000)},
+                              {"context", {{"note", repeated("적", 600)}}}});
+  EXPECT_EQ(event["message"], repeated("견", 2000));
+  EXPECT_EQ(event["stack"], repeated("eyJ-", 1500));
+  EXPECT_EQ(event["context"]["note"], repeated("적", 500));
+
+  event = captured(app, 42);
+  EXPECT_EQ(event["name"], "RendererError");
+  EXPECT_EQ(event["stack"], "");
+  EXPECT_EQ(event["context"], nullptr);
+  EXPECT_EQ(event["installId"], app.ok("analytics_install_id"));
+}
+
+TEST(ErrorReports, KeepTheLast500AndListTheNewestFirst) {
+  Json events = Json::array();
+  for (int number = 1; number <= 500; ++number) events.push_back({{"message", std::to_string(number)}});
+  write_file(errors_file(), json::compact(Json{{"events", events}}));
+
+  Driver app;
+  EXPECT_EQ(captured(app, {{"message", "501"}})["message"], "501");
+  const Json all = app.ok("errors_list", {{"limit", 1000}});
+  ASSERT_EQ(all.size(), 500);
+  EXPECT_EQ(all.back().at("message"), "2");
+  EXPECT_EQ(app.ok("errors_list", {{"limit", nullptr}}).size(), 50);
+}
+
+TEST(ErrorReports, IdentityAndConsentOutliveClearingAndRestarts) {
+  write_file(errors_file(), "[damaged");
+  Driver first;
+  const Json id = first.ok("analytics_install_id");
+  EXPECT_EQ(read_file(errors_file()),
+            fmt::format(R"({{"events":[],"installId":{},"lastSent":0}})", json::compact(id)));
+  EXPECT_EQ(first.ok("analytics_consent_get"), false);
+  first.ok("analytics_consent_set", {{"value", true}});
+  first.ok("errors_clear");
+  first.kill();
+
+  Driver second;
+  EXPECT_EQ(second.ok("analytics_install_id"), id);
+  EXPECT_EQ(second.ok("analytics_consent_get"), true);
+}
+
+TEST(ErrorReports, AConsentChangeThatCannotBeStoredFailsTowardsSilence) {
+  Driver app;
+  app.ok("analytics_consent_set", {{"value", true}});
+  const BlockedWrites blocked(errors_file());
+  for (const bool value : {false, true}) {
+    EXPECT_THAT(app.error("analytics_consent_set", {{"value", value}}), HasSubstr("os error"));
+    EXPECT_EQ(app.ok("analytics_consent_get"), false);
+  }
+  EXPECT_EQ(app.ok("errors_clear"), true);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,230 @@
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { SCREEN } from '../support/display.js';
+import { eventually } from '../support/eventually.js';
+import { startHttpPeer } from '../support/http-peer.js';
+import { LlmPeer } from '../support/llm-peer.js';
+import { BUILD_DIR } from '../support/paths.js';
+import { DIALOG_TITLE, RealWindow, WINDOW_TITLE } from '../support/real-window.js';
+
+async function openWindow(t, prepare) {
+  const app = await RealWindow.create(t);
+  app.home.writeUserState({ seenOnboarding: true });
+  await prepare?.(app);
+  return app.start();
+}
+
+/** Lets the page run `fn` in the background; the returned function waits for its value. */
+async function begin(app, fn) {
+  await app.page.evaluate(
+    `() => { window.outcome = null; setTimeout(async () => (window.outcome = [await (${fn})()]), 200); }`,
+  );
+  return async () => (await eventually(() => app.page.evaluate(() => window.outcome ?? false)))[0];
+}
+
+test('opens centred at its size and cannot be made too small', async (t) => {
+  const app = await openWindow(t);
+  const size = () => app.page.evaluate(() => [innerWidth, innerHeight]);
+  assert.deepEqual(await size(), [1320, 860]);
+
+  const id = await app.display.focused(WINDOW_TITLE);
+  const [, left] = (await app.display.xdotool('getwindowgeometry', id)).match(/Position: (\d+)/);
+  assert.ok(Math.abs(left - (SCREEN.width - 1320) / 2) < 10, `left edge at ${left}`);
+
+  await app.display.xdotool('windowsize', id, 400, 300);
+  await eventually(async () => assert.deepEqual(await size(), [1180, 760]));
+});
+
+test('serves the page and nobody else', async (t) => {
+  const app = await openWindow(t);
+  const outside = await startHttpPeer(() => ({ body: 'outside' }));
+  t.after(outside.close);
+
+  await t.test('a call reaches the dispatcher and returns', async () => {
+    assert.equal((await app.invoke('app_info')).ok.platform, 'linux');
+    assert.deepEqual(await app.invoke('App_info'), { error: 'Command App_info not found' });
+    const saveHalfAnEmoji = () =>
+      window.__TALLYDESK__.invoke('term_save', { obj: { term: '용어😀'.slice(0, 3) } });
+    assert.equal((await app.page.evaluate(saveHalfAnEmoji)).term, '용어\uFFFD');
+  });
+
+  await t.test('a call without the key is refused', async () => {
+    for (const message of [
+      { command: 'app_info', args: '{}' },
+      { key: '', command: 'app_info', args: '{}' },
+      'app_info',
+    ]) {
+      const answer = await app.page.evaluate(
+        (sent) => window.webkit.messageHandlers.invoke.postMessage(sent),
+        message,
+      );
+      assert.deepEqual(JSON.parse(answer), { error: 'Invalid invocation key' });
+    }
+  });
+
+  await t.test("the shell's operations pass the permission table", async () => {
+    assert.deepEqual(await app.invoke('shell:execute'), {
+      error: 'Command shell:execute not allowed by ACL',
+    });
+    assert.deepEqual(await app.invoke('tray:create'), { error: 'Command tray:create not found' });
+    assert.deepEqual(await app.invoke('opener:open_url', { url: 'file:///etc/passwd' }), {
+      error: '허용되지 않은 URL',
+    });
+    assert.deepEqual(await app.invoke('updater:check'), { ok: null });
+  });
+
+  await t.test(
+    'the policy blocks inline scripts and the network, and the view stays on its page',
+    async () => {
+      const violations = await app.page.evaluate(async (url) => {
+        const seen = [];
+        const both = new Promise((resolve) =>
+          document.addEventListener(
+            'securitypolicyviolation',
+            (event) => seen.push(event.effectiveDirective) === 2 && resolve(),
+          ),
+        );
+        document.body.append(Object.assign(document.createElement('script'), { text: 'window.ran = true' }));
+        fetch(url).catch(() => {});
+        await both;
+        return seen.sort();
+      }, outside.url);
+      assert.match(violations.join(), /^connect-src,script-src/);
+
+      await app.page.evaluate(() => (window.samePage = true));
+      for (const url of [outside.url, 'about:blank', 'tallydesk://app/style.css']) {
+        await app.page.evaluate((target) => void window.open(target, '_self'), url);
+        await app.invoke('app_info');
+      }
+      assert.deepEqual(await app.page.evaluate(() => [window.samePage, !window.ran, location.href]), [
+        true,
+        true,
+        'tallydesk://app/index.html',
+      ]);
+      assert.deepEqual(outside.requests, []);
+    },
+  );
+});
+
+test('asks the user in native dialogs', async (t) => {
+  const app = await openWindow(t);
+
+  await t.test('confirm and prompt wait for the answer, alert does not', async () => {
+    for (const [key, accepted] of [
+      ['Return', true],
+      ['Escape', false],
+    ]) {
+      const confirmed = await begin(app, () => confirm('삭제할까요?'));
+      await app.display.answer(DIALOG_TITLE, key);
+      assert.equal(await confirmed(), accepted);
+    }
+    const entered = await begin(app, () => prompt('이름', '이전 이름'));
+    await app.display.answer(DIALOG_TITLE, 'Return', 'new name');
+    assert.equal(await entered(), 'new name');
+
+    assert.equal(await app.page.evaluate(() => alert('100%s') ?? 'went on'), 'went on');
+    await app.display.answer(DIALOG_TITLE, 'Return');
+  });
+
+  await t.test('the folder picker answers a path or null', async () => {
+    const folder = path.dirname(app.home.write('papers/a.txt', ''));
+    const pick = () =>
+      window.__TALLYDESK__.invoke('dialog:open', { directory: true, title: '자료 폴더 선택' });
+    const cancelled = await begin(app, pick);
+    await app.display.answer('자료 폴더 선택', 'Escape');
+    assert.equal(await cancelled(), null);
+
+    const picked = await begin(app, pick);
+    await app.display.answer('자료 폴더 선택', 'Return', folder);
+    assert.equal(await picked(), folder);
+  });
+});
+
+test('hands links and files to their programs, and reads the clipboard', async (t) => {
+  const app = await openWindow(t, ({ home }) => {
+    const recorder = home.write('recorder', '#!/bin/sh\necho "$1" >> "$HOME/opened"\n', 0o755);
+    home.write(
+      '.local/share/applications/recorder.desktop',
+      `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\n`,
+    );
+    home.write(
+      '.config/mimeapps.list',
+      '[Default Applications]\nx-scheme-handler/https=recorder.desktop\ninode/directory=recorder.desktop\n',
+    );
+  });
+  const url = 'https://example.example/?a=$(id);b';
+  await app.page.evaluate((href) => {
+    document.body.appendChild(Object.assign(document.createElement('a'), { href, target: '_blank' })).click();
+  }, url);
+  await eventually(() => assert.equal(app.home.read('opened'), `${url}\n`));
+
+  // No file manager is on the bus, so the folder is opened.
+  const file = app.home.write('out/quote.html', '');
+  assert.deepEqual(await app.invoke('quotation_reveal_in_folder', { path: file }), { ok: null });
+  await eventually(() => assert.match(app.home.read('opened'), /\/out\n$/));
+
+  await app.page.evaluate(() => {
+    document.getElementById('theme-toggle').addEventListener('click', async () => {
+      await navigator.clipboard.writeText('회신 문안');
+    });
+  });
+  await app.page.click('#theme-toggle');
+  await eventually(async () =>
+    assert.equal((await app.invoke('llm_codex_pick_from_clipboard')).ok.text, '회신 문안'),
+  );
+  await app.page.evaluate(() => {
+    document
+      .getElementById('app-name')
+      .addEventListener('click', async () => (window.pasted = await navigator.clipboard.readText()));
+  });
+  await app.page.click('#app-name');
+  await eventually(async () => assert.equal(await app.page.evaluate(() => window.pasted), '회신 문안'));
+});
+
+test('closing lets the page save and waits for no task', async (t) => {
+  const llm = await LlmPeer.start();
+  t.after(() => llm.close());
+  llm.answerLater();
+  const app = await openWindow(t, ({ home }) => home.writeConfig({ llm: llm.config() }));
+
+  await app.page.evaluate(() => {
+    const { invoke, onClose } = window.__TALLYDESK__;
+    localStorage.theme = 'light';
+    invoke('llm_test_call', { providerId: 'openai' });
+    onClose(() => invoke('term_save', { obj: { term: '마지막' } }));
+    onClose(() => new Promise(() => {}));
+  });
+  await eventually(() => llm.completions.length === 1);
+  assert.equal(await app.close(), 0);
+  assert.doesNotMatch(app.trace, /CRITICAL/);
+  assert.equal(app.home.readCollection('terms').at(-1).term, '마지막');
+
+  await app.start();
+  assert.equal(await app.page.evaluate(() => localStorage.theme), 'light');
+});
+
+test('the shipped program keeps off data that is in use, and says when it has no screen', async (t) => {
+  const app = await openWindow(t);
+  const exitCode = async (env) =>
+    (
+      await once(
+        spawn(path.join(BUILD_DIR, 'tallydesk'), { cwd: app.home.path, env, stdio: 'ignore' }),
+        'exit',
+      )
+    )[0];
+
+  const second = exitCode(app.display.env);
+  await app.display.answer(DIALOG_TITLE, 'Return');
+  assert.equal(await second, 1);
+  assert.equal(await exitCode({ ...app.display.env, DISPLAY: undefined }), 101);
+
+  await app.close();
+  const alone = exitCode(app.display.env);
+  await app.display.focused(WINDOW_TITLE);
+  await app.display.xdotool('key', 'alt+F4');
+  assert.equal(await alone, 0);
+});

@@ -1,0 +1,82 @@
+// The whole program in its real window, on a screen and in a home of its own.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+
+import { Display } from './display.js';
+import { eventually } from './eventually.js';
+import { Home } from './home.js';
+import { BUILD_DIR } from './paths.js';
+import { freePort, WebDriver } from './webdriver.js';
+
+export const WINDOW_TITLE = '말랑AI — 견적';
+export const DIALOG_TITLE = '말랑AI';
+
+export class RealWindow {
+  home = new Home();
+  display;
+  /** A WebDriver on the page. */
+  page;
+  /** What the program has written to standard error. */
+  trace = '';
+
+  #process;
+  #exited;
+
+  /** Prepares the home and the screen, which last as long as the test. */
+  static async create(t) {
+    const window = new RealWindow();
+    t.after(() => window.#destroy());
+    window.display = await Display.start(window.home.env);
+    return window;
+  }
+
+  /** Starts the program, with `settings` laid over its build settings, and waits for the page's boot. */
+  async start({ settings = {}, program = path.join(BUILD_DIR, 'tallydesk-window') } = {}) {
+    const inspector = `127.0.0.1:${await freePort()}`;
+    const env = {
+      ...this.display.env,
+      WEBKIT_INSPECTOR_SERVER: inspector,
+      TALLYDESK_DRIVE_SETTINGS: JSON.stringify(settings),
+    };
+    this.#process = spawn(program, { cwd: this.home.path, env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.#process.stderr.setEncoding('utf8').on('data', (text) => (this.trace += text));
+    this.#exited = once(this.#process, 'exit');
+
+    await this.display.focused(WINDOW_TITLE).catch((cause) => {
+      throw new Error(`no window appeared\n${this.trace}`, { cause });
+    });
+    this.page = new WebDriver();
+    await this.page.attach(inspector, this.display.env);
+    await eventually(() => this.page.evaluate(() => document.body?.dataset.boot !== undefined));
+    return this;
+  }
+
+  /** Invokes a command or a shell service as the page does; resolves with `{ok}` or `{error}`. */
+  invoke(name, args = {}) {
+    const call = (command, given) =>
+      window.__TALLYDESK__.invoke(command, given).then(
+        (ok) => ({ ok }),
+        (error) => ({ error }),
+      );
+    return this.page.evaluate(call, name, args);
+  }
+
+  /** Closes the window as the user would, and resolves with the program's exit code. */
+  async close() {
+    await this.display.focused(WINDOW_TITLE);
+    await this.display.xdotool('key', 'alt+F4');
+    const [code] = await this.#exited;
+    this.page.detach();
+    return code;
+  }
+
+  async #destroy() {
+    this.page?.detach();
+    this.#process?.kill('SIGKILL');
+    await this.#exited;
+    this.#process?.stderr.destroy();
+    this.display?.stop();
+    this.home.remove();
+  }
+}
