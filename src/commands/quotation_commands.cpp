@@ -1,9 +1,96 @@
+// The quotation engine: drafting, saving, editing, revising, comparing, translating and mailing.
 #include "commands/areas.h"
+#include "core/log.h"
+#include "quotation/answers.h"
+#include "quotation/comparison.h"
+#include "quotation/draft.h"
+#include "quotation/mail.h"
+#include "quotation/record.h"
+#include "quotation/save.h"
+#include "quotation/translations.h"
+#include "store/selection.h"
 
 namespace commands {
+namespace {
+
+void audit(std::string_view action, std::string_view detail) {
+  lib::audit_log(action, "quotation", detail);
+}
+
+void audit_new_version(std::string_view action, const Json& record) {
+  audit(action, fmt::format("title={}, v={}", json::text_or(record, "title"), quotation::version_of(record)));
+}
+
+store::Records quotation_list(const std::optional<std::string>& customer_id) {
+  const store::Snapshot all = store::load(store::QUOTATIONS);
+  store::Records listed = customer_id ? store::filter_active_by_customer_id(all.records(), *customer_id)
+                                      : store::filter(all.records(), store::is_active);
+  store::sort_by_created_at_desc(listed);
+  return listed;
+}
+
+Result<quotation::DraftResult> quotation_draft(const Json& opts) {
+  return quotation::draft(TRY(quotation::parse_draft_opts(opts)));
+}
+
+Result<Json> quotation_save(const Json& opts) {
+  const quotation::SaveOpts parsed = TRY(parse_save_opts(opts));
+  Json saved = TRY(quotation::save_from_draft(parsed));
+  audit_new_version("CREATE", json::member(saved, "quotation"));
+  return saved;
+}
+
+Result<store::Record> quotation_update(const std::string& id, const Json& patch) {
+  store::Record updated = TRY(quotation::update(id, patch));
+  audit("UPDATE", "id=" + id);
+  return updated;
+}
+
+Result<Json> quotation_answer_question(const std::string& id, const std::string& question_id,
+                                       const std::string& answer) {
+  const quotation::Answered answered = TRY(quotation::answer_question(id, question_id, answer));
+  audit("ANSWER", fmt::format("id={}, field={}, saved_to={}", id, answered.field, answered.saved_to));
+  return Json{{"ok", true}, {"savedTo", answered.saved_to}, {"quotation", *answered.quotation}};
+}
+
+Result<Json> quotation_revise(const Json& opts) {
+  const quotation::ReviseOpts parsed = TRY(parse_revise_opts(opts));
+  const store::Record revision = TRY(quotation::revise(parsed));
+  audit_new_version("REVISE", *revision);
+  return Json{{"quotation", *revision}};
+}
+
+Result<Json> quotation_translate(const std::string& id, const std::string& lang, std::optional<bool> force) {
+  return quotation::translate(id, lang, force.value_or(false));
+}
+
+Result<Json> quotation_compose_mail(platform::Desktop& desktop, const std::string& id) {
+  const store::Record record = TRY(quotation::load(id));
+  const quotation::Mail mail = quotation::compose_mail(*record);
+  const std::string link = quotation::mail_link(mail);
+  const bool opened = desktop.open_url(link).has_value();
+  audit("MAIL_COMPOSE", fmt::format("id={}, title={}, to={}", id, json::text_or(*record, "title"),
+                                    mail.to.empty() ? "(없음)" : mail.to));
+  return Json{{"ok", opened}, {"mailto", link}, {"to", mail.to}, {"subject", mail.subject}};
+}
+
+}  // namespace
 
 Table quotation_commands() {
-  return {};
+  using enum Mode;
+  return {
+      row("quotation_list", Sync, {"customerId"}, quotation_list),
+      row("quotation_draft", Async, {"opts"}, quotation_draft),
+      row("quotation_save", Sync, {"opts"}, quotation_save),
+      row("quotation_update", Sync, {"id", "patch"}, quotation_update),
+      row("quotation_answer_question", Sync, {"quotationId", "questionId", "answer"},
+          quotation_answer_question),
+      row("quotation_revise", Async, {"opts"}, quotation_revise),
+      row("quotation_diff", Sync, {"currId", "prevId"}, quotation::compare_versions),
+      row("quotation_diff_summary", Async, {"currId", "prevId"}, quotation::summarize_changes),
+      row("quotation_translate", Async, {"id", "targetLang", "force"}, quotation_translate),
+      row("quotation_compose_mail", Sync, {"id"}, quotation_compose_mail),
+  };
 }
 
 }  // namespace commands

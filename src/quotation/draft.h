@@ -1,4 +1,5 @@
-// The AI draft: a customer's free-form request becomes a quotation that is not stored yet.
+// The model's two ways to write a quotation: a draft from a customer's free-form request, which is not stored
+// yet, and a revision of a stored quotation, which is.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "base/json.h"
 #include "quotation/options.h"
+#include "store/store.h"
 
 namespace quotation {
 
@@ -25,5 +27,9 @@ void to_json(Json& out, const DraftResult& result);
 /// Makes one LLM call, grounded in the company's records, template, documents and knowledge graph. Without a
 /// provider or model in the options it takes those of the user's settings.
 Result<DraftResult> draft(const DraftOpts& opts);
+
+/// Has the base rewritten by the instruction and stores the result as its child, one version higher even when
+/// the customer already has that version. Provider and model are chosen as for a draft.
+Result<store::Record> revise(const ReviseOpts& opts);
 
 }  // namespace quotation

@@ -14,11 +14,6 @@ double countable(double value) {
   return std::isfinite(value) && value >= 0 ? value : 0;
 }
 
-double amount_of(const Json& line) {
-  return json::number_or(line, "amount",
-                         json::number_or(line, "qty", 1) * json::number_or(line, "unitPrice"));
-}
-
 /// A line without a cost price costs what it sells for.
 double cost_of(const Json& line, std::string_view category) {
   if (category == "labor") {
@@ -37,11 +32,16 @@ double& cost_sum(QuotationTotals& totals, std::string_view category) {
 
 }  // namespace
 
+double line_amount(const Json& line) {
+  return json::number_or(line, "amount",
+                         json::number_or(line, "qty", 1) * json::number_or(line, "unitPrice"));
+}
+
 QuotationTotals compute_totals(const Json& quotation) {
   QuotationTotals totals;
   for (const Json& line : json::list(quotation, "items")) {
     const std::string_view category = json::text_or(line, "costCategory");
-    totals.supply += countable(amount_of(line));
+    totals.supply += countable(line_amount(line));
     cost_sum(totals, category) += countable(cost_of(line, category));
   }
   totals.prime = totals.labor + totals.material + totals.overhead;

@@ -22,6 +22,9 @@ struct QuotationTotals {
   double marginRate = 0;
 };
 
+/// The line's `amount`, or else its quantity (1 when missing) times its unit price (0 when missing).
+double line_amount(const Json& line);
+
 /// Takes a stored quotation or a draft. A negative or overflowing amount or cost counts as 0.
 QuotationTotals compute_totals(const Json& quotation);
 

@@ -1,0 +1,86 @@
+#include "quotation/draft.h"
+
+#include "base/text.h"
+#include "llm/llm.h"
+#include "quotation/cleanup.h"
+#include "quotation/prompts.h"
+#include "quotation/record.h"
+
+namespace quotation {
+namespace {
+
+/// A draft's values later travel inside answers, arguments and files, all of which must stay readable.
+constexpr int ENCLOSING_LEVELS = 8;
+
+Result<llm::ChatResponse> ask_model(std::string prompt, const std::optional<std::string>& chosen_provider,
+                                    const std::optional<std::string>& chosen_model) {
+  const std::string provider = chosen_provider ? *chosen_provider : llm::active_provider();
+  return llm::complete({.messages = {{"user", std::move(prompt)}},
+                        .provider = provider,
+                        .model = chosen_model ? chosen_model : llm::model_for_provider(provider),
+                        .system = std::string(DRAFT_SYSTEM_PROMPT),
+                        .temperature = 0.2,
+                        .max_tokens = 1500,
+                        .json_mode = true});
+}
+
+Result<Json> parse_answer(const llm::ChatResponse& response) {
+  Json answer = TRY(json::parse(response.content));
+  TRY(json::check_depth(answer, ENCLOSING_LEVELS));
+  return answer;
+}
+
+}  // namespace
+
+void to_json(Json& out, const DraftResult& result) {
+  out = {{"draft", result.draft},
+         {"provider", result.provider},
+         {"model", result.model},
+         {"usage", result.usage},
+         {"latencyMs", result.latencyMs}};
+}
+
+Result<DraftResult> draft(const DraftOpts& opts) {
+  if (text::trim(opts.requestText).size() < 2) return fail("고객 요청 내용이 비어있습니다.");
+
+  const store::Record customer =
+      opts.customerId ? store::find_by_id(store::CUSTOMERS, *opts.customerId) : nullptr;
+  const llm::ChatResponse response =
+      TRY(ask_model(build_draft_prompt(customer, opts.requestText), opts.provider, opts.model));
+
+  Result<Json> answer = parse_answer(response);
+  if (!answer || !(answer->is_object() || answer->is_null())) {
+    return fail("AI 응답을 해석하지 못했습니다. 다시 시도해주세요.");
+  }
+  normalize_draft(*answer);
+  return DraftResult{.draft = std::move(*answer),
+                     .provider = response.provider,
+                     .model = response.model,
+                     .usage = response.usage,
+                     .latencyMs = response.latency_ms};
+}
+
+Result<store::Record> revise(const ReviseOpts& opts) {
+  const store::Record base = store::find_by_id(store::QUOTATIONS, opts.baseQuotationId);
+  if (!base) return fail("기본 견적을 찾을 수 없습니다.");
+  const store::Record found = customer_of(*base);
+  const Json customer = found ? *found : Json();
+
+  Result<Json> answer = parse_answer(
+      TRY(ask_model(build_revision_prompt(*base, opts.revisionText), opts.provider, opts.model)));
+  if (!answer || !answer->is_object()) return fail("AI 응답을 해석하지 못했습니다.");
+  normalize_draft(*answer);
+
+  const std::int64_t version = version_after(version_of(*base));
+  const Origin origin = {
+      .customer_id = json::text_or(customer, "id"),
+      .version = version,
+      .parent = base,
+      .default_title = fmt::format("{} v{}", json::text_or(customer, "name", "견적"), version),
+      .request_text = opts.revisionText};
+  store::Record revision = TRY(store::insert(store::QUOTATIONS, record_from_draft(*answer, origin)));
+  if (!origin.customer_id.empty()) record_conversation(*revision);
+  return revision;
+}
+
+}  // namespace quotation

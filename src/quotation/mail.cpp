@@ -1,0 +1,70 @@
+#include "quotation/mail.h"
+
+#include <algorithm>
+
+#include "base/escape.h"
+#include "base/json.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "quotation/note_masking.h"
+#include "quotation/record.h"
+#include "quotation/totals.h"
+
+namespace quotation {
+namespace {
+
+std::string salutation(const Json& customer) {
+  const std::string names =
+      fmt::format("{} {}", json::text_or(customer, "name"), json::text_or(customer, "contactName"));
+  const bool has_contact = !text::is_blank(json::text_or(customer, "contactName"));
+  return std::string(
+      text::trim(fmt::format("{} {}", text::trim(names), has_contact ? "님께" : "담당자님께")));
+}
+
+std::string line_list(const Json& quotation) {
+  std::string list = "[견적 내역]";
+  size_t number = 0;
+  for (const Json& line : json::list(quotation, "items")) {
+    const bool priced = json::number(line, "amount") || json::number(line, "unitPrice");
+    list += fmt::format("\n{}. {}: {}", ++number, text::trim(describe_line(line)),
+                        priced ? numbers::grouped(line_amount(line)) + "원" : "별도 안내");
+    const std::string note = exports::mask_internal_note(json::text_or(line, "note"));
+    if (!text::is_blank(note)) list += "\n   비고: " + note;
+  }
+  return list;
+}
+
+std::string cover_text(const Json& quotation, const Json& customer) {
+  const std::string_view reply = text::trim(reply_of(quotation));
+  const QuotationTotals totals = compute_totals(quotation);
+  return fmt::format("{}\n\n{}\n\n{}\n\n공급가액: {}원\n부가세: {}원\n합계: {}원", salutation(customer),
+                     reply.empty() ? "요청하신 견적서를 보내드립니다." : reply, line_list(quotation),
+                     numbers::grouped(totals.supply), numbers::grouped(totals.vat),
+                     numbers::grouped(totals.total));
+}
+
+/// A mail program decodes the link before it writes the headers, where a line break would start a new one.
+std::string header_value(std::string value) {
+  std::ranges::replace_if(value, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return escape::url_component(value);
+}
+
+}  // namespace
+
+Mail compose_mail(const Json& quotation) {
+  const store::Record found = customer_of(quotation);
+  const Json customer = found ? *found : Json();
+  return {.to = std::string(text::trim(json::text_or(customer, "contactEmail"))),
+          .subject =
+              fmt::format("[견적서 송부] {} · v{}", json::text_or(quotation, "title"), version_of(quotation)),
+          .body = cover_text(quotation, customer)};
+}
+
+std::string mail_link(const Mail& mail) {
+  // RFC 6068 wants the address's "@" as it is, and CR LF between the lines of the body.
+  const std::string body = text::replace_all(text::replace_all(mail.body, "\r\n", "\n"), "\n", "\r\n");
+  return fmt::format("mailto:{}?subject={}&body={}", text::replace_all(header_value(mail.to), "%40", "@"),
+                     header_value(mail.subject), escape::url_component(body));
+}
+
+}  // namespace quotation

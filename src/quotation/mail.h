@@ -1,0 +1,23 @@
+// The cover mail with which a quotation goes to its customer. The user attaches the document.
+#pragma once
+
+#include <string>
+
+#include "base/json_fwd.h"
+
+namespace quotation {
+
+struct Mail {
+  /// Empty when the customer has no address.
+  std::string to;
+  std::string subject;
+  /// The reply, the lines and the totals; never a cost or an unmasked note.
+  std::string body;
+};
+
+Mail compose_mail(const Json& quotation);
+
+/// The mailto: link. No text of the mail can add a field to it.
+std::string mail_link(const Mail& mail);
+
+}  // namespace quotation

@@ -1,0 +1,134 @@
+#include "quotation/price_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "base/regex.h"
+#include "base/text.h"
+
+namespace quotation {
+namespace {
+
+/// Wide enough that 1.1 times 10,000 comes out as 11,000 exactly.
+using Wide = long double;
+
+constexpr std::u32string_view DIGIT_WORDS = U"일이삼사오육칠팔구";
+
+/// Adds up a number in Korean notation from left to right. Each place must be smaller than the one before it;
+/// otherwise the text holds two numbers.
+class Numeral {
+ public:
+  void add_figure(std::optional<Wide> figure) {
+    sound_ &= figure && !has_figure_;
+    figure_ = figure.value_or(0);
+    has_figure_ = true;
+  }
+
+  void add_word(char32_t word) {
+    switch (word) {
+      case U'십':
+        return close_place(10);
+      case U'백':
+        return close_place(100);
+      case U'천':
+        return close_place(1000);
+      case U'만':
+        return close_group(1e4L);
+      case U'억':
+        return close_group(1e8L);
+      default:
+        return add_figure(DIGIT_WORDS.find(word) + 1);
+    }
+  }
+
+  std::optional<double> finish() {
+    if (has_figure_ || has_group_) close_group(1);
+    if (!sound_ || total_ > std::numeric_limits<double>::max()) return std::nullopt;
+    return static_cast<double>(total_);
+  }
+
+ private:
+  static constexpr Wide NO_LIMIT = std::numeric_limits<Wide>::infinity();
+
+  void close_place(Wide unit) {
+    const Wide value = (std::exchange(has_figure_, false) ? figure_ : 1) * unit;
+    sound_ &= value < std::exchange(place_limit_, unit);
+    group_ += value;
+    has_group_ = true;
+  }
+
+  void close_group(Wide unit) {
+    if (has_figure_) close_place(1);
+    const Wide value = (std::exchange(has_group_, false) ? group_ : 1) * unit;
+    sound_ &= value < std::exchange(group_limit_, unit);
+    group_ = 0;
+    place_limit_ = NO_LIMIT;
+    total_ += value;
+  }
+
+  /// Waits for its unit.
+  Wide figure_ = 0;
+  /// The thousands, hundreds and tens that wait for 만 or 억.
+  Wide group_ = 0;
+  Wide total_ = 0;
+  Wide place_limit_ = NO_LIMIT;
+  Wide group_limit_ = NO_LIMIT;
+  // A unit with nothing before it counts once, as in "만원".
+  bool has_figure_ = false;
+  bool has_group_ = false;
+  bool sound_ = true;
+};
+
+std::optional<Wide> read_figure(std::string_view figure) {
+  const std::string digits = text::replace_all(figure, ",", "");
+  const char* const end = digits.data() + digits.size();
+  Wide value = 0;
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+/// Figures (group 1) with the number words attached to them, and number words that stand alone.
+/// The 만 of "미만" and the 백 of "백색" are neither.
+std::vector<Regex::Match> number_pieces(std::string_view text) {
+  static const Regex PIECE(
+      R"((\.?[0-9][0-9,.]*+)(?:[십백천만억](?:[일이삼사오육칠팔구]?[십백천만억])*+)?)"
+      R"(|(?<![가-힣])(?:[일이삼사오육칠팔구]?[십백천만억])++[일이삼사오육칠팔구]?(?=원|[^가-힣]|$))");
+  return PIECE.find_all(text);
+}
+
+/// Whether `piece` goes on with the number that ended at `end`. A bare figure does in "2만 500원", but in
+/// "2만 10% 할인" it is about something else.
+bool continues_number(std::string_view text, size_t end, const Regex::Match& piece) {
+  if (piece.begin == end) return true;
+  if (!text::is_blank(text.substr(end, piece.begin - end))) return false;
+  const std::string_view rest = text::trim_start(text.substr(piece.end));
+  return piece.groups[0] != piece.groups[1] || rest.empty() || rest.starts_with("원");
+}
+
+}  // namespace
+
+std::optional<double> read_number(std::string_view text) {
+  const std::vector<Regex::Match> pieces = number_pieces(text);
+  if (pieces.empty()) return std::nullopt;
+
+  Numeral numeral;
+  size_t end = pieces.front().begin;
+  for (const Regex::Match& piece : pieces) {
+    if (!continues_number(text, end, piece)) return std::nullopt;
+    const std::string_view figure = piece.groups[1];
+    if (!figure.empty()) numeral.add_figure(read_figure(figure));
+    for (size_t at = piece.begin + figure.size(); at < piece.end;)
+      numeral.add_word(text::next_char(text, at));
+    end = piece.end;
+  }
+
+  const auto minus_signs = std::ranges::count(text.substr(0, pieces.front().begin), '-');
+  const std::optional<double> value = numeral.finish();
+  if (!value || minus_signs > 1 || text.substr(end).contains('-')) return std::nullopt;
+  return minus_signs == 1 ? -*value : *value;
+}
+
+}  // namespace quotation

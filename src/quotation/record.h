@@ -1,0 +1,50 @@
+// The stored quotation: finding it, making it and changing it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/store.h"
+
+namespace quotation {
+
+/// The quotation, even from the trash or the archive; fails with "견적 없음".
+Result<store::Record> load(std::string_view id);
+
+/// Null when the quotation names no customer or that one is gone.
+store::Record customer_of(const Json& quotation);
+
+/// 1 when it has no whole number there.
+std::int64_t version_of(const Json& quotation);
+std::int64_t version_after(std::int64_t version);
+
+/// The text for the customer, which older records keep under `reply`.
+std::string_view reply_of(const Json& quotation);
+
+/// "박스 (대형) × 100 개"
+std::string describe_line(const Json& line);
+
+/// What a new quotation has besides the contents of its draft.
+struct Origin {
+  std::string_view customer_id;
+  std::int64_t version = 1;
+  /// The quotation that it revises, if any.
+  store::Record parent;
+  /// For a draft without the key `title`.
+  std::string default_title;
+  std::string_view request_text;
+};
+
+/// The record to insert. The draft's values are taken as they are.
+Json record_from_draft(const Json& draft, const Origin& origin);
+
+/// Keeps the request behind a stored quotation as a conversation. The quotation holds the same text, so a
+/// failure here loses nothing and is not reported.
+void record_conversation(const Json& quotation);
+
+/// Lays the patch's members over the quotation. When that changes what was translated, the translations go,
+/// unless the patch brings its own.
+Result<store::Record> update(std::string_view id, const Json& patch);
+
+}  // namespace quotation
