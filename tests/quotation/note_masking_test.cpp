@@ -1,0 +1,37 @@
+#include "quotation/note_masking.h"
+
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+using exports::mask_internal_note;
+
+TEST(NoteMasking, ReplacesAKeywordWithItsFigure) {
+  for (const char* note :
+       {"원가 12,000원", "마진 15%", "원가=1000", "수익 20", "Cost: 1200", "MARGIN 20 %", "markup 30%",
+        "profit rate: 12%", "마진율 37%", "마진률: 37", "수익률 37%", "이익율 37%", "이익률　３７%"}) {
+    EXPECT_EQ(mask_internal_note(note), "[내부]") << note;
+  }
+  EXPECT_EQ(mask_internal_note("원가: 1,000,000원 / 판매가 1,300,000원"), "[내부] / 판매가 1,300,000원");
+  EXPECT_EQ(mask_internal_note("XL, 원가 5원, 원가 6원"), "XL, [내부], [내부]");
+}
+
+TEST(NoteMasking, EmptiesACalculation) {
+  for (const char* note : {"원가 ×1.3", "단가 1.5배", "3 x 4 = 12", "마진율 = 20%", "이익률 ≈ 20%",
+                           "수익률=20", "box of 10, 원가 500", "A4 x 2.5mm"}) {
+    EXPECT_EQ(mask_internal_note(note), "") << note;
+  }
+}
+
+TEST(NoteMasking, LeavesOtherNotesHoweverLong) {
+  const std::string long_runs =
+      "원가" + std::string(500'000, ' ') + "별도 " + std::string(500'000, '1') + " x";
+  for (const std::string& note :
+       {std::string(), std::string("원가 포함 견적"), std::string("210x297"), long_runs}) {
+    EXPECT_TRUE(mask_internal_note(note) == note) << note.substr(0, 30);
+  }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,38 @@
+#include "quotation/price_text.h"
+
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+using quotation::read_number;
+
+TEST(PriceText, ReadsOneNumberWithItsUnits) {
+  const std::pair<const char*, double> cases[] = {
+      {"15,000원", 15000},     {"₩1,200.50", 1200.5},
+      {"-₩500", -500},         {".5", 0.5},
+      {"약 1,500원.", 1500},   {"0", 0},
+      {"2만원", 20000},        {"2만 9천원", 29000},
+      {"1.1만", 11000},        {"3 만원", 30000},
+      {"1만 5000원", 15000},   {"2만500개", 20500},
+      {"1억 2천만", 1.2e8},    {"1천2백3십4", 1234},
+      {"1,500천원", 1.5e6},    {"3,500만원", 3.5e7},
+      {"만원", 10000},         {"만 5천원", 15000},
+      {"삼만 오천원", 35000},  {"구십오원", 95},
+      {"2만이요", 20000},      {"5000원 미만", 5000},
+      {"500원만 받아요", 500}, {"백색 5천 천연", 5000},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(read_number(text), value) << text;
+}
+
+TEST(PriceText, RefusesToGuess) {
+  const std::string overflowing(400, '9');
+  for (const char* text : {"", "문의", "-", "만약 미정이면", "1.2.3", "500-", "--5", "1,500원 (VAT 10% 별도)",
+                           "100 200", "2~3만원", "1,000-2,000", "2만 3만", "5천 6천", "2만 30000원",
+                           "3만 10% 할인", "2만원 9천원", overflowing.c_str()}) {
+    EXPECT_EQ(read_number(text), std::nullopt) << text;
+  }
+}
+
+}  // namespace
+}  // namespace test

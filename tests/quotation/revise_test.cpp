@@ -1,0 +1,67 @@
+#include "engine.h"
+
+namespace test {
+namespace {
+
+class Revise : public Engine {
+ protected:
+  Revise() {
+    given("customers", R"([{"id": "c", "name": "대한상사"}])"_json);
+    given("quotations", R"([
+        {"id": "base", "customerId": "c", "version": 3, "items": [{"name": "박스"}], "vatRate": 0, "status": "delivered",
+         "translations": {"en": {}}, "openQuestions": [{"question": "색은?", "answer": "흰색", "answered": true}]},
+        {"id": "later", "customerId": "c", "version": 4}, {"id": "orphan", "customerId": "gone"}])"_json);
+  }
+
+  static Json revision_of(const char* base) {
+    return with_opts({{"baseQuotationId", base}, {"revisionText", "두 배로"}});
+  }
+};
+
+TEST_F(Revise, StoresAChildOfTheBaseAndTellsTheModelTheAnswers) {
+  const Json base = stored("quotations")[0];
+  llm.will_answer(chat_text(R"({"items": [{"qty": 2, "unitPrice": "5천원"}]})"));
+
+  const Json revision = app().ok("quotation_revise", revision_of("base"))["quotation"];
+
+  EXPECT_EQ(llm.last_call().system(), fixed_text("draft_system_prompt.txt"));
+  EXPECT_EQ(llm.last_call().user(),
+            "이전 견적 버전 v3:\n{\n  \"items\": [\n    {\n      \"name\": \"박스\"\n    }\n  ],\n  "
+            "\"terms\": null\n}\n"
+            "  [확인된 정보 — 같은 질문 반복 금지]\n  ❓ 색은? → 💡 흰색\n\n"
+            "고객의 수정 요청 원문:\n두 배로\n\n위 요청을 반영해 새 버전 견적을 JSON 으로 생성하세요.\n" +
+                fixed_text("draft_output_schema.txt"));
+  EXPECT_EQ(revision["parentQuotationId"], "base");
+  EXPECT_EQ(revision["items"][0]["amount"], 10000);
+  EXPECT_EQ(revision["status"], "draft");
+  EXPECT_FALSE(revision.contains("translations") || revision.contains("vatRate"));
+  EXPECT_EQ(stored("quotations").front(), base);
+  EXPECT_EQ(stored("quotations").back(), revision);
+  EXPECT_EQ(stored("conversations").at(0)["rawText"], "두 배로");
+  EXPECT_THAT(app().audit(), ElementsAre("audit.quotation REVISE: title=대한상사 v4, v=4"));
+}
+
+TEST_F(Revise, WorksWithoutACustomer) {
+  llm.will_answer(chat_text("{}"));
+  const Json revision = app().ok("quotation_revise", revision_of("orphan"))["quotation"];
+
+  EXPECT_THAT(llm.last_call().user(), HasSubstr("null\n}\n\n고객의 수정 요청"));
+  EXPECT_EQ(revision["title"], "견적 v2");
+  EXPECT_EQ(revision["customerId"], "");
+  EXPECT_THAT(stored("conversations"), IsEmpty());
+}
+
+TEST_F(Revise, StoresNothingWhenItFails) {
+  EXPECT_EQ(app().error("quotation_revise", revision_of("nothing")), "기본 견적을 찾을 수 없습니다.");
+  for (const char* content : {"null", "[]", "\"견적\"", "```json\n{}\n```"}) {
+    llm.will_answer(chat_text(content));
+    EXPECT_EQ(app().error("quotation_revise", revision_of("base")), "AI 응답을 해석하지 못했습니다.")
+        << content;
+  }
+  EXPECT_THAT(stored("quotations"), SizeIs(3));
+  EXPECT_THAT(stored("conversations"), IsEmpty());
+  EXPECT_THAT(app().audit(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,107 @@
+#include "quotation/save.h"
+
+#include <set>
+#include <thread>
+
+#include "engine.h"
+#include "store/store.h"
+
+namespace test {
+namespace {
+
+using Save = Engine;
+
+Json without_stamps(Json record) {
+  for (const char* key : {"id", "createdAt", "updatedAt"}) EXPECT_EQ(record.erase(key), 1) << key;
+  return record;
+}
+
+TEST_F(Save, StoresTheCustomersNextVersionWithItsRequest) {
+  given("customers", R"([{"id": "c", "name": "대한상사", "deletedAt": "x"}])"_json);
+  given("quotations",
+        R"([{"customerId": "c", "version": 5, "deletedAt": "x"}, {"customerId": "c", "version": 7.5},
+                          {"customerId": "other", "version": 9}])"_json);
+
+  const Json saved =
+      app().ok("quotation_save", R"({"opts": {"customerId": "c", "customerName": "무시", "requestText": " ",
+      "draft": {"summary": null, "items": [{"qty": "그대로"}], "reply": "감사합니다", "status": "delivered"}}})"_json);
+
+  EXPECT_EQ(without_stamps(saved["quotation"]), R"({
+      "customerId": "c", "version": 6, "parentQuotationId": null, "title": "대한상사 견적 v6", "requestSummary": null,
+      "requestText": " ", "items": [{"qty": "그대로"}], "terms": {}, "replyDraft": "감사합니다", "openQuestions": [],
+      "status": "draft"})"_json);
+  EXPECT_EQ(stored("quotations").back(), saved["quotation"]);
+  EXPECT_EQ(stored("customers"), Json::array({saved["customer"]}));
+  EXPECT_EQ(without_stamps(stored("conversations").at(0)), Json({{"customerId", "c"},
+                                                                 {"direction", "in"},
+                                                                 {"channel", "app"},
+                                                                 {"rawText", " "},
+                                                                 {"quotationId", saved["quotation"]["id"]}}));
+  EXPECT_THAT(app().audit(), ElementsAre("audit.quotation CREATE: title=대한상사 견적 v6, v=6"));
+}
+
+TEST_F(Save, CreatesTheCustomerThatItCannotFind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"draft": {"title": "가 나"}, "customerName": " 누리 ", "customerId": "gone"})", " 누리 "},
+      {R"({"draft": {"title": "　한빛　견적"}, "requestText": ""})", "한빛"},
+      {R"({"draft": {"title": " "}})", "(새 고객사)"},
+      {R"({"draft": null})", "(새 고객사)"}};
+  for (const auto& [opts, name] : cases) {
+    const Json saved = app().ok("quotation_save", with_opts(Json::parse(opts)));
+    EXPECT_EQ(without_stamps(saved["customer"]),
+              Json({{"name", name}, {"channels", Json::array()}, {"notes", ""}}));
+    EXPECT_EQ(saved["quotation"]["customerId"], saved["customer"]["id"]);
+    EXPECT_EQ(saved["quotation"]["version"], 1);
+  }
+  EXPECT_THAT(stored("conversations"), IsEmpty());
+  EXPECT_EQ(app().error("quotation_save", with_opts(Json::object())), "missing field `draft`");
+}
+
+TEST_F(Save, FailsWithTheQuotationButNotWithTheConversation) {
+  const Json args = with_opts({{"draft", nullptr}, {"requestText", "박스"}});
+  app();
+  {
+    const BlockedWrites blocked(collection_file("quotations"));
+    app().error("quotation_save", args);
+    EXPECT_THAT(stored("conversations"), IsEmpty());
+    EXPECT_THAT(app().audit(), IsEmpty());
+  }
+  const BlockedWrites blocked(collection_file("conversations"));
+  app().ok("quotation_save", args);
+  EXPECT_THAT(stored("quotations"), SizeIs(1));
+}
+
+TEST_F(Save, OverlappingSavesGetVersionsOfTheirOwn) {
+  constexpr size_t SAVES = 16;
+  given("customers", R"([{"id": "c"}])"_json);
+  ASSERT_TRUE(store::init());
+  {
+    std::vector<std::jthread> threads(SAVES);
+    for (std::jthread& thread : threads) {
+      thread = std::jthread([] { EXPECT_TRUE(quotation::save_from_draft({.customerId = "c"})); });
+    }
+  }
+  std::set<std::int64_t> versions;
+  for (const Json& record : stored("quotations")) versions.insert(json::integer_or(record, "version"));
+  EXPECT_THAT(versions, SizeIs(SAVES));
+}
+
+TEST_F(Save, ListsActiveQuotationsNewestFirstAndUpdatesThem) {
+  given("quotations", R"([{"id": "old", "customerId": "c", "createdAt": "1"}, {"id": "new", "createdAt": "3"},
+                          {"id": "mid", "customerId": "c", "createdAt": "2"},
+                          {"customerId": "c", "deletedAt": "x"}, {"customerId": "c", "archivedAt": "x"}])"_json);
+  const Json all = stored("quotations");
+  EXPECT_EQ(app().ok("quotation_list"), Json::array({all[1], all[2], all[0]}));
+  EXPECT_EQ(app().ok("quotation_list", {{"customerId", "c"}}), Json::array({all[2], all[0]}));
+
+  const Json updated =
+      app().ok("quotation_update", R"({"id": "old", "patch": {"id": "x", "status": "delivered"}})"_json);
+  EXPECT_EQ(updated["id"], "old");
+  EXPECT_EQ(updated["status"], "delivered");
+  EXPECT_EQ(stored("quotations")[0], updated);
+  EXPECT_EQ(app().error("quotation_update", R"({"id": "x", "patch": {}})"_json), "견적 없음");
+  EXPECT_THAT(app().audit(), ElementsAre("audit.quotation UPDATE: id=old"));
+}
+
+}  // namespace
+}  // namespace test

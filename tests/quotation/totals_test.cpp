@@ -1,0 +1,41 @@
+#include "quotation/totals.h"
+
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+using quotation::compute_totals;
+
+TEST(Totals, SplitsCostsByCategory) {
+  const auto totals = compute_totals(R"({"items": [
+      {"qty": 3, "unitPrice": 1000, "amount": "9"},
+      {"qty": 3, "amount": 9000, "costCategory": "labor", "workHours": 2, "hourlyRate": 1500},
+      {"qty": 2, "unitPrice": 1000, "costPrice": 500, "costCategory": "labor", "workHours": 9},
+      {"unitPrice": 4000, "costPrice": 2500, "costCategory": "overhead"},
+      {"unitPrice": 2000, "costPrice": 500, "costCategory": "LABOR"},
+      {"unitPrice": -700}, {"qty": 1e200, "unitPrice": 1e200}, "text"]})"_json);
+
+  EXPECT_EQ(totals.supply, 20000);
+  EXPECT_EQ(totals.material, 3500);
+  EXPECT_EQ(totals.labor, 4000);
+  EXPECT_EQ(totals.overhead, 2500);
+  EXPECT_EQ(totals.prime, 10000);
+  EXPECT_EQ(totals.margin, 10000);
+  EXPECT_EQ(totals.marginRate, 50);
+  EXPECT_EQ(compute_totals(R"({"items": [{"costPrice": 5}]})"_json).marginRate, 0);
+  EXPECT_EQ(compute_totals(R"({"items": 7})"_json).total, 0);
+}
+
+TEST(Totals, RoundsVatAwayFromZeroAtAClampedRate) {
+  const std::tuple<double, Json, double> cases[] = {
+      {12345, nullptr, 1235}, {25, "0.5", 3}, {1000, 0.05, 50}, {1000, 1.5, 1000}, {1000, -0.1, 0}};
+  for (const auto& [supply, rate, vat] : cases) {
+    const auto totals = compute_totals({{"vatRate", rate}, {"items", {{{"amount", supply}}}}});
+    EXPECT_EQ(totals.vat, vat) << rate;
+    EXPECT_EQ(totals.total, supply + vat);
+  }
+}
+
+}  // namespace
+}  // namespace test
