@@ -23,7 +23,7 @@ export class Home {
       XDG_DATA_HOME: undefined,
       XDG_CONFIG_HOME: undefined,
       XDG_CACHE_HOME: undefined,
-      DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent',
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
       no_proxy: '*',
     };
   }

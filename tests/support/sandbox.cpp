@@ -36,7 +36,7 @@ void reset_sandbox() {
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
   // Keeps tests away from the developer's keyring and proxy.
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   ::setenv("no_proxy", "*", 1);
 }
 
