@@ -1,0 +1,156 @@
+#include "exports/flow.h"
+
+#include <algorithm>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "core/config.h"
+#include "core/log.h"
+#include "exports/docx.h"
+#include "exports/file_names.h"
+#include "exports/html.h"
+#include "exports/labels.h"
+#include "exports/xlsx.h"
+#include "quotation/translations.h"
+#include "store/store.h"
+
+namespace commands {
+namespace {
+
+using exports::KOREAN;
+using exports::LANGUAGES;
+
+constexpr const char* NO_QUOTATION = "견적 없음";
+
+/// What every document is made from.
+struct Source {
+  store::Record quotation;
+  /// Null when the quotation names no customer, or one that no longer exists.
+  store::Record customer;
+  std::string_view issuer;
+};
+
+Result<Source> load_source(std::string_view id) {
+  store::Record quotation = store::find_by_id(store::QUOTATIONS, id);
+  if (!quotation) return fail(NO_QUOTATION);
+  const auto customer_id = json::text(*quotation, "customerId");
+  const config::Branding& branding = config::get().branding;
+  return Source{.quotation = quotation,
+                .customer = customer_id ? store::find_by_id(store::CUSTOMERS, *customer_id) : nullptr,
+                .issuer = branding.vendor.empty() ? branding.appName : branding.vendor};
+}
+
+std::string folder_create_error(std::string_view os_error) {
+  return fmt::format("폴더 생성 실패: {}", os_error);
+}
+
+/// The document's path, with its folder created.
+Result<fs::path> prepare_path(const Source& source, std::string_view extension, std::string_view suffix) {
+  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension,
+                                       config::get().branding.appName, suffix);
+  if (const Result<> created = files::create_folders(path.parent_path()); !created)
+    return fail(folder_create_error(created.error()));
+  return path;
+}
+
+Result<std::string> render_page(const Source& source, bool is_signed, std::string_view lang,
+                                const Json* translation) {
+  return exports::render_quotation_html(*source.quotation, source.customer.get(), source.issuer, is_signed,
+                                        lang, translation);
+}
+
+Result<std::string> build_office_file(const Source& source, std::string_view kind) {
+  if (kind == "xlsx")
+    return exports::build_quotation_xlsx(*source.quotation, source.customer.get(), source.issuer);
+  if (kind == "docx")
+    return exports::build_quotation_docx(*source.quotation, source.customer.get(), source.issuer);
+  return fail("unknown kind");
+}
+
+/// None for Korean; else the stored translation, or a fresh one, which is stored for the next export.
+Result<std::optional<Json>> resolve_export_translation(std::string_view id, const Json& record,
+                                                       std::string_view lang) {
+  using Translation = std::optional<Json>;
+  if (lang == KOREAN) return Translation();
+  if (const Json* stored = quotation::stored_translation(record, lang))
+    return Translation(std::in_place, *stored);
+
+  Result<Json> fresh = quotation::make_translation(record, lang);
+  if (!fresh) return fail("번역 실패({}): {}", lang, fresh.error());
+  if (!TRY(quotation::keep_translation(record, *fresh))) return fail(NO_QUOTATION);
+  quotation::audit_translation(id, lang);
+  return Translation(std::in_place, std::move(*fresh));
+}
+
+Result<fs::path> write_language_page(const Source& source, bool is_signed, std::string_view lang,
+                                     const std::optional<Json>& translation) {
+  const std::string page = TRY(render_page(source, is_signed, lang, translation ? &*translation : nullptr));
+  fs::path path = TRY(prepare_path(source, "html", exports::page_suffix(is_signed, lang)));
+  TRY(files::write(path, page));
+  return path;
+}
+
+std::string_view customer_language(const Source& source) {
+  const std::string_view stored = source.customer ? json::text_or(*source.customer, "language") : "";
+  return stored.empty() ? KOREAN : stored;
+}
+
+std::vector<std::string_view> languages_for(std::string_view customer_language) {
+  if (customer_language == KOREAN) return {KOREAN};
+  if (customer_language == "en") return {KOREAN, "en"};
+  return {KOREAN, "en", customer_language};
+}
+
+}  // namespace
+
+Result<Json> export_quotation(platform::Desktop& desktop, std::string_view id, std::string_view kind) {
+  const Source source = TRY(load_source(id));
+  const bool is_signed = kind == "pdf-signed";
+  const bool is_page = is_signed || kind == "pdf-preview";
+  const fs::path path = TRY(is_page ? prepare_path(source, "html", exports::page_suffix(is_signed))
+                                    : prepare_path(source, kind, ""));
+  const std::string content =
+      TRY(is_page ? render_page(source, is_signed, KOREAN, nullptr) : build_office_file(source, kind));
+  TRY(files::write(path, content));
+
+  const bool opened = desktop.open_path(path).has_value();
+  return Json{{"ok", true},
+              {"path", files::display(path)},
+              {"folder", files::display(path.parent_path())},
+              {"opened", opened}};
+}
+
+Result<Json> export_quotation_pdf_lang(platform::Desktop& desktop, std::string_view id, std::string_view lang,
+                                       bool is_signed) {
+  if (std::ranges::find(LANGUAGES, lang) == LANGUAGES.end())
+    return fail(R"(지원하지 않는 언어: {} (지원: ["{}"]))", lang, text::join(LANGUAGES, R"(", ")"));
+
+  const Source source = TRY(load_source(id));
+  const std::optional<Json> translation = TRY(resolve_export_translation(id, *source.quotation, lang));
+  const fs::path path = TRY(write_language_page(source, is_signed, lang, translation));
+  std::ignore = desktop.open_path(path);
+  lib::audit_log("EXPORT", "quotation", fmt::format("id={}, lang={}, signed={}", id, lang, is_signed));
+  return Json{{"ok", true}, {"lang", lang}, {"path", files::display(path)}};
+}
+
+Result<Json> export_quotation_pdf_multilang(platform::Desktop& desktop, std::string_view id, bool is_signed) {
+  const Source source = TRY(load_source(id));
+  const std::vector<std::string_view> languages = languages_for(customer_language(source));
+
+  Json written = Json::array();
+  fs::path first;
+  for (const std::string_view lang : languages) {
+    const std::optional<Json> translation = TRY(resolve_export_translation(id, *source.quotation, lang));
+    const fs::path path = TRY(write_language_page(source, is_signed, lang, translation));
+    written.push_back({{"lang", lang}, {"path", files::display(path)}});
+    if (first.empty()) first = path;
+  }
+  std::ignore = desktop.open_path(first);
+  return Json{{"ok", true},
+              {"files", written},
+              {"folder", files::display(first.parent_path())},
+              {"customerLanguage", customer_language(source)},
+              {"languages", languages}};
+}
+
+}  // namespace commands
