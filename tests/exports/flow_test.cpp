@@ -1,0 +1,226 @@
+// The export commands, through the driver.
+#include "exports/flow.h"
+
+#include "base/text.h"
+#include "exports/labels.h"
+#include "exports/sample.h"
+#include "store/store.h"
+#include "support/chat_peer.h"
+#include "support/driver.h"
+
+namespace test {
+namespace {
+
+const Json SAMPLE = {{"id", "q1"}};
+
+fs::path root() {
+  return home() / "Documents/말랑AI";
+}
+
+std::string exported(std::string_view ending) {
+  return root() / fmt::format("한빛정밀/포장 견적_v3{}", ending);
+}
+
+void store_records(const Json& quotation = sample_quotation(), const Json& language = Json()) {
+  Json customer = sample_customer();
+  customer["language"] = language;
+  write_file(collection_file("customers"), json::compact(Json::array({customer})));
+  write_file(collection_file("quotations"), json::compact(Json::array({quotation})));
+}
+
+Json in_language(std::string_view lang, bool is_signed = true) {
+  return {{"id", "q1"}, {"lang", lang}, {"signed", is_signed}};
+}
+
+/// Puts the cost words into a language that the mask does not know, and keeps the figures.
+std::string in_foreign_words(std::string_view korean) {
+  return text::replace_all(text::replace_all(text::replace_all(korean, "원가", "原価"), "마진율", "粗利率"),
+                           " x ", " 掛ける ");
+}
+
+PeerAnswer translate(const ChatCall& call) {
+  Json texts = json::parse(in_foreign_words(call.user())).value();
+  texts["title"] = "Title in " + texts["targetCode"].get<std::string>();
+  return chat_json(texts);
+}
+
+TEST(Exports, WritesAndOpensEachKoreanDocument) {
+  Json trashed = sample_quotation();
+  trashed["deletedAt"] = "2025-03-05T00:00:00+09:00";
+  store_records(trashed);
+  write_config(Json::object());
+  Driver app;
+  EXPECT_EQ(app.ok("quotation_exports_root"), root().native());
+  EXPECT_FALSE(fs::exists(root()));
+
+  const std::string kinds[][3] = {
+      {"xlsx", ".xlsx", "xl/workbook.xml"},
+      {"docx", ".docx", "word/document.xml"},
+      {"pdf_preview", "_preview.html", R"(<section class="signature draft">)"},
+      {"pdf_signed", "_signed.html", R"(<div class="sig-company">Velmont Labs</div>)"}};
+  for (const auto& [kind, ending, mark] : kinds) {
+    const std::string path = exported(ending);
+    write_file(path, "an earlier export");
+    EXPECT_EQ(
+        app.ok("quotation_export_" + kind, SAMPLE),
+        (Json{{"ok", true}, {"path", path}, {"folder", (root() / "한빛정밀").native()}, {"opened", true}}));
+    EXPECT_EQ(app.await_opened(), path);
+    EXPECT_THAT(read_file(path), HasSubstr(mark));
+  }
+  EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+TEST(Exports, DoesWithoutACustomerOrAVendor) {
+  store_records({{"id", "q1"}, {"customerId", "gone"}});
+  write_config({{"branding", {{"appName", "견적:앱"}, {"vendor", ""}}}});
+  Driver app;
+  const std::string path = home() / "Documents/견적앱/_개인/quotation_v1_preview.html";
+  EXPECT_EQ(app.ok("quotation_export_pdf_preview", SAMPLE)["path"], path);
+  EXPECT_THAT(read_file(path), HasSubstr(R"(<div class="val">견적:앱</div>)"));
+}
+
+TEST(Exports, ReportsWhatStoppedIt) {
+  store_records();
+  Driver app;
+  EXPECT_EQ(app.error("quotation_export_docx", {{"id", "none"}}), "견적 없음");
+  EXPECT_EQ(
+      app.error("quotation_export_pdf_lang", in_language("KO")),
+      R"(지원하지 않는 언어: KO (지원: ["ko", "en", "ja", "zh-CN", "vi", "hi", "ar", "tr", "fr", "ms"]))");
+
+  write_file(root(), "a file in the folder's place");
+  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), StartsWith("폴더 생성 실패: Not a directory"));
+  fs::remove(root());
+
+  const std::string path = exported("_signed_ko.html");
+  write_file(path, "an earlier export");
+  const BlockedWrites blocked(path);
+  EXPECT_THAT(app.error("quotation_export_pdf_lang", in_language("ko")), StartsWith("Is a directory"));
+  EXPECT_EQ(read_file(path), "an earlier export");
+  EXPECT_THAT(app.opened(), IsEmpty());
+  EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {
+  struct BareDesktop : platform::Desktop {
+    std::optional<std::string> clipboard_text() override { return std::nullopt; }
+    Result<> launch_url(const std::string&) override { return fail("no program"); }
+    Result<> launch_path(const fs::path&) override { return fail("no program"); }
+    Result<> show_in_folder(const fs::path&) override { return fail("no program"); }
+  } desktop;
+  store_records();
+  store::init().value();
+  EXPECT_EQ(commands::export_quotation(desktop, "q1", "docx").value()["opened"], false);
+  EXPECT_TRUE(fs::exists(exported(".docx")));
+  EXPECT_EQ(error_of(commands::export_quotation(desktop, "q1", "odt")), "unknown kind");
+}
+
+TEST(Exports, TranslatesALanguageOnce) {
+  ChatPeer llm(translate);
+  llm.configure();
+  Json quotation = sample_quotation();
+  quotation["translations"]["fr"] = nullptr;
+  store_records(quotation);
+  Driver app;
+
+  const std::string path = exported("_signed_zh_CN.html");
+  EXPECT_EQ(app.ok("quotation_export_pdf_lang", in_language("zh-CN")),
+            (Json{{"ok", true}, {"lang", "zh-CN"}, {"path", path}}));
+  EXPECT_EQ(app.await_opened(), path);
+  EXPECT_THAT(read_file(path), HasSubstr("<title>Title in zh-CN</title>"));
+  for (const char* lang : {"zh-CN", "fr", "ko"})
+    app.ok("quotation_export_pdf_lang", in_language(lang, false));
+
+  EXPECT_THAT(llm.calls(), SizeIs(1));
+  EXPECT_THAT(app.audit(), ElementsAre("audit.quotation TRANSLATE: id=q1, lang=zh-CN",
+                                       "audit.quotation EXPORT: id=q1, lang=zh-CN, signed=true",
+                                       "audit.quotation EXPORT: id=q1, lang=zh-CN, signed=false",
+                                       "audit.quotation EXPORT: id=q1, lang=fr, signed=false",
+                                       "audit.quotation EXPORT: id=q1, lang=ko, signed=false"));
+}
+
+TEST(Exports, ChoosesThePagesByTheCustomersLanguage) {
+  struct Case {
+    Json stored;
+    std::vector<std::string> languages;
+    std::string last_file;
+  };
+  const Case cases[] = {{nullptr, {"ko"}, "_preview_ko.html"},
+                        {"", {"ko"}, "_preview_ko.html"},
+                        {"en", {"ko", "en"}, "_preview_en.html"},
+                        {"ja", {"ko", "en", "ja"}, "_preview_ja.html"},
+                        {"/../de", {"ko", "en", "/../de"}, "_preview_..de.html"}};
+  ChatPeer llm(translate);
+  llm.configure();
+  for (const auto& [stored, languages, last_file] : cases) {
+    store_records(sample_quotation(), stored);
+    Driver app;
+    const Json answer = app.ok("quotation_export_pdf_multilang", {{"id", "q1"}, {"signed", false}});
+    EXPECT_EQ(answer["languages"], Json(languages));
+    EXPECT_EQ(answer["customerLanguage"], languages.back());
+    EXPECT_EQ(answer["folder"], (root() / "한빛정밀").native());
+    EXPECT_THAT(answer["files"], SizeIs(languages.size()));
+    EXPECT_EQ(answer["files"].back(), (Json{{"lang", languages.back()}, {"path", exported(last_file)}}));
+    EXPECT_TRUE(fs::exists(exported(last_file)));
+    EXPECT_THAT(app.opened(), ElementsAre(exported("_preview_ko.html")));
+    EXPECT_THAT(app.audit(), SizeIs(languages.size() - 1));
+    EXPECT_THAT(json::member(app.ok("quotation_find", SAMPLE), "translations"), SizeIs(languages.size() - 1));
+  }
+}
+
+TEST(Exports, AFailedTranslationStopsTheSetAndKeepsWhatWasMade) {
+  ChatPeer llm(translate);
+  llm.configure();
+  llm.will_answer(chat_text("not JSON"));
+  store_records(sample_quotation(), "ja");
+  Driver app;
+  EXPECT_THAT(app.error("quotation_export_pdf_multilang", {{"id", "q1"}, {"signed", true}}),
+              StartsWith("번역 실패(en): 번역 JSON 파싱 실패"));
+  EXPECT_TRUE(fs::exists(exported("_signed_ko.html")));
+  EXPECT_THAT(llm.calls(), SizeIs(1));
+  EXPECT_THAT(app.opened(), IsEmpty());
+}
+
+TEST(Exports, NoCostMarginOrInternalNoteLeavesInAnyLanguageOrFormat) {
+  // The cost prices and the hourly rate, the figures of the notes, the prime cost and the margin.
+  const auto shows_a_secret = testing::ContainsRegex(
+      "1,?173|28,?641|31,?917|74,?219|37\\.41|1,?584,?882|915,?118|원가|原価|마진|粗利|고객의 원문");
+  ChatPeer llm(translate);
+  llm.configure();
+
+  // The second quotation brings translations that somebody made from the unmasked notes.
+  Json translated = sample_quotation();
+  for (const std::string_view lang : exports::LANGUAGES)
+    translated["translations"][lang] =
+        json::parse(in_foreign_words(json::compact(sample_quotation()))).value();
+
+  for (const Json& quotation : {sample_quotation(), translated}) {
+    store_records(quotation);
+    Driver app;
+    const auto file = [&](const std::string& kind, const Json& args) {
+      return read_file(app.ok("quotation_export_" + kind, args)["path"].get<std::string>());
+    };
+    const std::string workbook = file("xlsx", SAMPLE);
+    std::vector<std::string> documents = {
+        part_of(workbook, "xl/sharedStrings.xml") + part_of(workbook, "xl/worksheets/sheet1.xml"),
+        part_of(file("docx", SAMPLE), "word/document.xml"), file("pdf_preview", SAMPLE),
+        file("pdf_signed", SAMPLE)};
+    for (const std::string_view lang : exports::LANGUAGES) {
+      for (const bool is_signed : {false, true})
+        documents.push_back(file("pdf_lang", in_language(lang, is_signed)));
+    }
+    for (const std::string& document : documents) {
+      EXPECT_THAT(document, HasSubstr("당일 출고"));
+      EXPECT_THAT(document, Not(shows_a_secret));
+    }
+  }
+}
+
+TEST(Exports, ListsTheLanguages) {
+  const Json languages = Driver().ok("quotation_languages");
+  ASSERT_THAT(languages, SizeIs(10));
+  EXPECT_EQ(languages[3], (Json{{"code", "zh-CN"}, {"name", "简体中文"}, {"flag", "🇨🇳"}, {"rtl", false}}));
+  for (const Json& language : languages) EXPECT_EQ(language["rtl"], language["code"] == "ar");
+}
+
+}  // namespace
+}  // namespace test

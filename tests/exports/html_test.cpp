@@ -1,0 +1,168 @@
+#include "exports/html.h"
+
+#include <cmath>
+
+#include "base/regex.h"
+#include "base/timestamp.h"
+#include "company/company_profile.h"
+#include "exports/labels.h"
+#include "exports/number_text.h"
+#include "exports/sample.h"
+
+namespace test {
+namespace {
+
+/// The page without the line breaks and indentation between its elements.
+std::string page_of(const Json& quotation, bool is_signed = false, std::string_view lang = "ko",
+                    const Json& translation = Json(), const Json& customer = sample_customer()) {
+  const std::string page =
+      exports::render_quotation_html(quotation, &customer, "발행사", is_signed, lang, &translation).value();
+  return Regex(R"((?<=>)\n\s*(?=<))").replace_all(page, "");
+}
+
+std::string row(int number, std::string_view item, std::string_view qty, std::string_view unit,
+                std::string_view price, std::string_view amount, std::string_view note) {
+  return fmt::format(R"(<tr><td class="num">{}</td><td>{}</td><td class="num">{}</td><td>{}</td>)"
+                     R"(<td class="num">{}</td><td class="num">{}</td><td>{}</td></tr>)",
+                     number, item, qty, unit, price, amount, note);
+}
+
+void store_profile(const Json& profile) {
+  write_file(company_profile::profile_path(), json::compact(profile));
+}
+
+TEST(Html, KoreanPreviewShowsLinesTotalsAndTerms) {
+  store_profile({{"stampDataUrl", "data:stamp"}});
+  const std::string page = page_of(sample_quotation());
+  EXPECT_THAT(page, StartsWith(R"(<!DOCTYPE html><html lang="ko"><head>)"));
+  EXPECT_THAT(page, HasSubstr("포장 견적 · v3 · 작성일 2025-03-04"));
+  EXPECT_THAT(page, HasSubstr("<strong>요약. </strong> 상자와 완충재</p>"));
+  EXPECT_THAT(page, HasSubstr(row(1, R"(상자 <span class="spec">500×400</span>)", "1200", "개", "1,850",
+                                  "2,220,000", "로고\n인쇄") +
+                              row(2, "완충재", "2.5", "롤", "48,000", "120,000", "[내부] / 당일 출고") +
+                              row(3, "동판", "1", "식", "90,000", "90,000", "") +
+                              row(4, "운송", "1", "", "-", "70,000", "[내부]")));
+  EXPECT_THAT(page, testing::ContainsRegex(">2,500,000원<.*>250,000원<.*>2,750,000원<"));
+  EXPECT_THAT(page, HasSubstr("납기</div><div>발주 후 14일</div>"));
+  EXPECT_THAT(page, HasSubstr("<div class=\"reply\">안녕하세요.\n\n감사합니다.</div>"));
+  EXPECT_THAT(page, HasSubstr(R"(<section class="signature draft">)"));
+  EXPECT_THAT(page, Not(HasSubstr("<img")));
+}
+
+TEST(Html, MissingAndMistypedValuesFallBack) {
+  const std::string day_before = timestamp::format_local("v1 · 작성일 %Y-%m-%d");
+  const std::string page =
+      page_of({{"version", 2.5}, {"items", {7}}, {"terms", "x"}}, true, "ko", Json(), {{"name", 7}});
+  EXPECT_THAT(page, testing::AnyOf(HasSubstr(day_before),
+                                   HasSubstr(timestamp::format_local("v1 · 작성일 %Y-%m-%d"))));
+  EXPECT_THAT(page, HasSubstr(row(1, "", "1", "", "-", "-", "")));
+  EXPECT_THAT(page, HasSubstr(R"(<div class="val">발행사</div></div>)"));
+  EXPECT_THAT(page, HasSubstr("(고객사 미지정)"));
+  EXPECT_THAT(page, Not(testing::ContainsRegex("요약|고객 회신 문안|<img")));
+}
+
+TEST(Html, SignedPageCarriesTheProfile) {
+  store_profile({{"name", " 새봄 "},
+                 {"nameEn", "Saebom"},
+                 {"bizRegNo", "123-45"},
+                 {"ceo", " "},
+                 {"fax", "02"},
+                 {"website", "w.example"},
+                 {"contactName", "박"},
+                 {"contactEmail", "p@w.example"},
+                 {"logoDataUrl", "data:l"},
+                 {"stampDataUrl", "data:s"},
+                 {"signatureDataUrl", "data:g"}});
+  const std::string page = page_of(sample_quotation(), true);
+  EXPECT_THAT(page, HasSubstr(">사업자: 123-45<br>F 02 · w.example<br>담당: 박 / p@w.example</div>"));
+  EXPECT_THAT(
+      page,
+      HasSubstr(R"(<img class="sig-stamp-overlay" src="data:s" alt="seal" />)"
+                R"(<div class="sig-logo-wrap"><img class="sig-logo" src="data:l" alt="logo" /></div>)"));
+  EXPECT_THAT(
+      page,
+      HasSubstr(R"(>담당자: 박 <img class="sig-signature-inline" src="data:g" alt="signature" /></div>)"));
+  EXPECT_THAT(page, Not(HasSubstr("Saebom")));
+
+  const std::string arabic = page_of(sample_quotation(), true, "ar");
+  EXPECT_THAT(arabic, HasSubstr(R"(<html lang="ar" dir="rtl">)"));
+  EXPECT_THAT(arabic, HasSubstr(R"(Saebom<span class="vendor-name-alt">(새봄)</span>)"));
+  EXPECT_THAT(arabic, HasSubstr("<bdi>123-45</bdi>"));
+
+  store_profile({{"contactPhone", "010-77"}});
+  EXPECT_THAT(page_of(sample_quotation(), true), Not(HasSubstr("010-77")));
+}
+
+TEST(Html, TranslationReplacesTextsByPosition) {
+  const Json translation = {{"title", ""},
+                            {"reply", "Hello"},
+                            {"terms", {{"deliveryDate", "14 days"}}},
+                            {"items",
+                             {{{"name", "Box"}, {"spec", ""}, {"unit", 1}, {"note", "Cost: 1200 / logo"}},
+                              {{"note", "[internal] / ships today"}}}}};
+  const std::string page = page_of(sample_quotation(), false, "de", translation);
+  EXPECT_THAT(page, HasSubstr(R"(<html lang="en">)"));
+  EXPECT_THAT(page, HasSubstr("<title></title>"));
+  EXPECT_THAT(page, HasSubstr(row(1, "Box", "1200", "개", "1,850", "2,220,000", "[내부] / logo") +
+                              row(2, "완충재", "2.5", "롤", "48,000", "120,000", "[internal] / ships today") +
+                              row(3, "동판", "1", "식", "90,000", "90,000", "")));
+  EXPECT_THAT(page, testing::ContainsRegex(">KRW 2,750,000<.*>14 days<.*>2025-04-03<.*>Hello<"));
+
+  EXPECT_EQ(error_of(exports::render_quotation_html(Json(), nullptr, "", false, "en", nullptr)),
+            "lang=en 이지만 translated 가 없습니다.");
+}
+
+TEST(Html, NoOutsideTextBecomesMarkup) {
+  const std::string evil = R"("'><x>&{})";
+  const auto all = [&](std::initializer_list<const char*> keys) {
+    Json object;
+    for (const char* key : keys) object[key] = evil;
+    return object;
+  };
+  store_profile(
+      all({"name", "nameEn", "bizRegNo", "ceo", "address", "phone", "fax", "email", "website", "contactName",
+           "contactPhone", "contactEmail", "logoDataUrl", "stampDataUrl", "signatureDataUrl"}));
+  Json quotation = all({"title", "createdAt", "summary", "reply"});
+  quotation["items"].push_back(all({"name", "spec", "unit", "note"}));
+  quotation["terms"] = all({"deliveryDate", "paymentTerms", "validUntil"});
+
+  for (const std::string& page :
+       {page_of(quotation, true, "ko", Json(), all({"name"})), page_of(quotation, true, evil, quotation)}) {
+    EXPECT_THAT(page, Not(HasSubstr("<x>")));
+    EXPECT_THAT(page, HasSubstr("<title>&quot;&#39;&gt;&lt;x&gt;&amp;{}</title>"));
+  }
+}
+
+TEST(Html, NumbersAreWholeWonWithinSixtyFourBits) {
+  const std::pair<double, std::string> cases[] = {{1234567.5, "1,234,568"},
+                                                  {999.4, "999"},
+                                                  {-2.5, "-3"},
+                                                  {-0.4, "0"},
+                                                  {-123456, "-123,456"},
+                                                  {NAN, "0"},
+                                                  {1e300, "9,223,372,036,854,775,807"},
+                                                  {-INFINITY, "-9,223,372,036,854,775,808"}};
+  for (const auto& [amount, expected] : cases) EXPECT_EQ(exports::format_thousands(amount), expected);
+  EXPECT_EQ(exports::format_quantity(1e-7), "0.0000001");
+  EXPECT_EQ(exports::format_quantity(1e300), "9223372036854775807");
+}
+
+TEST(Labels, EveryLanguageHasEveryText) {
+  store_profile({{"bizRegNo", "1"}, {"ceo", "김"}, {"contactName", "박"}});
+  const Json sets = read_json(source_path("src/exports/texts/labels.json"));
+  for (const std::string_view code : exports::LANGUAGES) {
+    EXPECT_EQ(exports::labels::for_lang(code).lang_code, code);
+    const std::string pages =
+        page_of(sample_quotation(), false, code, Json(), Json()) + page_of(sample_quotation(), true, code);
+    for (const auto& [key, korean] : sets["ko"].items()) {
+      if (key == "rtl" || key == "lang_name" || key == "flag") continue;
+      const std::string label(json::text_or(sets[code], key));
+      EXPECT_TRUE(!label.empty() && pages.contains(label)) << code << " " << key;
+    }
+  }
+  EXPECT_EQ(exports::labels::for_lang("zh").lang_code, "zh-CN");
+  for (const char* code : {"zh-cn", "KO", ""}) EXPECT_EQ(exports::labels::for_lang(code).lang_code, "en");
+}
+
+}  // namespace
+}  // namespace test
