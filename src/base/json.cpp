@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/json_writer.h"
+
 namespace json {
 namespace {
 
@@ -54,9 +56,8 @@ bool nests_within(const Json& value, int levels) {
                                    [&](const Json& inner) { return nests_within(inner, levels - 1); });
 }
 
-template <class Value>
-std::string dump(const Value& value, int indent) {
-  return value.dump(indent, ' ', false, Value::error_handler_t::replace);
+std::string dump(const OrderedJson& value, int indent) {
+  return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 }  // namespace
@@ -78,7 +79,9 @@ Result<> check_depth(const Json& value, int enclosing) {
 }
 
 std::string compact(const Json& value) {
-  return dump(value, -1);
+  std::string text;
+  append_compact(text, value);
+  return text;
 }
 
 std::string compact(const OrderedJson& value) {
@@ -86,7 +89,9 @@ std::string compact(const OrderedJson& value) {
 }
 
 std::string pretty(const Json& value) {
-  return dump(value, 2);
+  std::string text;
+  append_pretty(text, value);
+  return text;
 }
 
 std::string pretty(const OrderedJson& value) {
