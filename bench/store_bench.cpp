@@ -1,5 +1,4 @@
-// The record store with 10,000 quotations of 8 lines. All but the look-up is measured through the driver, as
-// the page would meet it.
+// The record store with 10,000 quotations of 8 lines, measured through the driver as the page would meet it.
 #include "bench.h"
 #include "generators.h"
 #include "store/store.h"
@@ -15,7 +14,6 @@ constexpr size_t MANY = 10'000;
 constexpr size_t FEW = 100;
 constexpr size_t BATCH = 1'000;
 constexpr int RUNS = 21;
-constexpr std::string_view SMALL_COLLECTION = "fewQuotations";
 
 /// The ids of `count` quotations, evenly spread over the first `among`.
 std::vector<std::string> spread_ids(size_t count, size_t among) {
@@ -24,20 +22,22 @@ std::vector<std::string> spread_ids(size_t count, size_t among) {
   return ids;
 }
 
-/// A million look-ups, so that the milliseconds read as nanoseconds for each.
-Work look_ups(std::string_view collection) {
-  return [collection, ids = spread_ids(FEW, store::count(collection))] {
-    for (size_t turn = 0; turn < 1'000'000; ++turn) {
-      if (!store::find_by_id(collection, ids[turn % FEW])) throw std::runtime_error("a record is missing");
+/// A thousand calls, so that the milliseconds read as microseconds for each.
+Work look_ups(test::Driver& app, const std::string& command, size_t among) {
+  return [&app, command, ids = spread_ids(FEW, among)] {
+    for (size_t turn = 0; turn < 1'000; ++turn) {
+      if (app.ok(command, {{"id", ids[turn % FEW]}}).is_null())
+        throw std::runtime_error("a record is missing");
     }
   };
 }
 
 void measure_finding() {
-  store::save(SMALL_COLLECTION, quotations(FEW)).value();
-  const auto [among_many, among_few] = compare_ms(7, look_ups(QUOTATIONS), look_ups(SMALL_COLLECTION));
+  test::Driver app;
+  const auto [among_many, among_few] =
+      compare_ms(9, look_ups(app, "quotation_find", MANY), look_ups(app, "customer_find", FEW));
   // "The same", give or take the noise of the measurement.
-  report({"find by id", among_many, "ns", 1.25 * among_few, among_few, "among 100"});
+  report({"find by id", among_many, "us", 1.2 * among_few, among_few, "among 100"});
 }
 
 void measure_commands() {
@@ -64,6 +64,8 @@ void measure_commands() {
 
 const Area AREA("store", [] {
   store::save(QUOTATIONS, quotations(MANY)).value();
+  // Records of the same size in a small collection, for the look-ups to be compared with.
+  store::save(store::CUSTOMERS, quotations(FEW)).value();
   measure_finding();
   measure_commands();
 });

@@ -1,14 +1,19 @@
 #include "store/contents.h"
 
 #include "base/json.h"
-#include "base/text.h"
+#include "base/json_writer.h"
+#include "store/selection.h"
 
 namespace store {
 namespace {
 
 /// What a Record really points to.
 struct StoredValue : Json {
-  explicit StoredValue(Json value) : Json(std::move(value)) {}
+  explicit StoredValue(Json value)
+      : Json(std::move(value)),
+        digest{is_active(*this), is_active_draft(*this), json::text_or(*this, "createdAt")} {}
+
+  const Digest digest;
 
   /// The value as an element of the file's array, after the comma that parts it from the one before. Empty
   /// until it is first written.
@@ -19,7 +24,8 @@ Result<std::string_view> element_of(const Record& record) {
   std::string& element = static_cast<const StoredValue&>(*record).element;
   if (element.empty()) {
     TRY(json::check_depth(*record, 1));
-    element = ",\n  " + text::replace_all(json::pretty(*record), "\n", "\n  ");
+    element = ",\n  ";
+    json::append_pretty(element, *record, 1);
     element.shrink_to_fit();
   }
   return element;
@@ -57,6 +63,16 @@ void Contents::assign(Records all) {
 
 Record make_record(Json value) {
   return std::make_shared<const StoredValue>(std::move(value));
+}
+
+Record make_serialised_record(Json value) {
+  Record record = make_record(std::move(value));
+  std::ignore = element_of(record);  // The write meets the same failure and reports it.
+  return record;
+}
+
+const Digest& digest_of(const Record& record) {
+  return static_cast<const StoredValue&>(*record).digest;
 }
 
 Result<Records> read_records(const fs::path& path) {

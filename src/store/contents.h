@@ -35,6 +35,20 @@ struct Contents {
 
 Record make_record(Json value);
 
+/// Serialises at once, which is several times cheaper while a fresh value is still in the processor's cache.
+Record make_serialised_record(Json value);
+
+/// What the dashboard asks of every record, noted when the record is made. Looking the members up each time
+/// would mean a dozen cache misses for each.
+struct Digest {
+  bool active;
+  bool active_draft;
+  std::string_view created_at;
+};
+
+/// Only for records that come from the store.
+const Digest& digest_of(const Record& record);
+
 /// Fails when the file cannot be read or holds no JSON array.
 Result<Records> read_records(const fs::path& path);
 

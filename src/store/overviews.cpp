@@ -1,6 +1,9 @@
 #include "store/overviews.h"
 
+#include <algorithm>
+
 #include "base/json.h"
+#include "store/contents.h"
 #include "store/selection.h"
 
 namespace commands {
@@ -8,8 +11,8 @@ namespace {
 
 constexpr size_t RECENT_QUOTATIONS = 5;
 
-size_t active_in(std::string_view collection) {
-  return store::count_active(store::load(collection).records()).size();
+size_t count_of(const store::Snapshot& records, bool store::Digest::* property) {
+  return std::ranges::count_if(records, property, store::digest_of);
 }
 
 }  // namespace
@@ -25,24 +28,30 @@ Json customer_history(const std::string& id) {
 
 Json dashboard_summary() {
   using namespace store;
-  Records quotations = load(QUOTATIONS).records();
-  Json summary = {{"customers", active_in(CUSTOMERS)},
-                  {"quotations", count_active(quotations).size()},
-                  {"drafts", filter_active_drafts(quotations).size()},
-                  {"items", active_in(ITEMS)},
-                  {"terms", active_in(TERMS)}};
-  sort_by_created_at_desc(quotations);
-  summary["recentQuotations"] = take_recent_quotations(std::move(quotations), RECENT_QUOTATIONS);
-  return summary;
+  const Snapshot quotations = load(QUOTATIONS);
+  return {{"customers", count_of(load(CUSTOMERS), &Digest::active)},
+          {"quotations", count_of(quotations, &Digest::active)},
+          {"drafts", count_of(quotations, &Digest::active_draft)},
+          {"items", count_of(load(ITEMS), &Digest::active)},
+          {"terms", count_of(load(TERMS), &Digest::active)},
+          {"recentQuotations", take_recent_quotations(quotations, RECENT_QUOTATIONS)}};
 }
 
 }  // namespace commands
 
 namespace store {
 
-Json take_recent_quotations(Records quotations, size_t count) {
-  quotations.resize(std::min(count, quotations.size()));
-  return recent_quotation_summaries(quotations);
+Json take_recent_quotations(const Snapshot& quotations, size_t count) {
+  const auto created_at = [](const Record& record) { return digest_of(record).created_at; };
+  Records newest;
+  // The newest usually stand last, so going backwards hardly any record has to be inserted.
+  for (auto record = quotations.end(); record != quotations.begin();) {
+    --record;
+    const auto place = std::ranges::lower_bound(newest, created_at(*record), std::greater<>(), created_at);
+    if (place != newest.end() || newest.size() < count) newest.insert(place, *record);
+    if (newest.size() > count) newest.pop_back();
+  }
+  return recent_quotation_summaries(newest);
 }
 
 Json recent_quotation_summaries(const Records& quotations) {

@@ -18,8 +18,8 @@ Json dashboard_summary();
 
 namespace store {
 
-/// The summaries of the first `count` quotations.
-Json take_recent_quotations(Records quotations, size_t count);
+/// The summaries of the first `count` quotations in the order of `sort_by_created_at_desc`.
+Json take_recent_quotations(const Snapshot& quotations, size_t count);
 
 /// Of each quotation its `id`, `title`, `version`, `customerId` and `createdAt`, null for those it lacks.
 Json recent_quotation_summaries(const Records& quotations);

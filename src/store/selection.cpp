@@ -35,6 +35,10 @@ bool is_active(const Json& record) {
   return is_live(record) && !json::is_set(record, "archivedAt");
 }
 
+bool is_active_draft(const Json& record) {
+  return is_active(record) && json::text(record, "status") == "draft";
+}
+
 Records count_active(const Records& records) {
   return filter(records, is_active);
 }
@@ -44,9 +48,7 @@ Records filter_active_by_customer_id(const Records& records, std::string_view cu
 }
 
 Records filter_active_drafts(const Records& records) {
-  return filter(records, [](const Json& record) {
-    return is_active(record) && json::text(record, "status") == "draft";
-  });
+  return filter(records, is_active_draft);
 }
 
 Records filter_not_deleted(const Records& records) {

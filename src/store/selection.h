@@ -20,8 +20,9 @@ Records filter(const Records& records, Predicate keeps) {
 
 /// Neither in the trash nor in the archive.
 bool is_active(const Json& record);
+bool is_active_draft(const Json& record);
 
-/// The active records; the dashboard counts them.
+/// The active records, whose number is the size of the result.
 Records count_active(const Records& records);
 Records filter_active_by_customer_id(const Records& records, std::string_view customer_id);
 Records filter_active_drafts(const Records& records);

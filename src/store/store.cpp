@@ -8,6 +8,7 @@
 #include "base/timestamp.h"
 #include "core/log.h"
 #include "platform/folders.h"
+#include "platform/tasks.h"
 #include "store/contents.h"
 #include "store/selection.h"
 
@@ -31,12 +32,22 @@ struct Collection {
     if (path.empty()) return fail("저장소가 초기화되지 않았습니다.");
     TRY(keep_damaged_file());
     TRY(write_records(path, contents->records));
-    const std::lock_guard lock(contents_mutex_);
+    std::unique_lock lock(contents_mutex_);
     contents_.swap(contents);
+    lock.unlock();
+    retire(std::move(contents));
     return {};
   }
 
  private:
+  /// Freeing the records that a large change replaced takes as long as writing the file, and nobody needs to
+  /// wait for it. Without a thread to spare they are freed here.
+  static void retire(std::shared_ptr<const Contents> earlier) {
+    constexpr size_t WORTH_A_THREAD = 1000;
+    if (earlier->records.size() < WORTH_A_THREAD) return;
+    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.reset(); });
+  }
+
   std::shared_ptr<const Contents> read() {
     auto contents = std::make_shared<Contents>();
     if (path.empty()) return contents;
@@ -141,7 +152,7 @@ Record Transaction::edit(std::string_view id, const std::function<void(Json&)>& 
   change(record);
   record["id"] = id;
   record["updatedAt"] = timestamp::utc();
-  return writable().records[*position] = make_record(std::move(record));
+  return writable().records[*position] = make_serialised_record(std::move(record));
 }
 
 bool Transaction::remove(std::string_view id) {
