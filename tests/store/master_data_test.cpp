@@ -1,0 +1,75 @@
+#include "records.h"
+#include "store/item_codes.h"
+#include "support/driver.h"
+
+namespace test {
+namespace {
+
+using MasterData = WithStore;
+
+TEST_F(MasterData, CreatesThenChangesOnlyTheNamedMembers) {
+  Driver app;
+  const Json created = app.ok("customer_save", R"({"obj": {"id": null, "name": "A", "notes": "memo"}})"_json);
+  const std::string id = created["id"].get<std::string>();
+  const Json changed = app.ok("customer_save", {{"obj", {{"id", id}, {"language", "en"}}}});
+
+  Json expected = created;
+  expected.update({{"language", "en"}, {"updatedAt", changed["updatedAt"]}});
+  EXPECT_EQ(changed, expected);
+  EXPECT_GT(changed["updatedAt"], created["updatedAt"]);
+
+  EXPECT_EQ(app.ok("customer_save", R"({"obj": {"id": 42}})"_json)["id"], 42);
+  app.ok("item_save", R"({"obj": {"name": "명함"}})"_json);
+  app.ok("term_save", R"({"obj": {"term": "박"}})"_json);
+  EXPECT_THAT(app.audit(),
+              ElementsAre("audit.customer CREATE: name=A, id=" + id, "audit.customer UPDATE: name=, id=" + id,
+                          "audit.customer CREATE: name=, id=42", "audit.item CREATE: name=명함",
+                          "audit.term CREATE: term=박"));
+  app.finish();
+
+  Driver restarted;
+  EXPECT_EQ(restarted.ok("customer_find", {{"id", id}}), changed);
+  EXPECT_EQ(restarted.ok("customer_find", {{"id", "42"}}), nullptr);
+  EXPECT_EQ(restarted.ok("quotation_find", {{"id", id}}), nullptr);
+}
+
+TEST_F(MasterData, AnUnknownTextIdIsAnErrorAndNoInsert) {
+  opt_out_of_samples();
+  Driver app;
+  const Json args = R"({"obj": {"id": ""}})"_json;
+  EXPECT_EQ(app.error("customer_save", args), "고객사 없음");
+  EXPECT_EQ(app.error("item_save", args), "항목 없음");
+  EXPECT_EQ(app.error("term_save", args), "용어 없음");
+  EXPECT_TRUE(fs::is_empty(local_folder() / "data"));
+  EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+TEST_F(MasterData, OnlyANewItemWithoutACodeDrawsOne) {
+  opt_out_of_samples();
+  write_collection("items",
+                   R"([{"id": "a", "code": "IT-0007"}, {"id": "b", "code": "IT-0012", "deletedAt": "x"}])");
+  Driver app;
+  for (const Json& obj :
+       R"([{}, {"code": " \u3000"}, {"code": 5}, "abc", {"code": "Z-1"}, {"id": "a", "code": ""}])"_json) {
+    app.ok("item_save", {{"obj", obj}});
+  }
+  EXPECT_EQ(column(read_collection("items"), "code"), " IT-0012 IT-0013 IT-0014 IT-0015 IT-0016 Z-1");
+}
+
+TEST_F(MasterData, TheNextCodeFollowsTheLargestWellFormedNumber) {
+  const auto code_after = [](const Json& code) {
+    store::Transaction items(store::ITEMS);
+    items.insert({{"code", code}});
+    return commands::next_item_code(items);
+  };
+  EXPECT_EQ(code_after("IT-+12"), "IT-0013");
+  EXPECT_EQ(code_after("IT-0000009999"), "IT-10000");
+  EXPECT_EQ(code_after("IT-4294967295"), "IT-4294967296");
+  for (const Json& code :
+       R"(["IT-", "IT-+", "IT-++5", "IT--5", "IT-5 ", " IT-5", "it-5", "IT-5.0", "IT-4294967296", 5])"_json) {
+    EXPECT_EQ(code_after(code), "IT-0001") << code;
+  }
+}
+
+}  // namespace
+}  // namespace test
