@@ -9,6 +9,17 @@
 namespace test {
 namespace {
 
+const std::string LOCKED_KEYRING = "gnome-keyring-daemon --foreground --components=secrets";
+const std::string UNLOCKED_KEYRING = "printf password | " + LOCKED_KEYRING + " --unlock";
+
+/// A keyring that is slow on a busy machine is rightly passed over, so whatever needs it gets several tries.
+bool soon(const std::function<bool()>& attempt) {
+  for (int tries = 0; tries < 20; ++tries) {
+    if (attempt()) return true;
+  }
+  return false;
+}
+
 /// A session bus of the test's own, whose Secret Service can be asked to start but never does.
 class SessionBus {
  public:
@@ -32,7 +43,10 @@ class SessionBus {
     while (!fs::exists("bus")) std::this_thread::yield();
   }
   SessionBus(const SessionBus&) = delete;
-  ~SessionBus() { ::pclose(shell_); }
+  ~SessionBus() {
+    ::pclose(shell_);
+    fs::remove("bus");
+  }
 
   Driver::Options options() const { return {.environment = {{"DBUS_SESSION_BUS_ADDRESS", address_}}}; }
 
@@ -48,6 +62,14 @@ struct Keyring : testing::Test {
     Driver(options).ok("llm_set_key", {{"providerId", "openai"}, {"key", ChatPeer::KEY}});
   }
 
+  bool stores_in_keyring(const SessionBus& bus) {
+    return soon([&] {
+      fs::remove(key_file);
+      store_secret(bus.options());
+      return !fs::exists(key_file);
+    });
+  }
+
   /// Whether a new start can open the secret, as the service that receives it sees.
   bool opens(const Driver::Options& options) {
     return Driver(options).ok("llm_test_call", {{"providerId", "openai"}})["ok"] == true;
@@ -59,17 +81,24 @@ struct Keyring : testing::Test {
 
 TEST_F(Keyring, HoldsTheKeyWhenItAnswersAndOlderSecretsStillOpen) {
   store_secret({});
-  const SessionBus bus("printf password | gnome-keyring-daemon --foreground --unlock --components=secrets");
+  const SessionBus bus(UNLOCKED_KEYRING);
   EXPECT_TRUE(opens(bus.options()));
 
-  // A keyring that is slow to come up on a busy machine is rightly passed over, so try until it is not.
-  for (int attempt = 0; attempt < 30 && fs::exists(key_file); ++attempt) {
-    fs::remove(key_file);
-    store_secret(bus.options());
-  }
-  EXPECT_FALSE(fs::exists(key_file));
+  ASSERT_TRUE(stores_in_keyring(bus));
   EXPECT_FALSE(opens({}));
-  EXPECT_TRUE(opens(bus.options()) || opens(bus.options()));
+  EXPECT_TRUE(soon([&] { return opens(bus.options()); }));
+}
+
+TEST_F(Keyring, ThatIsLockedKeepsItsKey) {
+  ASSERT_TRUE(stores_in_keyring(SessionBus(UNLOCKED_KEYRING)));
+  {
+    const SessionBus bus(LOCKED_KEYRING);
+    EXPECT_FALSE(opens(bus.options()));
+    Driver(bus.options()).ok("llm_set_key", {{"providerId", "openrouter"}, {"key", "sk-or-1"}});
+    EXPECT_TRUE(fs::exists(key_file));
+  }
+  const SessionBus bus(UNLOCKED_KEYRING);
+  EXPECT_TRUE(soon([&] { return opens(bus.options()); }));
 }
 
 TEST_F(Keyring, ThatNeverAnswersIsPassedOver) {
