@@ -12,6 +12,8 @@ std::string mask_secrets(std::string_view text) {
       // (*SKIP) keeps the search linear: a later start in the same run would fail in the same way.
       Regex(R"(\beyJ[A-Za-z0-9_-]{20,}+(*SKIP)\.[A-Za-z0-9_-]{10,}+\.[A-Za-z0-9_-]{10,}+)"),
       Regex(R"((?i:Bearer)\s++[A-Za-z0-9_.-]{20,}+)"),
+      // The keys of our own LLM service.
+      Regex(R"((?<![A-Za-z0-9])vn-[A-Za-z0-9_-]{16,}+)"),
   };
   std::string masked(text);
   for (const Regex& pattern : PATTERNS) masked = pattern.replace_all(masked, MASKED);
