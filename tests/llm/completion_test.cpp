@@ -1,27 +1,16 @@
 // The completion call and the model list, for providers that are used with an API key.
 #include <latch>
 
+#include "llm/calls.h"
 #include "llm/wire.h"
 #include "support/chat_peer.h"
-#include "support/driver.h"
 #include "support/testing.h"
+#include "support/untrusted_peer.h"
 
 namespace test {
 namespace {
 
 using testing::AllOf;
-
-Json ping(Driver& app, const std::string& provider = "velmont") {
-  return app.ok("llm_test_call", {{"providerId", provider}});
-}
-
-Json verify(Driver& app, const std::string& provider = "velmont") {
-  return app.ok("llm_verify", {{"providerId", provider}});
-}
-
-std::string error_in(const Json& answer) {
-  return std::string(json::text_or(answer, "error", "(succeeded)"));
-}
 
 PeerAnswer pong(const ChatCall&) {
   return chat_text("pong");
@@ -38,7 +27,7 @@ TEST(Completion, ReachesEachProviderWithItsKeyAndItsBuiltInModel) {
     SCOPED_TRACE(provider);
     EXPECT_THAT(error_in(ping(app, provider)), HasSubstr("설정되지 않았습니다"));
     llm.accept("key-of-" + provider);
-    app.ok("llm_set_key", {{"providerId", provider}, {"key", "key-of-" + provider}});
+    set_key(app, provider, "key-of-" + provider);
 
     Json answer = ping(app, provider);
     EXPECT_EQ(answer["model"], "peer-model") << answer;
@@ -77,7 +66,7 @@ TEST(Completion, SendsOpenAiItselfOnlyTheOptionsThatItTakes) {
   for (const std::string model :
        {"gpt-4o-mini", "gpt-4.1", "o1", "o3-mini", "o4-mini", "gpt-5.4", "gpt-10"}) {
     app.ok("user_state_set", {{"key", "openaiModel"}, {"value", model}});
-    EXPECT_EQ(error_in(ping(app, "openai")), "(succeeded)") << model;
+    EXPECT_EQ(error_in(ping(app, "openai")), NO_ERROR) << model;
     EXPECT_EQ(llm.last_call().body["max_completion_tokens"], 5);
     EXPECT_EQ(llm.last_call().body.contains("temperature"), model.starts_with("gpt-4")) << model;
   }
@@ -117,8 +106,8 @@ TEST(Completion, ExplainsEveryBadAnswerAndNeverRetries) {
 
 TEST(Completion, ExplainsWhyNothingCouldBeSent) {
   Driver app({.settings = {{"openrouterUrl", DEAD_URL}}});
-  app.ok("llm_set_key", {{"providerId", "velmont"}, {"key", "some-key"}});
-  app.ok("llm_set_key", {{"providerId", "openrouter"}, {"key", "some-key"}});
+  set_key(app, "velmont", "some-key");
+  set_key(app, "openrouter", "some-key");
   for (const auto ask : {ping, verify}) {
     EXPECT_THAT(error_in(ask(app, "velmont")), HasSubstr("엔드포인트가 설정되지 않았습니다"));
     EXPECT_THAT(error_in(ask(app, "openrouter")), HasSubstr("연결하지 못했습니다"));
@@ -127,7 +116,7 @@ TEST(Completion, ExplainsWhyNothingCouldBeSent) {
   EXPECT_EQ(verify(app, "other"), Json({{"ok", false}, {"error", "unknown provider"}}));
   EXPECT_EQ(error_in(ping(app, "other")), "알 수 없는 프로바이더: other");
 
-  app.ok("llm_set_key", {{"providerId", "openrouter"}, {"key", "some-key\r\nX-Added: 1"}});
+  set_key(app, "openrouter", "some-key\r\nX-Added: 1");
   EXPECT_THAT(error_in(ping(app, "openrouter")), HasSubstr("failed to parse header value"));
 }
 
@@ -153,10 +142,17 @@ TEST(Completion, FollowsNoRedirect) {
   EXPECT_THAT(elsewhere.requests(), IsEmpty());
 }
 
+TEST(Completion, TrustsNoSelfSignedCertificate) {
+  const UntrustedPeer impostor;
+  Driver app({.settings = {{"openrouterUrl", impostor.url()}}});
+  set_key(app, "openrouter", "some-key");
+  EXPECT_THAT(error_in(ping(app, "openrouter")), AllOf(HasSubstr("보안 연결"), HasSubstr("certificate")));
+}
+
 TEST(ModelList, AnAnswerWithoutAListIsNoProofOfAConnection) {
   const HttpPeer other([](const PeerRequest&) { return PeerAnswer{.body = R"({"status": "up"})"}; });
   Driver app({.settings = {{"openrouterUrl", other.url()}}});
-  app.ok("llm_set_key", {{"providerId", "openrouter"}, {"key", "some-key"}});
+  set_key(app, "openrouter", "some-key");
   EXPECT_THAT(error_in(verify(app, "openrouter")), HasSubstr("모델 목록 없음"));
 }
 

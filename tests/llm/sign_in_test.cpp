@@ -1,0 +1,153 @@
+// The sign-in through the browser, whose part the test plays, and the renewal of its tokens.
+#include <latch>
+
+#include "llm/calls.h"
+#include "platform/http.h"
+#include "support/account_peers.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+constexpr const char* LOGIN = "llm_chatgpt_oauth_direct_login";
+constexpr const char* CANCELLED = "로그인이 취소되었습니다.";
+const std::string LISTENER = "http://127.0.0.1:1455";
+
+/// The status at which a browser ends up, or 0 when nothing answers.
+int visit(const std::string& url) {
+  const auto response = http::send({.url = url, .timeout = std::chrono::minutes(1)});
+  return response ? response->status : 0;
+}
+
+std::string state_in(const std::string& authorize_url) {
+  const size_t start = authorize_url.find("state=");
+  return authorize_url.substr(start, authorize_url.find('&', start) - start);
+}
+
+class SignIn : public testing::Test {
+ protected:
+  explicit SignIn(int token_lifetime = 3600) : server(token_lifetime) {}
+
+  Driver::Options options() const {
+    Json settings = server.settings();
+    settings["accountUrl"] = backend.url();
+    return {.settings = settings};
+  }
+
+  Json sign_in() {
+    const auto login = app.send(LOGIN);
+    EXPECT_EQ(visit(app.await_opened()), 200);
+    return app.await(login).value();
+  }
+
+  SignInPortLock port;
+  OAuthPeer server;
+  AccountPeer backend;
+  Driver app{options()};
+};
+
+TEST_F(SignIn, RefusesAForeignCallbackAndGoesOnToStoreTheAccount) {
+  const auto login = app.send(LOGIN);
+  const std::string page = app.await_opened();
+  EXPECT_EQ(visit(LISTENER + "/auth/callback?code=planted&state=wrong"), 400);
+  EXPECT_EQ(visit(LISTENER + "/auth/callback?error=access_denied"), 400);
+  EXPECT_EQ(visit("http://127.0.0.2:1455/__cancel"), 0);
+  EXPECT_EQ(visit(page), 200);
+
+  Json answer = app.await(login).value();
+  EXPECT_EQ(answer["info"]["email"], "owner@shop.example") << answer;
+  EXPECT_EQ(answer["info"]["chatgpt_plan_type"], "plus");
+  EXPECT_THAT(json::compact(answer), Not(HasSubstr("access-1")));
+  EXPECT_EQ(visit(LISTENER), 0);
+
+  app.finish();
+  Driver restarted(options());
+  EXPECT_EQ(error_in(ping(restarted, "openai")), NO_ERROR);
+  EXPECT_THAT(server.token_requests(), SizeIs(1));
+}
+
+TEST_F(SignIn, ReportsADenialAndARefusedCode) {
+  for (const auto& [query, error] : std::map<std::string, std::string>{
+           {"error=access_denied", "access_denied"},
+           {"code=", "인증 코드가 없습니다"},
+           {"code=made-up", "Invalid code"},
+       }) {
+    const auto login = app.send(LOGIN);
+    visit(fmt::format("{}/auth/callback?{}&{}", LISTENER, query, state_in(app.await_opened())));
+    EXPECT_THAT(error_in(app.await(login).value()), HasSubstr(error));
+  }
+  EXPECT_EQ(app.ok("llm_oauth_user_info"), nullptr);
+}
+
+TEST_F(SignIn, EndsWhenCancelledOrStartedAnew) {
+  EXPECT_EQ(app.ok("llm_chatgpt_oauth_cancel"), true);
+  const auto cancelled = app.send(LOGIN);
+  const std::string first_page = app.await_opened();
+  EXPECT_EQ(app.ok("llm_chatgpt_oauth_cancel"), true);
+
+  const auto superseded = app.send(LOGIN);
+  EXPECT_NE(state_in(app.await_opened()), state_in(first_page));
+  EXPECT_EQ(error_in(sign_in()), NO_ERROR);
+  EXPECT_EQ(error_in(app.await(cancelled).value()), CANCELLED);
+  EXPECT_EQ(error_in(app.await(superseded).value()), CANCELLED);
+}
+
+TEST_F(SignIn, NeverSharesThePortWithAnotherCopyButCanStopIt) {
+  Driver other(options());
+  const auto waiting = other.send(LOGIN);
+  other.await_opened();
+  EXPECT_THAT(error_in(app.ok(LOGIN)), HasSubstr("1455"));
+  EXPECT_THAT(app.opened(), IsEmpty());
+
+  app.ok("llm_chatgpt_oauth_cancel");
+  EXPECT_EQ(error_in(other.await(waiting).value()), CANCELLED);
+}
+
+TEST(SignInWithoutClientId, PointsToTheOtherWays) {
+  Driver app({.settings = {{"oauthClientId", ""}}});
+  EXPECT_THAT(error_in(app.ok(LOGIN)), testing::AllOf(HasSubstr("Codex"), HasSubstr("API 키")));
+  EXPECT_THAT(app.opened(), IsEmpty());
+}
+
+class ExpiredTokens : public SignIn {
+ protected:
+  ExpiredTokens() : SignIn(0) { sign_in(); }
+
+  std::int64_t start_ping() { return app.send("llm_test_call", {{"providerId", "openai"}}); }
+};
+
+TEST_F(ExpiredTokens, AreRenewedOnceForAllCallsTogether) {
+  std::vector<std::int64_t> calls(8);
+  for (auto& call : calls) call = start_ping();
+  for (const auto call : calls) EXPECT_EQ(error_in(app.await(call).value()), NO_ERROR);
+  for (const PeerRequest& request : backend.requests())
+    EXPECT_EQ(request.header("authorization"), "Bearer access-2");
+  EXPECT_THAT(server.token_requests(), ElementsAre(HasSubstr("code_verifier"), HasSubstr("refresh-1")));
+  EXPECT_EQ(app.ok("llm_oauth_user_info")["email"], "owner@shop.example");
+}
+
+TEST_F(ExpiredTokens, ThatCannotBeRenewedAskForANewSignIn) {
+  server.revoke();
+  const std::string error = error_in(ping(app, "openai"));
+  EXPECT_THAT(error, HasSubstr("다시 로그인"));
+  EXPECT_THAT(error, HasSubstr("Invalid token [MASKED]"));
+  EXPECT_THAT(backend.requests(), IsEmpty());
+}
+
+TEST_F(ExpiredTokens, DoNotComeBackAfterASignOutDuringTheirRenewal) {
+  std::latch renewing(1);
+  std::latch signed_out(1);
+  server.before_token_request([&] {
+    renewing.count_down();
+    signed_out.wait();
+  });
+  const auto call = start_ping();
+  renewing.wait();
+  app.ok("llm_oauth_sign_out");
+  signed_out.count_down();
+  EXPECT_TRUE(app.await(call));
+  EXPECT_EQ(app.ok("llm_oauth_user_info"), nullptr);
+}
+
+}  // namespace
+}  // namespace test
