@@ -1,10 +1,16 @@
 // The order in which the page fills itself from the backend.
+import { refreshDashboard } from './dashboard/dashboard.js';
+import { initDashboardGuide } from './dashboard/guide.js';
+import { maybeShowOnboarding } from './onboarding/onboarding.js';
+import { refreshLLMProviders } from './settings/ai/providers.js';
+import { refreshCorpusUpdateBadge } from './settings/pack-badge.js';
 import { refreshSettingsPanels } from './settings/settings.js';
 import { hide, setText } from './shared/dom.js';
 import { errorText } from './shared/format.js';
 import { html, render } from './shared/html.js';
 import { navButton } from './shared/navigation.js';
 import { APP_INFO, CONFIG, loadConfiguration } from './shared/state.js';
+import { refreshConnectionChip } from './topbar/connection-chip.js';
 
 /** Boots the page. `data-boot` on the body then says how it went: "ready" or "failed". */
 export async function init() {
@@ -41,9 +47,16 @@ function setUpBoards() {
 async function loadScreens() {
   await Promise.all([
     // The first refreshes do not depend on each other.
+    refreshDashboard(),
     refreshSettingsPanels(),
+    refreshLLMProviders(),
+    refreshConnectionChip(),
   ]);
+  await maybeShowOnboarding();
 }
 
 /** Started in this order and not waited for; each handles its own failures. */
-function startBackgroundWork() {}
+function startBackgroundWork() {
+  initDashboardGuide();
+  refreshCorpusUpdateBadge();
+}

@@ -1,0 +1,36 @@
+// The start screen: four counters and the most recent quotations.
+import { onChange } from '../shared/changes.js';
+import { byId, setText } from '../shared/dom.js';
+import { fmt, today } from '../shared/format.js';
+import { html, render } from '../shared/html.js';
+import { onScreenEnter } from '../shared/navigation.js';
+import './update-check.js';
+
+export async function refreshDashboard() {
+  const summary = await window.api.dashboard.summary();
+  setText('dash-customers', fmt(summary.customers));
+  setText('dash-quotations', fmt(summary.quotations));
+  setText('dash-drafts', fmt(summary.drafts));
+  setText('dash-catalog', fmt(summary.items + summary.terms));
+  render(byId('dash-recent'), await recentRows(summary.recentQuotations));
+}
+
+async function recentRows(quotations) {
+  if (quotations.length === 0) {
+    return html`<tr><td colspan="4" class="empty">아직 생성된 견적이 없습니다. "새 견적 만들기"를 눌러 시작하세요.</td></tr>`;
+  }
+  const customers = await window.api.customer.list();
+  return quotations.map(
+    ({ id, title, customerId, version, createdAt }) =>
+      html`<tr class="clickable" tabindex="0" data-id="${id}" title="클릭하여 상세 보기">
+        <td>${title}</td>
+        <td>${customers.find((customer) => customer.id === customerId)?.name ?? '-'}</td>
+        <td>v${version}</td>
+        <td>${today(createdAt)}</td>
+      </tr>`,
+  );
+}
+
+onScreenEnter('dashboard', refreshDashboard);
+onChange('quotations', refreshDashboard);
+onChange('sampleData', refreshDashboard);

@@ -1,0 +1,45 @@
+// The counter on the sub-tab "자료 폴더" that announces new and updated knowledge packs.
+import { byId, setVisible } from '../shared/dom.js';
+import { onSubTabEnter, switchTab } from '../shared/navigation.js';
+import { showToast } from '../shared/toast.js';
+
+let hasAnnounced = false;
+
+export async function refreshCorpusUpdateBadge() {
+  // Many installations have no pack service; that is no news either.
+  const { fresh, updated } = await countPackNews().catch(() => ({ fresh: 0, updated: 0 }));
+  const total = fresh + updated;
+  const badge = byId('corpus-badge');
+  setVisible(badge, total > 0);
+  if (total === 0) return;
+
+  badge.textContent = total > 99 ? '99+' : total;
+  badge.title = `새 지식팩 ${fresh}개 · 업데이트 ${updated}개`;
+  if (!hasAnnounced) announce(fresh, updated);
+}
+
+async function countPackNews() {
+  const { knowledgePacks } = window.api;
+  const [{ packs }, installs] = await Promise.all([
+    knowledgePacks.list(),
+    knowledgePacks.installs().catch(() => []),
+  ]);
+  const installedAt = new Map(installs.map((install) => [install.packId, install.sourceUpdatedAt]));
+  const installed = packs.filter((pack) => installedAt.has(pack.id));
+  return {
+    fresh: packs.length - installed.length,
+    updated: installed.filter((pack) => installedAt.get(pack.id) !== pack.updatedAt).length,
+  };
+}
+
+function announce(fresh, updated) {
+  hasAnnounced = true;
+  const counts = [fresh > 0 && `${fresh}개 신규`, updated > 0 && `${updated}개 업데이트`].filter(Boolean);
+  showToast({
+    title: '📚 새 자료가 있습니다',
+    body: `공개 지식팩 ${counts.join(' · ')}`,
+    actions: [{ label: '📚 자료 폴더 열기', onClick: () => switchTab('settings', 'corpus') }],
+  });
+}
+
+onSubTabEnter('settings', 'corpus', refreshCorpusUpdateBadge);
