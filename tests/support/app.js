@@ -16,6 +16,8 @@ export class App {
   /** The texts of the alerts, and of the `confirm` and `prompt` dialogs, so far. */
   alerts = [];
   questions = [];
+  /** The text of every toast so far; unlike the toast itself it does not expire while a test is slow. */
+  toasts = [];
   /** Console errors and uncaught exceptions. */
   errors = [];
 
@@ -41,6 +43,8 @@ export class App {
     this.home.writeUserState({ ...(!sampleData && { seedOptOut: true }), ...userState });
     this.#driverOptions = { clipboard, settings: { openrouterUrl: this.llm.url, ...settings } };
     this.#context = await createPageContext(browser, (name, args) => this.#invoke(name, args));
+    await this.#context.exposeFunction('reportToast', (text) => void this.toasts.push(text));
+    await this.#context.addInitScript(watchToasts);
     await this.#newPage();
     await prepare?.(this);
     await this.#boot();
@@ -137,4 +141,17 @@ export class App {
     const proceed = async () => (name.includes(':') ? null : this.driver.call(name, args));
     return this.#interceptors.has(name) ? this.#interceptors.get(name)(args, proceed) : proceed();
   }
+}
+
+/** Runs in the page, before its scripts. */
+function watchToasts() {
+  const report = (changes) => {
+    for (const toast of changes.flatMap((change) => [...change.addedNodes])) {
+      window.reportToast(toast.textContent.replace(/\s+/g, ' ').trim());
+    }
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    const host = document.getElementById('toast-host');
+    if (host) new MutationObserver(report).observe(host, { childList: true });
+  });
 }

@@ -1,0 +1,87 @@
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import { eventually } from '../support/eventually.js';
+import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
+
+const counters = (app) => app.page.locator('[data-tab="dashboard"] .card-value').allTextContents();
+
+test('an empty store shows zeros, and a dismissed guide stays away', async (t) => {
+  const app = await openApp(t, { sampleData: false });
+  assert.deepEqual(await counters(app), ['0', '0', '0', '0']);
+  await app.sees('#dash-recent', '아직 생성된 견적이 없습니다.');
+
+  await app.page.click('#ob-dismiss');
+  await eventually(async () => (await app.call('user_state_get', { key: 'seenDashboardGuide' })) === true);
+  await app.restart();
+  await app.page.evaluate(() => window.api.user.get('seenDashboardGuide'));
+  assert.equal(await app.page.isVisible('#onboarding-card'), false);
+});
+
+test('counts the records and lists the five newest quotations as text', async (t) => {
+  const quotations = [1, 2, 3, 4, 5, 6].map((day) => ({
+    id: `q${day}`,
+    title: day === 6 ? HOSTILE_TEXT : `견적 ${day}`,
+    version: day,
+    customerId: day === 5 ? 'gone' : 'kept',
+    status: day <= 2 ? 'delivered' : 'draft',
+    createdAt: `2026-03-0${day}T12:00:00Z`,
+    items: [],
+  }));
+  const prepare = ({ home }) => {
+    home.writeCollection('quotations', quotations);
+    home.writeCollection('customers', [
+      { id: 'kept', name: HOSTILE_TEXT },
+      { id: 'gone', name: '삭제됨', deletedAt: '2026-03-07T00:00:00Z' },
+    ]);
+    home.writeCollection('items', [{ id: 'i' }]);
+    home.writeCollection('terms', [{ id: 't' }]);
+  };
+  const app = await openApp(t, { sampleData: false, prepare });
+  const column = (number) => app.page.locator(`#dash-recent td:nth-child(${number})`).allTextContents();
+  assert.deepEqual(await counters(app), ['1', '6', '4', '2']);
+  assert.deepEqual(await column(1), [HOSTILE_TEXT, '견적 5', '견적 4', '견적 3', '견적 2']);
+  assert.deepEqual((await column(2)).slice(0, 2), [HOSTILE_TEXT, '-']);
+  await assertNoInjectedMarkup(app);
+});
+
+test('the manual update check tells no update, a failure and an offer apart', async (t) => {
+  const app = await openApp(t);
+  await app.page.click('#btn-check-update');
+  await eventually(() => app.toasts.includes('최신 버전입니다.'));
+
+  app.refuse('updater:check', HOSTILE_TEXT);
+  await app.page.click('#btn-check-update');
+  await eventually(() => app.toasts.at(-1).endsWith(HOSTILE_TEXT));
+
+  app.intercept('updater:check', () => ({ version: '9.0.0', currentVersion: '1.0.0' }));
+  await app.page.click('#btn-check-update');
+  await app.sees('#update-ver', '→ 9.0.0');
+
+  const allowInstall = app.refuse('updater:download_and_install', '서명 오류');
+  await app.page.click('#btn-apply-update');
+  await eventually(() => app.alerts.includes('업데이트 적용 실패: 서명 오류'));
+  allowInstall();
+  await app.page.click('#btn-apply-update');
+  await eventually(() => app.callsOf('process:restart').length === 1);
+});
+
+test('new and updated knowledge packs raise the badge, and the toast only once', async (t) => {
+  const packs = ['same', 'changed', 'new'].map((id) => ({ id, updatedAt: 'today' }));
+  const prepare = (app) => {
+    app.intercept('knowledge_packs_list', () => ({ packs }));
+    app.intercept('knowledge_packs_installs', () => [
+      { packId: 'same', sourceUpdatedAt: 'today' },
+      { packId: 'changed', sourceUpdatedAt: 'yesterday' },
+    ]);
+  };
+  const app = await openApp(t, { prepare });
+  await eventually(() => app.toasts.some((text) => text.includes('공개 지식팩 1개 신규 · 1개 업데이트')));
+  await app.goTo('settings');
+  await app.sees('#corpus-badge[title="새 지식팩 1개 · 업데이트 1개"]', /^2$/);
+
+  packs.push(...Array.from({ length: 150 }, (_, id) => ({ id })));
+  await app.goTo('settings', 'corpus');
+  await app.sees('#corpus-badge', '99+');
+  assert.equal(app.toasts.filter((text) => text.includes('새 자료가 있습니다')).length, 1);
+});
