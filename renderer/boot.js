@@ -1,6 +1,7 @@
 // The order in which the page fills itself from the backend.
 import { refreshDashboard } from './dashboard/dashboard.js';
 import { initDashboardGuide } from './dashboard/guide.js';
+import { initDraftTabs, refreshCustomerSelect, refreshScopeTag } from './drafts/drafts.js';
 import { maybeShowOnboarding } from './onboarding/onboarding.js';
 import { refreshLLMProviders } from './settings/ai/providers.js';
 import { refreshCorpusUpdateBadge } from './settings/pack-badge.js';
@@ -48,15 +49,18 @@ async function loadScreens() {
   await Promise.all([
     // The first refreshes do not depend on each other.
     refreshDashboard(),
+    refreshCustomerSelect(),
     refreshSettingsPanels(),
     refreshLLMProviders(),
     refreshConnectionChip(),
   ]);
+  await initDraftTabs();
   await maybeShowOnboarding();
 }
 
 /** Started in this order and not waited for; each handles its own failures. */
 function startBackgroundWork() {
+  refreshScopeTag();
   initDashboardGuide();
   refreshCorpusUpdateBadge();
 }

@@ -2,6 +2,10 @@
 // handlers when they are imported, here or by boot.js, and `init` then fills the page from the backend.
 import './topbar/theme.js';
 import './shared/navigation.js';
+import './history/history.js';
+import './preview/preview.js';
 import { init } from './boot.js';
+import { flushAutosaves } from './quotation/autosave.js';
 
+window.__TALLYDESK__?.onClose(flushAutosaves);
 init();

@@ -1,9 +1,11 @@
 // The start screen: four counters and the most recent quotations.
+import { openQuotation } from '../detail/detail.js';
+import { createNewDraftTab } from '../drafts/drafts.js';
 import { onChange } from '../shared/changes.js';
-import { byId, setText } from '../shared/dom.js';
+import { byId, onActivate, onClick, setText } from '../shared/dom.js';
 import { fmt, today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
-import { onScreenEnter } from '../shared/navigation.js';
+import { onScreenEnter, switchTab } from '../shared/navigation.js';
 import './update-check.js';
 
 export async function refreshDashboard() {
@@ -34,3 +36,9 @@ async function recentRows(quotations) {
 onScreenEnter('dashboard', refreshDashboard);
 onChange('quotations', refreshDashboard);
 onChange('sampleData', refreshDashboard);
+
+onActivate('dash-recent', 'tr[data-id]', (row) => openQuotation(row.dataset.id));
+onClick('btn-quick-new', async () => {
+  await createNewDraftTab();
+  switchTab('new');
+});

@@ -1,0 +1,50 @@
+// The table of the lines that changed, came or went between two versions.
+import { lineHeadings } from '../quotation/line-table.js';
+import { COST_CATEGORIES } from '../quotation/lines.js';
+import { fmt } from '../shared/format.js';
+import { html } from '../shared/html.js';
+
+// `absent` is what an added or removed line shows for a missing value.
+const COLUMNS = [
+  { field: 'name' },
+  { field: 'spec' },
+  { field: 'qty', look: 'num' },
+  { field: 'unit' },
+  { field: 'unitPrice', look: 'num', absent: '—' },
+  { field: 'costPrice', look: 'num internal', absent: '—' },
+  { field: 'costCategory', look: 'internal', absent: '—' },
+  { field: 'amount', look: 'num', absent: '—' },
+];
+
+export function changedLinesTable({ modified, added, removed }) {
+  const wholeLine = (line) => (column) => valueText(line, column.field, column.absent);
+  const rows = [
+    ...modified.map(({ prev, curr }) => ['changed', '변경', ({ field }) => changeMarkup(prev, curr, field)]),
+    ...added.map(({ item }) => ['added', '+ 추가', wholeLine(item)]),
+    ...removed.map(({ item }) => ['removed', '− 삭제', wholeLine(item)]),
+  ];
+  if (rows.length === 0) return '';
+  return html`<h4>변경된 항목 비교</h4>
+    <table class="diff">
+      <thead><tr>${lineHeadings()}<th>상태</th></tr></thead>
+      <tbody>${rows.map(rowMarkup)}</tbody>
+    </table>`;
+}
+
+function rowMarkup([kind, status, contentOf], index) {
+  const cells = COLUMNS.map((column) => html`<td class="${column.look}">${contentOf(column)}</td>`);
+  return html`<tr class="${kind}"><td>${index + 1}</td>${cells}<td class="nowrap">${status}</td></tr>`;
+}
+
+function changeMarkup(prev, curr, field) {
+  const now = valueText(curr, field, '∅');
+  if ((prev[field] ?? null) === (curr[field] ?? null)) return now;
+  return html`<del>${valueText(prev, field, '∅')}</del> <ins>→ ${now}</ins>`;
+}
+
+function valueText(line, field, absent) {
+  const value = line?.[field];
+  if (value == null) return absent;
+  if (field === 'costCategory') return COST_CATEGORIES.get(value) ?? value;
+  return typeof value === 'number' ? fmt(value) : value;
+}

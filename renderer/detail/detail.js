@@ -1,0 +1,58 @@
+// The second view of the screen "견적 이력": one stored quotation in place of the list.
+import { markShownQuotation } from '../history/sidebar.js';
+import { byId, onClick, setVisible } from '../shared/dom.js';
+import { switchTab } from '../shared/navigation.js';
+import { setUpQuestions } from './answers.js';
+import { setUpBody } from './body.js';
+import { renderQuotationDiff } from './comparison.js';
+import { setUpExports } from './exports.js';
+import { setUpHead } from './head.js';
+import { setUpRevision } from './revision.js';
+import { Sheet } from './sheet.js';
+
+let sheet = null;
+// Opening and closing both wait for the backend; the one that the user asked for last wins.
+let latestRequest = 0;
+
+/** Shows a quotation as it is stored. The one shown before stays when its edits cannot be saved. */
+export async function openQuotation(id) {
+  const ticket = ++latestRequest;
+  if (sheet && !(await sheet.flush())) return;
+  const quotation = await window.api.quotation.find(id);
+  const customer = quotation?.customerId ? await window.api.customer.find(quotation.customerId) : null;
+  if (ticket !== latestRequest) return;
+
+  // The entry fetches the whole list, so it comes after the two small requests and is not waited for.
+  sheet = null;
+  switchTab('quotations');
+  showView(true, quotation && buildSheet(quotation, customer));
+  document.querySelector('main').scrollTop = 0;
+}
+
+/** Back to the list, unless there are edits that cannot be saved. */
+export async function closeQuotationDetail() {
+  const ticket = ++latestRequest;
+  if (sheet && !(await sheet.flush())) return;
+  if (ticket === latestRequest) showView(false, null);
+}
+
+function buildSheet(quotation, customer) {
+  const built = new Sheet(quotation, customer);
+  setUpHead(built);
+  setUpExports(built);
+  setUpBody(built);
+  setUpQuestions(built, openQuotation);
+  setUpRevision(built, openQuotation);
+  renderQuotationDiff(quotation, built.part('diff'));
+  return built;
+}
+
+function showView(isDetail, shownSheet) {
+  sheet = shownSheet;
+  byId('qd-host').replaceChildren(sheet?.panel ?? '');
+  setVisible('q-list-view', !isDetail);
+  setVisible('q-detail-view', isDetail);
+  markShownQuotation(sheet?.quotation.id ?? null);
+}
+
+onClick('qd-back', () => switchTab('quotations'));

@@ -1,0 +1,48 @@
+// The shortcut list beside every screen: the newest quotation of each customer.
+import { customerName } from '../quotation/customers.js';
+import { findStatus } from '../quotation/status.js';
+import { dayOf } from '../quotation/titles.js';
+import { all, byId, markActive } from '../shared/dom.js';
+import { html, render } from '../shared/html.js';
+
+const MAX_ENTRIES = 12;
+
+let shownId = null;
+
+/** Takes the active quotations as the backend lists them, newest first. */
+export function renderQuotesSidebar(quotations) {
+  const entries = newestPerCustomer(quotations).map(entryMarkup);
+  const emptyText =
+    quotations.length > 0
+      ? '표시할 회사별 최신 견적이 없습니다.'
+      : html`아직 견적이 없습니다.<br />위 ✨ 새 견적 으로 시작`;
+  render(byId('qs-list'), entries.length > 0 ? entries : html`<p class="hint">${emptyText}</p>`);
+  markShownQuotation(shownId);
+}
+
+/** Highlights the entry of the quotation in the detail view; null for none. */
+export function markShownQuotation(id) {
+  shownId = id;
+  markActive(all('.qs-entry', 'qs-list'), (entry) => entry.dataset.id === id);
+}
+
+function newestPerCustomer(quotations) {
+  const newest = new Map();
+  for (const quotation of quotations) {
+    if (quotation.customerId && !newest.has(quotation.customerId))
+      newest.set(quotation.customerId, quotation);
+    if (newest.size === MAX_ENTRIES) break;
+  }
+  return [...newest.values()];
+}
+
+function entryMarkup(quotation) {
+  const { id, customerId, title, version, status } = quotation;
+  return html`<button class="qs-entry" data-id="${id}">
+    <span class="qs-customer ellipsis">${customerName(customerId) || '-'}</span>
+    <span class="ellipsis">${title || '제목없음'}</span>
+    <span class="meta qs-meta">
+      <span>v${version ?? 1}</span> <span>${dayOf(quotation)}</span> <span>${findStatus(status)?.mark}</span>
+    </span>
+  </button>`;
+}

@@ -1,0 +1,121 @@
+// The editable table of lines, in a draft and in a stored quotation alike. An edit changes single cells and
+// never draws an input again, so the focus and a Hangul syllable under composition stay where they are.
+import { all, delegate } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
+import { html, options, render } from '../shared/html.js';
+import { autoFillFromCatalog, profitText } from '../shared/utils.js';
+import { catalog, refreshCatalog, SUGGESTIONS_ID } from './catalog.js';
+import { COST_CATEGORIES, isObject, listOf, printedAmount, setLineField, updateAmount } from './lines.js';
+
+/** The columns that the comparison of versions has too. */
+export const lineHeadings = () => html`
+  <th class="col-no">No</th>
+  <th class="col-name">항목</th>
+  <th class="col-spec">규격</th>
+  <th class="col-qty num">수량</th>
+  <th class="col-unit">단위</th>
+  <th class="col-price num">단가</th>
+  <th class="col-price num internal">원가</th>
+  <th class="col-category internal">분류</th>
+  <th class="col-amount num">합계</th>`;
+
+/**
+ * Draws `items` into `host` and edits them in place. `editor` says what differs between the screens:
+ * - `nameTitle`, `removeCaption`, `removeTitle`: texts;
+ * - `marksOf(line)`, optional: markup under the name;
+ * - `shownCost(line)`, optional: the cost behind the profit text until a price is edited;
+ * - `fillsOnBlur`: whether leaving an unchanged name runs the catalog autofill too;
+ * - `onEdit()`, `onRemove(index)` and, optional, `onAutoFill(line)`.
+ */
+export function renderLineTable(host, items, editor) {
+  const lines = listOf(items);
+  render(
+    host,
+    html`<table class="editable line-table">
+      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"></th></tr></thead>
+      <tbody>${lines.map((line, index) => isObject(line) && itemRow(line, index, editor))}</tbody>
+    </table>`,
+  );
+
+  const table = host.firstElementChild;
+  const listen = (type, selector, handler) =>
+    delegate(table, type, selector, (control) => {
+      const row = control.closest('tr');
+      handler(row, lines[row.dataset.index], control);
+    });
+  listen('input', '[name]', (row, line, control) => editField(row, line, control, editor));
+  listen('change', '[name="name"]', (row, line) => autoFill(row, line, editor));
+  if (editor.fillsOnBlur) listen('focusout', '[name="name"]', (row, line) => autoFill(row, line, editor));
+  listen('click', '.line-remove', (row) => editor.onRemove(Number(row.dataset.index)));
+
+  refreshCatalog().then(() => {
+    for (const row of all('tbody tr', table)) showMarks(row, lines[row.dataset.index], editor);
+  });
+}
+
+/** Puts the cursor into the name of the last line, as wanted after adding one. */
+export const focusLastLine = (host) => all('[name="name"]', host).at(-1)?.focus();
+
+function itemRow(line, index, editor) {
+  const input = (field, label, extra, value = line[field]) =>
+    html`<input name="${field}" value="${value}" aria-label="${index + 1}번 ${label}" ${extra} />`;
+  const number = (field, label, title, value) =>
+    input(field, label, html`type="number" step="any" class="num" title="${title}"`, value);
+
+  return html`<tr data-index="${index}">
+    <td class="col-no">${index + 1}</td>
+    <td>
+      ${input('name', '항목', html`list="${SUGGESTIONS_ID}" autocomplete="off" title="${editor.nameTitle}"`)}
+      <div class="line-marks">${editor.marksOf?.(line)}</div>
+    </td>
+    <td>${input('spec', '규격')}</td>
+    <td>${number('qty', '수량', '', line.qty ?? 1)}</td>
+    <td>${input('unit', '단위', '', line.unit ?? '건')}</td>
+    <td>${number('unitPrice', '단가', '고객 공급가 (마진 포함). PDF 에 표시됨')}</td>
+    <td class="internal">${number('costPrice', '원가', '내부 원가. PDF 에 표시되지 않음')}</td>
+    <td class="internal">
+      <select name="costCategory" title="회계 카테고리" aria-label="${index + 1}번 분류">
+        ${options([...COST_CATEGORIES], line.costCategory)}
+      </select>
+    </td>
+    <td class="num">
+      <div class="line-amount">${amountText(line)}</div>
+      <div class="line-profit">${profitText(line.unitPrice, editor.shownCost?.(line) ?? line.costPrice)}</div>
+    </td>
+    <td>${input('note', '비고')}</td>
+    <td><button class="icon-btn line-remove" title="${editor.removeTitle}">${editor.removeCaption}</button></td>
+  </tr>`;
+}
+
+function amountText(line) {
+  const amount = printedAmount(line);
+  return amount === null ? '—' : fmt(amount);
+}
+
+function editField(row, line, { name, value }, editor) {
+  setLineField(line, name, value);
+  showAmount(row, line);
+  if (name === 'unitPrice' || name === 'costPrice') showProfit(row, line);
+  editor.onEdit();
+}
+
+function autoFill(row, line, editor) {
+  const before = { ...line };
+  if (!autoFillFromCatalog(line, catalog)) return;
+  if (line.unitPrice != null) updateAmount(line);
+  for (const control of all('[name]', row)) {
+    if (line[control.name] !== before[control.name]) control.value = line[control.name];
+  }
+  showAmount(row, line);
+  showProfit(row, line);
+  showMarks(row, line, editor);
+  editor.onEdit();
+  editor.onAutoFill?.(line);
+}
+
+const showAmount = (row, line) => render(row.querySelector('.line-amount'), amountText(line));
+
+const showProfit = (row, line) =>
+  render(row.querySelector('.line-profit'), profitText(line.unitPrice, line.costPrice));
+
+const showMarks = (row, line, editor) => render(row.querySelector('.line-marks'), editor.marksOf?.(line));

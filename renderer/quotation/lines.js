@@ -1,0 +1,65 @@
+// The lines of a draft or a quotation, and the rules that keep their figures in step.
+
+export const COST_CATEGORIES = new Map([
+  ['material', '재료'],
+  ['labor', '노무'],
+  ['overhead', '경비'],
+]);
+
+const NUMBER_FIELDS = ['qty', 'unitPrice', 'costPrice'];
+
+/** Models write anything into a list; only objects can be lines, questions or terms. */
+export const isObject = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
+
+export const listOf = (value) => (Array.isArray(value) ? value : []);
+
+export const newLine = () => ({
+  name: '',
+  qty: 1,
+  unit: '건',
+  unitPrice: null,
+  costPrice: null,
+  costCategory: 'material',
+  amount: null,
+});
+
+export function updateAmount(line) {
+  line.amount = line.unitPrice != null && line.qty != null ? line.unitPrice * line.qty : null;
+}
+
+/** The amount that the customer's document prints for this line, or null when it has no price. */
+export function printedAmount(line) {
+  if (Number.isFinite(line.amount)) return line.amount;
+  return Number.isFinite(line.unitPrice) ? line.unitPrice * printedQuantity(line) : null;
+}
+
+export const printedQuantity = (line) => (Number.isFinite(line.qty) ? line.qty : 1);
+
+/** Stores what was typed into one of a line's inputs. */
+export function setLineField(line, field, text) {
+  if (NUMBER_FIELDS.includes(field)) line[field] = text === '' ? null : Number(text);
+  else line[field] = text;
+  if (field === 'qty' || field === 'unitPrice') updateAmount(line);
+}
+
+export function appendLine(quotation, line) {
+  quotation.items = [...listOf(quotation.items), line];
+}
+
+/** Questions name their line by position, so they move with it: an answer must not price a neighbour. */
+export function removeLine(quotation, index) {
+  quotation.items.splice(index, 1);
+  for (const question of listOf(quotation.openQuestions).filter(isObject)) {
+    if (question.itemIndex === index) question.itemIndex = null;
+    else if (question.itemIndex > index) question.itemIndex -= 1;
+  }
+}
+
+/** Prices every line that has a cost at that cost plus `percent`. */
+export function applyMargin(quotation, percent) {
+  for (const line of listOf(quotation.items).filter(isObject)) {
+    if (!Number.isFinite(line.costPrice) || line.costPrice <= 0) continue;
+    line.unitPrice = Math.round((line.costPrice * (100 + percent)) / 100);
+    updateAmount(line);
+  }
+}

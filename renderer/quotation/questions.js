@@ -1,0 +1,90 @@
+// The cards in which the owner answers what the model could not know.
+import { onClick, onEnterKey } from '../shared/dom.js';
+import { append, html, render } from '../shared/html.js';
+import { showErrorToast, showToast } from '../shared/toast.js';
+import { isObject, listOf } from './lines.js';
+
+const SUBMIT_CAPTION = '✓ 저장 및 적용';
+const FIELD_LABELS = new Map([
+  ['unitPrice', '단가'],
+  ['qty', '수량'],
+  ['spec', '규격'],
+]);
+const TARGET_LABELS = new Map([
+  ['itemPrice', '📦 품목 사전'],
+  ['term', '📝 용어 사전'],
+]);
+
+export const unansweredOf = (questions) =>
+  listOf(questions).filter((question) => isObject(question) && !question.answered);
+
+/**
+ * Draws a card for each unanswered question; `quotationId` is null for a draft. An answer runs
+ * `onAnswer(send)`, which stores what has to be stored first and then calls `send(quotationId)`. That resolves
+ * with the updated quotation, or with null after it has shown a failure.
+ */
+export function renderQuestionsUI(questions, quotationId, host, onAnswer) {
+  const open = unansweredOf(questions);
+  render(
+    host,
+    open.length > 0 &&
+      html`<p class="questions-head">
+        ❓ <b>AI 가 남긴 질문 ${open.length}개</b> · 답하면 회사 지식으로 영구 저장됩니다
+      </p>`,
+  );
+  for (const question of open) {
+    bindCard(append(host, cardMarkup(question, quotationId)), question, quotationId, onAnswer);
+  }
+}
+
+function cardMarkup({ field, promoteAs, question }, quotationId) {
+  const target = TARGET_LABELS.get(promoteAs) ?? '📚 메모';
+  return html`<div class="question-card">
+    <div class="row">
+      <span class="question-badge">❓ ${FIELD_LABELS.get(field) ?? '기타'}</span>
+      <span class="hint">답하면 → ${target} 에 저장${!quotationId && ' (견적도 자동 저장됨)'}</span>
+    </div>
+    <p class="question-text">${question}</p>
+    <div class="row">
+      <input class="grow" placeholder="답변을 입력하세요" aria-label="${question}" />
+      <button class="primary">${SUBMIT_CAPTION}</button>
+    </div>
+  </div>`;
+}
+
+function bindCard(card, question, quotationId, onAnswer) {
+  const input = card.querySelector('input');
+  const button = card.querySelector('button');
+  onEnterKey(input, () => button.click());
+  onClick(button, async () => {
+    const answer = input.value.trim();
+    if (!answer) return input.focus();
+    button.disabled = true;
+    if (!quotationId) button.textContent = '먼저 견적 저장 중...';
+    try {
+      await onAnswer((id) => {
+        button.textContent = '저장 중...';
+        return sendAnswer(id, question, answer);
+      });
+    } finally {
+      button.disabled = false;
+      button.textContent = SUBMIT_CAPTION;
+    }
+  });
+}
+
+async function sendAnswer(quotationId, question, answer) {
+  try {
+    const { ok, savedTo, quotation } = await window.api.quotation.answerQuestion(
+      quotationId,
+      question.id,
+      answer,
+    );
+    if (!ok) return null;
+    showToast({ title: '✅ 답변 저장됨', body: savedTo || '저장됨', ttl: 5000 });
+    return quotation;
+  } catch (error) {
+    showErrorToast('답변 저장 실패', error);
+    return null;
+  }
+}
