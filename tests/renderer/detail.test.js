@@ -1,0 +1,144 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { eventually } from '../support/eventually.js';
+import {
+  cell,
+  CUSTOMER,
+  draftOf,
+  freezeTimers,
+  line,
+  openAppWith,
+  openDetail,
+  priceQuestion,
+  quotationOf,
+  seesAlert,
+  textsOf,
+  translator,
+} from '../support/quotations.js';
+
+async function openQuotation(t, more, language) {
+  const app = await openAppWith(t, {
+    customers: [{ ...CUSTOMER, language }],
+    quotations: [quotationOf(1, more)],
+  });
+  await openDetail(app, '견적 1');
+  return app;
+}
+
+const stored = (app) => app.call('quotation_find', { id: 'q1' });
+
+test('whatever reads the stored quotation saves pending edits first, and stops when that fails', async (t) => {
+  const app = await openQuotation(t, {
+    openQuestions: [{ id: 'ask', question: '색상은?' }, priceQuestion('more', 0)],
+  });
+  const { page } = app;
+  await freezeTimers(app);
+  await page.addStyleTag({ content: '.toast { display: none }' });
+  const press = (selector) => () => page.click(selector);
+  const fromMenu = (selector) => () => page.click('#qd-formats summary').then(press(selector));
+  const fillAndPress = (field, button) => () => page.fill(field, '다섯 글자 이상').then(press(button));
+
+  let price = 2000;
+  for (const [command, act] of [
+    ['quotation_export_pdf_lang', press('#qd-pdf-signed')],
+    ['quotation_export_xlsx', fromMenu('#qd-xlsx')],
+    ['quotation_export_docx', fromMenu('#qd-docx')],
+    ['quotation_compose_mail', press('#qd-mail')],
+    ['quotation_revise', fillAndPress('#qd-revision', '#qd-revise')],
+    ['quotation_answer_question', fillAndPress('.question-card input', '.question-card button')],
+  ]) {
+    let priceSeen;
+    app.intercept(command, async (args, proceed) => {
+      priceSeen = (await stored(app)).items[0].unitPrice;
+      return proceed();
+    });
+    const stopRefusing = app.refuse('quotation_update', command);
+    await cell(app, 1, 'unitPrice').fill(String(++price));
+    await act();
+    await app.sees('#qd-save-status', `저장 실패: ${command}`);
+    assert.equal(priceSeen, undefined, command);
+
+    stopRefusing();
+    await act();
+    await eventually(() => assert.equal(priceSeen, price, command));
+    app.intercept(command, (args, proceed) => proceed());
+  }
+});
+
+test('edits survive leaving the detail and closing the window', async (t) => {
+  const app = await openQuotation(t);
+  await freezeTimers(app);
+  await cell(app, 1, 'qty').fill('7');
+  const unblock = app.home.blockWrites(app.home.collectionFile('quotations'));
+  await app.page.click('#qd-back');
+  await app.sees('.toast.err', '저장 실패');
+  assert.equal(await cell(app, 1, 'qty').inputValue(), '7');
+  await app.page.selectOption('#qd-status', 'delivered');
+  await app.sees('.toast.err', '상태 변경 실패');
+  assert.equal(await app.page.inputValue('#qd-status'), 'draft');
+
+  unblock();
+  await app.page.click('#qd-back');
+  await app.sees('#q-rows', '10,500');
+  await openDetail(app, '견적 1');
+  await app.page.fill('#qd-reply', '닫기 직전의 회신');
+  await app.restart();
+  assert.equal((await stored(app)).replyDraft, '닫기 직전의 회신');
+});
+
+test('a translation is asked for once, and again after an edit has made it stale', async (t) => {
+  const app = await openQuotation(t, {}, 'ja');
+  const selectedLanguage = () => textsOf(app, '#qd-language option:checked');
+  app.reply(true, false);
+  await app.page.click('#qd-mail');
+  await eventually(() => app.questions.length === 2);
+  app.llm.fail(400, '거절됨');
+  await app.page.click('#qd-pdf-signed');
+  await app.sees('#qd-language-status', '⚠ 번역 실패: ');
+  assert.deepEqual(app.driver.opened, []);
+
+  app.llm.answerAlways(translator);
+  await app.page.click('#qd-pdf-signed');
+  await app.sees('.toast', 'HTML 로 저장됨');
+  await cell(app, 1, 'unitPrice').fill('1600');
+  await app.page.click('#qd-mail');
+  await app.sees('.toast', '받는사람: order@nuri.example');
+  assert.equal(app.callsOf('quotation_translate').length, 2);
+  assert.deepEqual(await selectedLanguage(), ['🇯🇵 JA ✓']);
+
+  await cell(app, 1, 'name').fill('선물 상자');
+  await eventually(async () => assert.deepEqual(await selectedLanguage(), ['🇯🇵 JA']));
+});
+
+test('the last answer offers a new version; a failed revision can be tried again', async (t) => {
+  const items = [line('상자', 1, 100), line('리본', 2, null), line('끈', 3, null)];
+  const openQuestions = ['글로만 적힌 질문', priceQuestion('a', 1), priceQuestion('b', 2)];
+  const app = await openQuotation(t, { items, openQuestions, status: '초안' });
+  const answer = async (text) => {
+    await app.page.fill('.question-card input', text);
+    await app.page.click('.question-card button');
+  };
+  await app.page.click('.line-remove >> nth=0');
+  await answer('50');
+  await app.sees('.questions-head', '질문 1개');
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['100', '—']);
+  assert.deepEqual(app.questions, ['1번 라인을 삭제할까요?']);
+  assert.equal(await app.page.innerText('#qd-diff'), '');
+
+  app.llm.answer(draftOf());
+  await answer('10');
+  await app.sees('#qd-title', '· v2');
+  assert.match(app.questions.at(-1), /^모든 질문에 답하셨습니다/);
+
+  await app.page.fill('#qd-revision', '네글자임');
+  await app.page.click('#qd-revise');
+  await seesAlert(app, '수정 요청 내용을 입력해주세요.');
+  await app.page.fill('#qd-revision', '다섯글자임');
+  app.llm.answer('[]', draftOf());
+  await app.page.click('#qd-revise');
+  await app.sees('#qd-revision-status', '❌ 실패: AI 응답을 해석하지 못했습니다.');
+  await app.page.click('text=🔄 다시 시도');
+  await app.sees('#qd-title', '· v3');
+  await app.sees('#qd-diff', '±0');
+});

@@ -1,0 +1,233 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { lineFromRelation } from '../../renderer/drafts/relations.js';
+import { eventually } from '../support/eventually.js';
+import {
+  cell,
+  draftOf,
+  freezeTimers,
+  holdBack,
+  line,
+  openAppWith,
+  priceQuestion,
+  seesAlert,
+  textsOf,
+} from '../support/quotations.js';
+
+const STICKER = {
+  id: 'i1',
+  code: 'IT-0001',
+  name: '스티커',
+  spec: '원형',
+  defaultUnitPrice: 300,
+  defaultCostPrice: 200,
+};
+
+/** Opens the screen on one stored tab that holds a draft for a new customer. */
+async function openDraft(t, more) {
+  const tab = {
+    id: 't1',
+    title: '상자',
+    customerName: '새 상사',
+    requestText: '상자 견적 주세요',
+    draft: draftOf(more),
+  };
+  const app = await openAppWith(t, { draftTabs: [tab], items: [STICKER] });
+  await app.goTo('new');
+  await app.page.waitForSelector('datalist option', { state: 'attached' });
+  return app;
+}
+
+const storedTabs = (app) => app.call('draft_tab_list');
+
+test('lines follow edits, the margin and the catalog, and closing the window saves them', async (t) => {
+  const items = [
+    line('상자', 3, 9000, { costPrice: 10000, confidence: 0.49 }),
+    line('운송', null, 5000, { confidence: 0.5 }),
+    line('할인', 1, -1000, { confidence: 0.8 }),
+  ];
+  const app = await openDraft(t, { items, openQuestions: ['글로만 적힌 질문'] });
+  await freezeTimers(app);
+  assert.deepEqual(await textsOf(app, '.conf-badge'), ['⚠ 낮음', '⚠ 중간']);
+  assert.equal(await app.page.isVisible('#draft-questions-heading, .question-card'), false);
+  await app.sees('#draft-total', '공급가 32,000 원');
+
+  await app.page.fill('#draft-margin', '-1');
+  await app.page.click('#draft-apply-margin');
+  await seesAlert(app, '0 이상의 마진율(%)을 입력하세요');
+  await app.page.fill('#draft-margin', '20');
+  await app.page.click('#draft-apply-margin');
+  await app.page.click('#draft-add-item');
+  await cell(app, 4, 'unitPrice').fill('250');
+  await cell(app, 4, 'name').fill('스티커');
+  await app.page.fill('#draft-delivery', '내일');
+  await app.sees('.line-code', '[IT-0001]');
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['36,000', '5,000', '-1,000', '250']);
+  await app.sees('#draft-costs', /원가 35,200 원\s+→ 공급가 41,250 원\s+마진 6,050 원\s+수익율 14.7%/);
+
+  await app.restart();
+  const [{ draft }] = await storedTabs(app);
+  assert.equal(draft.terms.deliveryDate, '내일');
+  assert.deepEqual(draft.items[3], {
+    ...{ name: '스티커', spec: '원형', itemId: 'i1', qty: 1, unit: '건' },
+    ...{ unitPrice: 250, costPrice: 200, costCategory: 'material', amount: 250 },
+  });
+  await app.goTo('new');
+  assert.equal(await cell(app, 1, 'unitPrice').inputValue(), '12000');
+});
+
+test('neither autofill nor autosave interrupts a Hangul syllable', async (t) => {
+  const app = await openDraft(t);
+  const keyboard = await app.page.context().newCDPSession(app.page);
+  const compose = (text) =>
+    keyboard.send('Input.imeSetComposition', { text, selectionStart: 1, selectionEnd: 1 });
+
+  await cell(app, 2, 'name').focus();
+  await cell(app, 2, 'note').click();
+  await compose('ㅎ');
+  await compose('하');
+  await eventually(async () => (await storedTabs(app))[0].draft.items[1].note === '하');
+  await app.sees('#dt-autosave', '✓ 저장됨');
+  await compose('한');
+  await keyboard.send('Input.insertText', { text: '한' });
+  assert.equal(await cell(app, 2, 'note').inputValue(), '한');
+  assert.equal(await cell(app, 2, 'unitPrice').inputValue(), '300');
+});
+
+test('the answer of the model goes to the tab that asked', async (t) => {
+  const app = await openAppWith(t, {});
+  const { page } = app;
+  await app.goTo('new');
+  await page.fill('#new-request', ' 네글자임 ');
+  await page.click('#btn-draft');
+  await seesAlert(app, '고객 요청을 더 자세히 입력해주세요.');
+
+  await page.fill('#new-request', '다섯글자임');
+  const answer = app.llm.answerLater();
+  await page.click('#btn-draft');
+  await app.sees('#dt-count', '(1개 진행 중, AI 생성 중 포함)');
+  assert.equal(await page.isVisible('.draft-tab-close'), false);
+  await page.click('#dt-new');
+  assert.equal(await page.isEnabled('#btn-draft'), true);
+  answer('JSON 이 아님');
+  await app.sees('.toast', '⚠ 초안 생성 실패 · 다섯글자임…');
+
+  const retryAnswer = app.llm.answerLater();
+  await page.click('text=🔄 다시 시도');
+  await app.sees('#btn-draft:disabled', '⏳ 생성 중...');
+  await page.click('.draft-tab:not(.active) .draft-tab-open');
+  retryAnswer(draftOf());
+  await app.sees('.toast', '✓ 초안 생성 완료');
+  assert.equal(await page.isVisible('#draft-result'), false);
+  await page.click('.draft-tab[data-state="ready"] .draft-tab-open');
+  await app.sees('#draft-status', '완료 · openai/');
+  await app.sees('#draft-title', '누리상사 포장 상자 견적서');
+});
+
+test('a saved tab is stored once and no timer or late answer brings it back', async (t) => {
+  const app = await openDraft(t);
+  const answer = app.llm.answerLater();
+  await app.page.evaluate(() => {
+    const { draft } = window.api.quotation;
+    window.api.quotation.draft = (request) => (window.lateAnswer = draft(request));
+  });
+  await app.page.click('#btn-draft');
+  await app.sees('#btn-draft:disabled');
+  await app.page.fill('#draft-reply', '고친 회신');
+
+  const stopRefusing = app.refuse('quotation_save', '디스크 가득 참');
+  await app.page.click('#draft-save');
+  await seesAlert(app, '저장 실패: 디스크 가득 참');
+  stopRefusing();
+  const release = holdBack(app, 'quotation_save');
+  await app.page.click('#draft-save');
+  await app.sees('#draft-save:disabled');
+  release();
+  await app.sees('#dt-empty');
+  await app.sees('.qs-entry', '새 상사');
+  answer(draftOf());
+  await app.page.evaluate(() => window.lateAnswer);
+
+  await app.restart();
+  assert.deepEqual(await storedTabs(app), []);
+  assert.deepEqual(
+    (await app.call('quotation_list')).map((quotation) => quotation.replyDraft),
+    ['고친 회신'],
+  );
+});
+
+test('a tab keeps one record, whether its first save fails or is slow', async (t) => {
+  const app = await openAppWith(t, {});
+  const stopRefusing = app.refuse('draft_tab_save', '쓸 수 없음');
+  await app.goTo('new');
+  await app.sees('#dt-autosave', '⚠ 저장 실패');
+  stopRefusing();
+  await app.page.fill('#new-request', '남길 요청');
+  await app.sees('#dt-autosave', '✓ 저장됨');
+  app.reply(false);
+  await app.page.click('.draft-tab-close');
+
+  const release = holdBack(app, 'draft_tab_save');
+  await app.page.click('#dt-new');
+  await app.page.click('.draft-tab.active .draft-tab-close');
+  release();
+  await eventually(() => app.callsOf('draft_tab_remove').length === 1);
+  assert.deepEqual(
+    (await storedTabs(app)).map((tab) => tab.requestText),
+    ['남길 요청'],
+  );
+  assert.equal(app.questions.length, 1, 'an empty tab closes without a question');
+});
+
+test('an answer reaches the line it was asked about, also after an earlier line has gone', async (t) => {
+  const items = [line('상자', 1, 100), line('리본', 2, null), line('끈', 1, 700)];
+  const app = await openDraft(t, { items, openQuestions: [priceQuestion('ask', 1)] });
+  await app.page.click('.line-remove >> nth=0');
+  await app.page.fill('.question-card input', '50');
+  await app.page.click('.question-card button');
+  await app.sees('#qd-title');
+  assert.deepEqual(await textsOf(app, '#qd-items .line-amount'), ['100', '700']);
+});
+
+test('a relation of the knowledge map becomes a citation or a line', async (t) => {
+  const app = await openAppWith(t, {});
+  const edge = {
+    sourceLabel: '도배',
+    targetLabel: '평당 25000~35000원 실크벽지',
+    relation: '단가',
+    tag: 'INFERRED',
+  };
+  app.intercept('graph_query', () => ({ answer: '답', fallback: true, edges: [edge] }));
+  await app.goTo('new');
+  await app.page.fill('#new-request', '요청');
+  await app.page.selectOption('#new-customer', 'c1');
+  await app.page.click('#nq-panel summary');
+  await app.page.check('#nq-customer-only');
+  await app.sees('#nq-scope', '🏪 누리상사 만');
+  await app.page.fill('#nq-question', '도배 단가?');
+  await app.page.click('#nq-ask');
+  await app.sees('#nq-answer', '⚠ 직접 매칭 없음');
+  assert.deepEqual(app.callsOf('graph_query'), [{ question: '도배 단가?', scope: 'customer:c1' }]);
+
+  await app.page.click('text=↳ 인용');
+  await app.page.click('text=🧾 품목 추가');
+  await app.sees('#draft-total', '공급가 30,000 원');
+  await eventually(async () => {
+    const [{ requestText, draft }] = await storedTabs(app);
+    assert.equal(requestText, '요청\n[자료 인용] 도배 ─[단가]→ 평당 25000~35000원 실크벽지 [INFERRED]');
+    assert.equal(draft.items[0].unit, '평');
+  });
+});
+
+test('price and unit are read from the text of a relation', () => {
+  for (const [targetLabel, unitPrice, unit] of [
+    ['개당 1,200 원', 1200, '개'],
+    ['시간당 10,000 ~ 15,001', 12501, '시간'],
+    ['3개 묶음 kg당 900원', 900, '개'],
+    ['A4 용지', null, '건'],
+  ]) {
+    const made = lineFromRelation({ targetLabel });
+    assert.deepEqual([made.name, made.unitPrice, made.unit], [targetLabel, unitPrice, unit]);
+  }
+});

@@ -1,0 +1,172 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { pageNumbers } from '../../renderer/history/paging.js';
+import { eventually } from '../support/eventually.js';
+import {
+  CUSTOMER,
+  line,
+  openAppWith,
+  quotationOf,
+  seesAlert,
+  textsOf,
+  translator,
+} from '../support/quotations.js';
+
+const numbered = (count, make) => Array.from({ length: count }, (_, index) => make(index + 1));
+const titles = (app) => textsOf(app, '.history-title');
+const rowButton = (app, title, caption) =>
+  app.page.locator('#q-rows tr', { hasText: title }).getByText(caption);
+
+async function openHistory(t, collections) {
+  const app = await openAppWith(t, collections);
+  await app.goTo('quotations');
+  await app.sees('#q-total', '활성');
+  return app;
+}
+
+async function switchMode(app, mode, total) {
+  await app.page.click(`[data-mode="${mode}"]`);
+  await app.sees('#q-total', total);
+}
+
+test('the page buttons show the ends and the neighbours', () => {
+  assert.deepEqual(pageNumbers(50, 100), [1, null, 48, 49, 50, 51, 52, null, 100]);
+  assert.deepEqual(pageNumbers(1, 3), [1, 2, 3]);
+  assert.deepEqual(pageNumbers(4, 8), [1, 2, 3, 4, 5, 6, null, 8]);
+});
+
+test('searching and sorting work on the list that was fetched once', async (t) => {
+  const app = await openHistory(t, {
+    customers: [CUSTOMER, { id: 'c2', name: 'Acme' }],
+    quotations: [
+      quotationOf(1, {
+        status: 'delivered',
+        items: [line('수량 없음', null, 200000), line('할인', 1, -90000)],
+      }),
+      quotationOf(2, { status: '보류', customerId: 'c2', items: null }),
+      quotationOf(3),
+      quotationOf(4, { status: 'internal_approved', customerId: null }),
+    ],
+  });
+  assert.equal(app.callsOf('quotation_list').length, 2, 'one fetch at the start and one on entry');
+  const order = async () => (await titles(app)).map((title) => title.at(-1)).join('');
+
+  for (const [key, expected] of [
+    ['status', '3412'],
+    ['status', '2143'],
+    ['total', '1432'],
+    ['createdAt', '4321'],
+  ]) {
+    await app.page.click(`th[data-sort="${key}"]`);
+    assert.equal(await order(), expected, key);
+  }
+  for (const [search, expected] of [
+    ['초안', '3'],
+    [' DRAFT ', '3'],
+    ['acme', '2'],
+    ['없는 말', ''],
+    ['누리', '31'],
+  ]) {
+    await app.page.fill('#q-search', search);
+    assert.equal(await order(), expected, search);
+  }
+  await app.sees('#q-total', '· 2건 (검색 결과, 활성 전체 4건)');
+  await app.sees('#q-rows', '200,000');
+  assert.equal(app.callsOf('quotation_list').length, 2);
+});
+
+test('a batch acts on the rows of every page, and shows what is stored after a partial failure', async (t) => {
+  const app = await openHistory(t, { quotations: numbered(45, quotationOf) });
+  await app.page.check('#q-select-all');
+  await app.page.click('[data-page="3"]');
+  await app.sees('#q-pages', '3 / 3 페이지');
+  assert.equal((await titles(app)).length, 5);
+  await app.page.check('#q-rows input');
+  await app.page.selectOption('#q-page-size', '50');
+  assert.equal(await app.page.isVisible('#q-pages'), false);
+  await app.page.click('text=🗑 휴지통으로 일괄');
+  await app.sees('.toast', '21건이 휴지통으로 이동되었습니다');
+  await app.sees('#q-total', '· 활성 24건');
+
+  await switchMode(app, 'trash', '· 휴지통 21건');
+  await app.page.check('#q-select-all');
+  await app.call('quotation_purge', { id: 'q30' });
+  await app.page.click('text=↺ 일괄 복구');
+  await seesAlert(app, '일괄 복구 실패: 견적 없음: q30');
+  await app.sees('#q-rows', '휴지통이 비어 있습니다');
+  await app.sees('.qs-entry', '견적 45');
+});
+
+test('a row moves between list, trash and archive; purging takes two confirmations', async (t) => {
+  const app = await openHistory(t, { quotations: numbered(2, quotationOf) });
+  await rowButton(app, '견적 2', '🗑').click();
+  await app.sees('#q-total', '· 활성 1건');
+  await app.page.click('.toast >> text=↺ 복구');
+  await app.sees('#q-total', '· 활성 2건');
+  await rowButton(app, '견적 1', '🗑').click();
+  await app.sees('#q-total', '· 활성 1건');
+  await rowButton(app, '견적 2', '📦').click();
+  await app.sees('#qs-list', '아직 견적이 없습니다.');
+
+  await switchMode(app, 'archive', '· 아카이브 1건');
+  await rowButton(app, '견적 2', '↺ 활성으로').click();
+  await app.sees('#q-rows', '아카이브가 비어 있습니다');
+  await switchMode(app, 'trash', '· 휴지통 1건');
+  app.reply(false, true, false);
+  for (let attempt = 0; attempt < 3; attempt++) await rowButton(app, '견적 1', '영구 삭제').click();
+  await app.sees('#q-total', '· 휴지통 0건');
+  assert.deepEqual(app.callsOf('quotation_purge'), [{ id: 'q1' }]);
+});
+
+test('rows that could not be replaced keep the buttons of their own mode', async (t) => {
+  const app = await openHistory(t, { quotations: [quotationOf(1)] });
+  app.refuse('quotation_list_trash', '읽을 수 없음');
+  await app.page.click('[data-mode="trash"]');
+  await app.sees('.toast.err', '읽을 수 없음');
+  await app.page.fill('#q-search', '견적');
+  assert.deepEqual(await textsOf(app, '#q-modes .active, #q-rows button'), [
+    '활성 견적',
+    '✍ PDF',
+    '🗑',
+    '📦',
+  ]);
+
+  app.refuse('quotation_reveal_in_folder', '폴더 없음');
+  await app.page.click('#q-open-exports');
+  await app.sees('.toast.err', '폴더 없음');
+});
+
+test('the PDF button of a row exports in the language of the customer', async (t) => {
+  const app = await openHistory(t, {
+    customers: [CUSTOMER, { id: 'c2', name: '東京商事', language: 'ja' }],
+    quotations: [quotationOf(1), quotationOf(2, { customerId: 'c2' })],
+  });
+  await rowButton(app, '견적 1', '✍ PDF').click();
+  await (await app.sees('.toast', 'HTML 파일을 열었습니다')).getByText('폴더 열기').click();
+  await eventually(() => assert.deepEqual(app.driver.revealed, app.driver.opened));
+
+  app.refuse('quotation_export_pdf_multilang', '번역 불가');
+  await rowButton(app, '견적 2', '✍ PDF').click();
+  await app.sees('.toast.err', '다국어 PDF 실패');
+  app.intercept('quotation_export_pdf_multilang', (args, proceed) => proceed());
+  app.llm.answerAlways(translator);
+  await rowButton(app, '견적 2', '✍ PDF').click();
+  await app.sees('.toast', '✅ 3 개 PDF 생성됨');
+  await eventually(async () => (await app.page.getByText('🌍 번역 중...').count()) === 0);
+  assert.equal(await app.page.isVisible('#q-detail-view'), false);
+});
+
+test('the sidebar offers the newest quotation of at most twelve customers', async (t) => {
+  const app = await openAppWith(t, {
+    quotations: [
+      ...numbered(13, (n) => quotationOf(n, { customerId: `c${14 - n}` })),
+      quotationOf(14),
+      quotationOf(15, { customerId: null }),
+    ],
+  });
+  await (await app.sees('.qs-entry', '누리상사')).click();
+  await app.sees('#qd-title', '견적 14');
+  await app.sees('.qs-entry.active', '견적 14');
+  assert.equal(await app.page.locator('.qs-entry').count(), 12);
+});

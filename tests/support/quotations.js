@@ -1,0 +1,90 @@
+// Records and page helpers for the tests of the quotation screens.
+import { eventually } from './eventually.js';
+import { openApp } from './open-app.js';
+
+export function line(name, qty, unitPrice, more) {
+  const amount = qty == null || unitPrice == null ? null : qty * unitPrice;
+  return { name, spec: '', qty, unit: '개', unitPrice, amount, costCategory: 'material', note: '', ...more };
+}
+
+export const priceQuestion = (id, itemIndex) => ({
+  id,
+  itemIndex,
+  field: 'unitPrice',
+  question: `${itemIndex + 1}번 품목의 단가는 얼마입니까?`,
+  promoteAs: 'itemPrice',
+  answered: false,
+});
+
+/** A draft as the model writes it. */
+export const draftOf = (more) => ({
+  title: '누리상사 포장 상자 견적서',
+  summary: '상자와 스티커 제작',
+  items: [line('포장 상자', 100, 1500, { costPrice: 1000 }), line('스티커', 200, null)],
+  terms: { deliveryDate: '영업일 7일', paymentTerms: '30일', validUntil: '14일' },
+  reply: '견적서를 보내드립니다.',
+  openQuestions: [],
+  ...more,
+});
+
+/** The stored quotation "q<number>" of the customer "c1"; a higher number is newer. */
+export const quotationOf = (number, more) => ({
+  id: `q${number}`,
+  customerId: 'c1',
+  version: 1,
+  title: `견적 ${number}`,
+  requestText: '상자 100개 부탁드립니다.',
+  items: [line('포장 상자', 100, 1500)],
+  terms: {},
+  replyDraft: '견적서를 보내드립니다.',
+  openQuestions: [],
+  status: 'draft',
+  createdAt: new Date(Date.UTC(2025, 0, 1, number)).toISOString(),
+  ...more,
+});
+
+export const CUSTOMER = { id: 'c1', name: '누리상사', contactEmail: 'order@nuri.example' };
+
+/** Starts the application with exactly these records, given by collection. */
+export function openAppWith(t, collections) {
+  const prepare = ({ home }) => {
+    for (const [name, records] of Object.entries({ customers: [CUSTOMER], ...collections })) {
+      home.writeCollection(name, records);
+    }
+  };
+  return openApp(t, { sampleData: false, prepare });
+}
+
+/** A model that translates by putting "訳:" before every text of the source. */
+export const translator = ({ messages }) =>
+  JSON.parse(messages.at(-1).content, (key, value) =>
+    typeof value === 'string' && value ? `訳:${value}` : value,
+  );
+
+/** The input of a line in the table that is showing; `row` counts from 1. */
+export const cell = (app, row, field) =>
+  app.page.locator(`.tab.active .line-table tbody tr:nth-child(${row}) [name="${field}"]`);
+
+export const textsOf = async (app, selector) =>
+  (await app.page.locator(selector).allInnerTexts()).map((text) => text.replace(/\s+/g, ' ').trim());
+
+export const seesAlert = (app, text) => eventually(() => app.alerts.includes(text));
+
+export async function openDetail(app, title) {
+  await app.goTo('quotations');
+  await (await app.sees('#q-rows .history-title', title)).click();
+  await app.sees('#qd-title', title);
+}
+
+/** Stops the page's timers, so that only a flush can save an edit. */
+export async function freezeTimers(app) {
+  await app.page.evaluate(() => (window.setTimeout = () => 0));
+}
+
+/** Holds back the page's calls of a command until the returned function is called. */
+export function holdBack(app, command) {
+  let release;
+  const released = new Promise((resolve) => (release = resolve));
+  app.intercept(command, (args, proceed) => released.then(proceed));
+  return release;
+}
