@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "base/crypto.h"
@@ -19,12 +21,18 @@ void check_size(GdkPixbufLoader* loader, int width, int height, Result<>* verdic
   gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
+void note_rows(GdkPixbufLoader*, int /*left*/, int top, int /*width*/, int height, int* rows) {
+  *rows = std::max(*rows, top + height);
+}
+
 Result<ObjectPtr<GdkPixbuf>> load(const ImageFormat& format, std::string_view bytes) {
   ErrorSlot error;
   Result<> size_verdict;
+  int rows = 0;
   const ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format.loader, error.out()));
   if (!loader) return fail(error.message());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(check_size), &size_verdict);
+  g_signal_connect(loader.get(), "area-updated", G_CALLBACK(note_rows), &rows);
 
   // A failed write closes the loader itself.
   const bool loaded = gdk_pixbuf_loader_write(loader.get(), crypto::raw(bytes), bytes.size(), error.out()) &&
@@ -32,7 +40,8 @@ Result<ObjectPtr<GdkPixbuf>> load(const ImageFormat& format, std::string_view by
   TRY(size_verdict);
   GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   if (!pixbuf) return fail(error.message());
-  if (format.is_whole && !format.is_whole(bytes)) return fail("파일이 중간에 끊겼습니다");
+  const bool lacks_rows = format.reports_rows && rows < gdk_pixbuf_get_height(pixbuf);
+  if (lacks_rows || (format.is_whole && !format.is_whole(bytes))) return fail("파일이 중간에 끊겼습니다");
 
   ObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
   if (!upright) return fail("메모리가 부족합니다");

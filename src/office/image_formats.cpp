@@ -17,6 +17,12 @@ size_t big_endian(std::string_view bytes, size_t at, size_t count) {
   return number;
 }
 
+size_t little_endian(std::string_view bytes, size_t at, size_t count) {
+  size_t number = 0;
+  while (count-- > 0) number = number << 8 | big_endian(bytes, at + count, 1);
+  return number;
+}
+
 bool png_is_whole(std::string_view bytes) {
   constexpr size_t SIGNATURE_BYTES = 8;
   constexpr size_t CHUNK_FRAME_BYTES = 12;
@@ -39,13 +45,46 @@ bool jpeg_is_whole(std::string_view bytes) {
   return false;
 }
 
-constexpr ImageFormat PNG{"Png", "png", png_is_whole};
+/// Up to the end of the first frame, which is the only one used.
+bool gif_is_whole(std::string_view bytes) {
+  const auto palette_bytes = [&](size_t flags_at) -> size_t {
+    const size_t flags = big_endian(bytes, flags_at, 1);
+    return flags & 0x80 ? 6 << (flags & 7) : 0;
+  };
+  for (size_t at = 13 + palette_bytes(10); at < bytes.size();) {
+    const bool is_frame = bytes[at] == ',';
+    at += is_frame ? 11 + palette_bytes(at + 9) : 2;
+    // Frames and extensions alike go on in counted pieces, up to an empty one.
+    while (const size_t piece = big_endian(bytes, at++, 1)) at += piece;
+    if (is_frame) return at <= bytes.size();
+  }
+  return false;
+}
+
+bool webp_is_whole(std::string_view bytes) {
+  return 8 + little_endian(bytes, 4, 4) <= bytes.size();
+}
+
+bool bmp_is_whole(std::string_view bytes) {
+  return little_endian(bytes, 2, 4) <= bytes.size();
+}
+
+/// Each entry of the directory ends with the size and the offset of its picture.
+bool ico_is_whole(std::string_view bytes) {
+  for (size_t entry = 0, count = little_endian(bytes, 4, 2); entry < count; ++entry) {
+    const size_t at = 6 + 16 * entry;
+    if (little_endian(bytes, at + 8, 4) + little_endian(bytes, at + 12, 4) > bytes.size()) return false;
+  }
+  return true;
+}
+
+constexpr ImageFormat PNG{"Png", "png", png_is_whole, /*reports_rows=*/true};
 constexpr ImageFormat JPEG{"Jpeg", "jpeg", jpeg_is_whole};
-constexpr ImageFormat GIF{"Gif", "gif"};
-constexpr ImageFormat WEBP{"WebP", "webp"};
+constexpr ImageFormat GIF{"Gif", "gif", gif_is_whole};
+constexpr ImageFormat WEBP{"WebP", "webp", webp_is_whole};
 constexpr ImageFormat TIFF{"Tiff", "tiff"};
-constexpr ImageFormat BMP{"Bmp", "bmp"};
-constexpr ImageFormat ICO{"Ico", "ico"};
+constexpr ImageFormat BMP{"Bmp", "bmp", bmp_is_whole};
+constexpr ImageFormat ICO{"Ico", "ico", ico_is_whole};
 
 /// "?" stands for any byte.
 constexpr std::pair<std::string_view, const ImageFormat*> SIGNATURES[] = {

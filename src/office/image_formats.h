@@ -12,6 +12,8 @@ struct ImageFormat {
   const char* loader;
   /// False for a file that ends early, where the loader would not say so.
   bool (*is_whole)(std::string_view bytes) = nullptr;
+  /// The loader announces every row that it decodes, so rows that the file lacks can be told.
+  bool reports_rows = false;
 };
 
 /// By the signature; null when there is none.

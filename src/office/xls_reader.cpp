@@ -1,15 +1,11 @@
 // An XLS file is a compound file whose stream "Workbook" holds a section of global records, then one section
 // for each sheet.
 #include <bit>
-#include <mutex>
 #include <utility>
 
-#include <gsf/gsf.h>
-
-#include "base/crypto.h"
 #include "office/biff_record.h"
+#include "office/compound_file.h"
 #include "office/limits.h"
-#include "office/object_ptr.h"
 #include "office/workbook.h"
 
 namespace office {
@@ -20,28 +16,6 @@ using std::uint16_t;
 using std::uint32_t;
 using std::uint64_t;
 using std::uint8_t;
-
-Result<std::string> read_workbook_stream(std::string_view bytes) {
-  if (bytes.empty()) return fail("빈 파일입니다");
-  // The library registers its types on first use, which two threads must not do at once.
-  static std::once_flag ready;
-  std::call_once(ready, gsf_init);
-
-  const ObjectPtr<GsfInput> input(
-      gsf_input_memory_new(crypto::raw(bytes), static_cast<gsf_off_t>(bytes.size()), FALSE));
-  ErrorSlot error;
-  const ObjectPtr<GsfInfile> container(gsf_infile_msole_new(input.get(), error.out()));
-  if (!container) return fail(error.message());
-  const ObjectPtr<GsfInput> stream(gsf_infile_child_by_name(container.get(), "Workbook"));
-  if (!stream) return fail("Excel 97-2003 통합 문서가 아닙니다");
-
-  const auto size = static_cast<size_t>(gsf_input_size(stream.get()));
-  if (size > bytes.size()) return fail("파일이 손상되었습니다");
-  if (size > MAX_CONTENT_BYTES) return fail_too_large();
-  std::string content(size, '\0');
-  if (!gsf_input_read(stream.get(), size, crypto::raw_buffer(content))) return fail("파일이 손상되었습니다");
-  return content;
-}
 
 /// Takes a section from its BOF to its EOF and hands on the records between, but for those of embedded
 /// sections: a chart has cells of its own.
@@ -233,7 +207,7 @@ class XlsWorkbook : public Workbook {
 }  // namespace
 
 Result<std::unique_ptr<Workbook>> open_xls(std::string_view bytes) {
-  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_workbook_stream(bytes)));
+  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_compound_stream(bytes, "Workbook")));
   TRY(workbook->load());
   return workbook;
 }

@@ -1,0 +1,184 @@
+#include <cstring>
+#include <random>
+
+#include "base/text.h"
+#include "office/biff_record.h"
+#include "office/cell.h"
+#include "office/document_text.h"
+#include "office/limits.h"
+#include "support/office_files.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+using namespace std::string_literals;
+using office::xls_text;
+using office::xlsx_text;
+
+const std::string CANNOT_OPEN = "워크북 열기 실패: ";
+
+/// A workbook with the sheets A and B, from the content of their `sheetData`.
+std::string xlsx_of(const std::string& first, const std::string& second = "",
+                    const std::string& strings = "") {
+  const auto sheet = [](const std::string& rows) {
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+  };
+  return zip_of({{"xl/workbook.xml", R"(<x:workbook><x:sheet name="A" sheetId="1" r:id="a"/>
+                                        <x:sheet name="B" sheetId="2" r:id="b"/></x:workbook>)"},
+                 {"xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="b" Target="/XL/b.xml"/>
+                                                   <Relationship Id="a" Target="a.xml"/></Relationships>)"},
+                 {"xl/sharedStrings.xml", "<sst>" + strings + "</sst>"},
+                 {"xl/a.xml", sheet(first)},
+                 {"xl/b.xml", sheet(second)}});
+}
+
+std::string repeat(std::string_view piece, size_t count) {
+  return text::join(std::vector(count, piece), "");
+}
+
+TEST(Workbook, BothFormatsOfARealWorkbookGiveTheSameText) {
+  for (const auto& [fixture, name] :
+       {std::pair("quotation.xlsx", "a.XLSX"), std::pair("quotation.xls", "a.Xls")}) {
+    write_file(name, office_fixture(fixture));
+    EXPECT_EQ(company_templates::extract_xlsx_text(name).value(),
+              "## 시트: 견적\n"
+              "품목 | 수량 | 단가 | 금액\n"
+              "육각 볼트 & 너트 🔩 | 2.5 | 1200 | 3000\n"
+              "Discount | -3 | 0.1 | 12345678901.25\n"
+              " |  |  | \n"
+              "45292 | 45292.5 |  | 0.0000001\n"
+              "품목 합계 | true | ERR(Div0) | ERR(NA)\n\n"
+              "## 시트: 단가\n첫 줄\n둘째 줄\n7\n\n"
+              "## 시트: Empty\n\n")
+        << fixture;
+  }
+}
+
+TEST(Workbook, XlsStringsRunAcrossContinuations) {
+  std::string expected = "## 시트: 긴 글\n" + repeat("a", 9000) + "\n" + repeat("가", 5000) + "끝\n";
+  for (int item = 0; item < 600; ++item) expected += fmt::format("품목 {} item\n", item);
+  EXPECT_EQ(xls_text(office_fixture("long_strings.xls")).value(), expected + "\n...(생략)...");
+
+  // Excel changes the width of the characters in the middle of a string.
+  const std::string records = "\xFC\0\3\0\0a\xE9"s + "\x3C\0\3\0\1\x00\xAC"s + "\x3C\0\2\0\0z"s;
+  std::string_view stream = records;
+  office::BiffRecord record = office::BiffRecord::take(stream).value();
+  EXPECT_FALSE(office::BiffRecord(record).read_string(5));
+  EXPECT_EQ(record.read_string(4).value(), "aé가z");
+}
+
+TEST(Workbook, ReadsTheCellFormsOfOtherPrograms) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(<row><c t="inlineStr"><is><r><t>한</t></r><r><t> </t></r><r><t>글</t></r></is></c><c><v>1E3</v></c></row>)",
+       "한 글 | 1000\n"},
+      {R"(<row><c t="s"><v>1</v></c><c t="d"><v>2024-01-01T12:00:00</v></c><c t="b"><v>0</v></c></row>)",
+       "見積 | 2024-01-01T12:00:00 | false\n"},
+      {R"(<row><c t="str"><f>A1</f><v>a_x000A_b_x005F_x0041__xD83D__xDD29__xD800__x12</v></c></row>)",
+       "a\nb_x0041_🔩\uFFFD_x12\n"},
+      {R"(<row r="2"><c r="AA2"><v>2</v></c><c r="XFD2" s="1"/></row><row r="1"><c r="Z1"><v>1</v></c></row>)",
+       "1 | \n | 2\n"},
+      {R"(<row><c><v>1</v></c></row><row r="4000000000"><c><v>2</v></c></row>)", "1\n2\n"},
+      {R"(<row><c><f>1+1</f><v/></c></row><row><c t="e"><v>#SPILL!</v></c></row>)", "#SPILL!\n"},
+  };
+  for (const auto& [rows, text] : cases) {
+    EXPECT_EQ(xlsx_text(xlsx_of(rows, "", "<si/><si><t>見積</t><rPh><t>ミツモリ</t></rPh></si>")).value(),
+              "## 시트: A\n" + text + "\n## 시트: B\n\n");
+  }
+}
+
+TEST(Workbook, NumbersNeverGetAnExponent) {
+  EXPECT_EQ(graph::sheet_cell_text(-0.0), "0");
+  EXPECT_EQ(graph::sheet_cell_text(1e18), "1000000000000000000");
+  EXPECT_EQ(graph::sheet_cell_text(0x1p63), "9223372036854775807");
+  EXPECT_EQ(graph::sheet_cell_text(-1e300), "-9223372036854775808");
+}
+
+TEST(Workbook, StopsAfterTheSheetThatBringsEnoughText) {
+  const auto text_of_size = [](size_t bytes) {
+    const std::string filling(bytes - "## 시트: A\n\n"s.size(), 'x');
+    return xlsx_text(xlsx_of("<row><c t='str'><v>" + filling + "</v></c></row>")).value();
+  };
+  EXPECT_THAT(text_of_size(19'999), HasSubstr("x\n\n## 시트: B\n"));
+  EXPECT_THAT(text_of_size(20'000), EndsWith("x\n\n...(생략)..."));
+}
+
+TEST(Workbook, ADamagedSheetDoesNotHideTheOthers) {
+  for (const std::string& rows : {"<row><c>"s, "<row><c t='s'><v>0</v></c></row>"s, "<row><c r='1A'/></row>"s,
+                                  repeat("<a>", 1000) + repeat("</a>", 1000)}) {
+    EXPECT_THAT(xlsx_text(xlsx_of(rows, "<row><c><v>7</v></c></row>")).value(),
+                testing::AllOf(StartsWith("## 시트: A (읽기 실패: "), EndsWith(")\n\n## 시트: B\n7\n\n")));
+  }
+}
+
+TEST(Workbook, RefusesWhatWouldExhaustMemory) {
+  const std::string bombs[] = {
+      xlsx_of("<row><c r='A1'><v>1</v></c><c r='XFD1048576'><v>2</v></c></row>"),
+      xlsx_of(std::string(office::MAX_CONTENT_BYTES, ' ')),
+      xlsx_of(repeat("<row><c t='s'><v>0</v></c></row>", 10'000), "",
+              "<si><t>" + repeat("x", 1 << 20) + "</t></si>"),
+  };
+  for (const std::string& bomb : bombs) {
+    EXPECT_EQ(error_of(xlsx_text(bomb)), CANNOT_OPEN + std::string(office::TOO_LARGE));
+  }
+  EXPECT_THAT(error_of(xlsx_text(zip_of({{"xl/workbook.xml", "<!DOCTYPE a [<!ENTITY b 'c'>]><a>&b;</a>"}}))),
+              HasSubstr("문서 형식 선언"));
+}
+
+TEST(Workbook, RefusesAContainerWhoseDirectoryIsOneLongChain) {
+  constexpr std::uint32_t NONE = 0xFFFFFFFF;
+  constexpr std::uint32_t SECTOR_BYTES = 4096;
+  constexpr std::uint32_t ENTRIES = 96'000;
+  constexpr std::uint32_t TABLE_SECTORS = 3;
+  constexpr std::uint32_t LAST_SECTOR = TABLE_SECTORS + ENTRIES * 128 / SECTOR_BYTES - 1;
+
+  std::string bytes = office_fixture("quotation.xls").substr(0, 512);
+  bytes.resize((LAST_SECTOR + 2) * SECTOR_BYTES);
+  const auto put = [&](size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, sizeof value); };
+  bytes[30] = 12;  // The sector size, as a power of two.
+  put(44, TABLE_SECTORS);
+  put(48, TABLE_SECTORS);  // Where the directory begins.
+  for (std::uint32_t sector = 0; sector <= LAST_SECTOR; ++sector) {
+    if (sector < TABLE_SECTORS) put(76 + 4 * sector, sector);
+    put(SECTOR_BYTES + 4 * sector, sector < LAST_SECTOR ? sector + 1 : NONE - 1);
+  }
+  for (std::uint32_t entry = 0; entry < ENTRIES; ++entry) {
+    const size_t at = (1 + TABLE_SECTORS) * SECTOR_BYTES + 128 * entry;
+    bytes[at + 66] = entry == 0 ? 5 : 1;  // The root, then folders without siblings.
+    put(at + 68, NONE);
+    put(at + 72, NONE);
+    put(at + 76, entry + 1 < ENTRIES ? entry + 1 : NONE);
+  }
+  EXPECT_EQ(error_of(xls_text(bytes)), CANNOT_OPEN + std::string(office::TOO_LARGE));
+}
+
+TEST(Workbook, RefusesForeignTruncatedAndEncryptedFiles) {
+  const std::string xls = office_fixture("quotation.xls");
+  const std::string xlsx = office_fixture("quotation.xlsx");
+  for (const std::string& bytes :
+       {""s, xls, office_fixture("letter.docx"), xlsx.substr(0, xlsx.size() - 30)}) {
+    EXPECT_THAT(error_of(xlsx_text(bytes)), StartsWith(CANNOT_OPEN));
+  }
+  for (const std::string& bytes : {""s, xlsx, xls.substr(0, 512), xls.substr(0, xls.size() / 2)}) {
+    EXPECT_THAT(error_of(xls_text(bytes)), StartsWith(CANNOT_OPEN));
+  }
+  EXPECT_EQ(error_of(xls_text(office_fixture("encrypted.xls"))), CANNOT_OPEN + "암호가 걸린 파일입니다");
+  EXPECT_EQ(error_of(company_templates::extract_xlsx_text("missing.xls")),
+            CANNOT_OPEN + files::os_error(ENOENT));
+}
+
+TEST(Workbook, RandomDamageGivesTextOrAnError) {
+  std::mt19937 random(1);
+  for (const std::string name : {"quotation.xls", "quotation.xlsx"}) {
+    const std::string whole = office_fixture(name);
+    for (int round = 0; round < 300; ++round) {
+      std::string bytes = whole;
+      for (int hit = 0; hit < 4; ++hit) bytes[random() % bytes.size()] = static_cast<char>(random());
+      const Result<std::string> outcome = office::text_reader_for(name)(bytes);
+      EXPECT_TRUE(text::is_utf8(outcome ? *outcome : outcome.error())) << name << " round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
