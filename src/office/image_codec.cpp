@@ -41,7 +41,7 @@ Result<ObjectPtr<GdkPixbuf>> load(const ImageFormat& format, std::string_view by
   GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   if (!pixbuf) return fail(error.message());
   const bool lacks_rows = format.reports_rows && rows < gdk_pixbuf_get_height(pixbuf);
-  if (lacks_rows || (format.is_whole && !format.is_whole(bytes))) return fail("파일이 중간에 끊겼습니다");
+  if (lacks_rows || !format.is_whole(bytes)) return fail("파일이 중간에 끊겼습니다");
 
   ObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
   if (!upright) return fail("메모리가 부족합니다");

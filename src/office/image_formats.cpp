@@ -65,6 +65,20 @@ bool webp_is_whole(std::string_view bytes) {
   return 8 + little_endian(bytes, 4, 4) <= bytes.size();
 }
 
+/// The loader notices missing pixels, but not missing values of the first directory, such as the palette.
+bool tiff_is_whole(std::string_view bytes) {
+  constexpr size_t BYTES_BY_TYPE[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+  const auto number = bytes.starts_with("II") ? little_endian : big_endian;
+  const size_t directory = number(bytes, 4, 4);
+  for (size_t entry = 0, count = number(bytes, directory, 2); entry < count; ++entry) {
+    const size_t at = directory + 2 + 12 * entry;
+    const size_t type = number(bytes, at + 2, 2);
+    const size_t size = type < std::size(BYTES_BY_TYPE) ? BYTES_BY_TYPE[type] * number(bytes, at + 4, 4) : 0;
+    if (size > 4 && number(bytes, at + 8, 4) + size > bytes.size()) return false;
+  }
+  return true;
+}
+
 bool bmp_is_whole(std::string_view bytes) {
   return little_endian(bytes, 2, 4) <= bytes.size();
 }
@@ -82,7 +96,7 @@ constexpr ImageFormat PNG{"Png", "png", png_is_whole, /*reports_rows=*/true};
 constexpr ImageFormat JPEG{"Jpeg", "jpeg", jpeg_is_whole};
 constexpr ImageFormat GIF{"Gif", "gif", gif_is_whole};
 constexpr ImageFormat WEBP{"WebP", "webp", webp_is_whole};
-constexpr ImageFormat TIFF{"Tiff", "tiff"};
+constexpr ImageFormat TIFF{"Tiff", "tiff", tiff_is_whole};
 constexpr ImageFormat BMP{"Bmp", "bmp", bmp_is_whole};
 constexpr ImageFormat ICO{"Ico", "ico", ico_is_whole};
 

@@ -10,8 +10,8 @@ struct ImageFormat {
   std::string_view name;
   /// The name of its gdk-pixbuf loader.
   const char* loader;
-  /// False for a file that ends early, where the loader would not say so.
-  bool (*is_whole)(std::string_view bytes) = nullptr;
+  /// False for a file that ends early.
+  bool (*is_whole)(std::string_view bytes);
   /// The loader announces every row that it decodes, so rows that the file lacks can be told.
   bool reports_rows = false;
 };

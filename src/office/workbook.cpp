@@ -1,6 +1,7 @@
 #include "office/workbook.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/text.h"
 #include "office/limits.h"
@@ -30,8 +31,8 @@ Result<> Sheet::add(std::uint32_t row, std::uint32_t column, const Cell& cell) {
 
 Result<std::string> Sheet::to_text() {
   if (places_.empty()) return {};
-  std::ranges::stable_sort(places_, {},
-                           [](const Place& place) { return std::pair(place.row, place.column); });
+  std::ranges::sort(places_, {},
+                    [](const Place& place) { return std::tuple(place.row, place.column, place.text); });
   const auto [leftmost, rightmost] = std::ranges::minmax(places_, {}, &Place::column);
   const bool single_column = leftmost.column == rightmost.column;
 
