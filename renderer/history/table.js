@@ -89,7 +89,7 @@ function rowMarkup({ quotation, customer }, position) {
   return html`<tr data-position="${position}" ${look}>
     <td class="col-check"><input type="checkbox" aria-label="선택" ${QSTATE.selectedIds.has(id) && 'checked'} /></td>
     <td class="history-title">${title}</td>
-    <td class="history-customer">${customer || '-'}</td>
+    <td class="history-customer ellipsis" title="${customer}">${customer || '-'}</td>
     <td>v${version}</td>
     <td class="num">${listOf(items).length}</td>
     <td class="num">${fmt(computeTotals(items).supply)}</td>
