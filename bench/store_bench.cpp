@@ -1,4 +1,6 @@
 // The record store with 10,000 quotations of 8 lines, measured through the driver as the page would meet it.
+#include <thread>
+
 #include "bench.h"
 #include "generators.h"
 #include "store/store.h"
@@ -40,6 +42,10 @@ void measure_finding() {
   report({"find by id", among_many, "us", 1.2 * among_few, among_few, "among 100"});
 }
 
+size_t thread_count(const test::Driver& app) {
+  return std::distance(fs::directory_iterator(fmt::format("/proc/{}/task", app.pid())), {});
+}
+
 void measure_commands() {
   const std::string content = test::read_file(test::collection_file(QUOTATIONS));
   const Json one = {{"id", quotation_id(MANY / 2)}};
@@ -49,14 +55,19 @@ void measure_commands() {
   const Work summarise = [&] { app.ok("dashboard_summary"); };
 
   report({"start to the first dashboard", elapsed_ms(summarise)});
+  // The records that a batch replaced are freed after its answer, which must not be charged to what follows.
+  const Work settle = [&, idle = thread_count(app)] {
+    while (thread_count(app) > idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   const double first_update = elapsed_ms(update_one);
-  const auto [bare, update, batch_update, dashboard] = compare_ms(
+  const auto [bare, update, batch_update, freeing, dashboard] = compare_ms(
       RUNS, [&] { bare_write(test::local_folder() / "bare.json", content); }, update_one,
-      [&] { app.ok("quotation_batch_archive", batch); }, summarise);
+      [&] { app.ok("quotation_batch_archive", batch); }, settle, summarise);
 
   report({"first update after the start", first_update, "ms", std::nullopt, bare, "bare write"});
   report({"one update", update, "ms", 1.5 * bare, bare, "bare write"});
   report({"batch of 1,000 ids", batch_update, "ms", 2 * update, update, "one update"});
+  report({"freeing after the batch has answered", freeing});
   report({"dashboard_summary", dashboard, "ms", 10});
   const double file = megabytes(content.size());
   report({"peak resident memory", peak_resident_mb(app.pid()), "MB", 10 * file, file, "the file"});

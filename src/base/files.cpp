@@ -52,6 +52,8 @@ Result<> write_all(const Descriptor& file, std::span<const std::string_view> pie
       done -= rest.front().iov_len;
     if (done > 0)
       rest.front() = {static_cast<char*>(rest.front().iov_base) + done, rest.front().iov_len - done};
+    // The disk can start on this much while the rest is copied, which leaves the flush less to wait for.
+    if (!rest.empty()) ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   return {};
 }
