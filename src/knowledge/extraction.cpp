@@ -1,10 +1,10 @@
 #include "knowledge/extraction.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "base/stopwatch.h"
 #include "base/text.h"
 #include "core/log.h"
 #include "knowledge/texts.h"
@@ -42,14 +42,13 @@ Result<ExtractOutcome> extract_guarded(ExtractJob job) {
 }  // namespace
 
 ExtractOutcome extract_chunk(ExtractJob job) {
-  using namespace std::chrono;
-  const auto start = steady_clock::now();
+  const Stopwatch watch;
   lib::app_log("info", BUILD_LOG,
                fmt::format("[{}/{}] 추출 중 · {} · {} · [{}]", job.position, job.total,
                            job.chunk.title.value_or("(?)"), job.chunk.folder_path.value_or(""),
                            text::join(job.scopes, ",")));
   Result<ExtractPayload> result = ask_for_payload(job);
-  return {std::move(job), duration_cast<milliseconds>(steady_clock::now() - start).count(),
+  return {std::move(job), watch.elapsed_ms(),
           std::move(result)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "base/json.h"
 #include "base/numbers.h"
@@ -105,6 +106,15 @@ std::string quotation_body(const Json& quotation, const store::Snapshot& custome
          framed("\n회신:\n", quotation, reply_key, "\n");
 }
 
+using FolderSet = std::set<std::string_view>;
+
+store::Records filter_chunks_in_folders(const store::Records& chunks, const FolderSet& folders) {
+  return store::filter(chunks, [&](const Json& chunk) {
+    const auto folder = json::text(chunk, "folderPath");
+    return folder && folders.contains(*folder);
+  });
+}
+
 SourceChunk corpus_source(const Json& chunk) {
   return {.id = std::string(json::text_or(chunk, "id")),
           .folder_path = std::optional<std::string>(json::text(chunk, "folderPath")),
@@ -140,16 +150,14 @@ SourceChunks quotation_sources() {
 }
 
 SourceChunks gather_sources(const std::vector<std::string>& folder_paths) {
-  const auto is_chosen = [&](std::optional<std::string_view> folder) {
-    return folder_paths.empty() || (folder && std::ranges::find(folder_paths, *folder) != folder_paths.end());
-  };
+  const FolderSet folders(folder_paths.begin(), folder_paths.end());
+  store::Records corpus = store::load(store::CORPUS_CHUNKS).records();
+  if (!folders.empty()) corpus = filter_chunks_in_folders(corpus, folders);
 
   SourceChunks chunks;
-  for (const store::Record& chunk : store::load(store::CORPUS_CHUNKS)) {
-    if (is_chosen(json::text(*chunk, "folderPath"))) chunks.push_back(corpus_source(*chunk));
-  }
+  for (const store::Record& chunk : corpus) chunks.push_back(corpus_source(*chunk));
   const auto append = [&](const char* folder, SourceChunks (*read)()) {
-    if (is_chosen(folder)) std::ranges::move(read(), std::back_inserter(chunks));
+    if (folders.empty() || folders.contains(folder)) std::ranges::move(read(), std::back_inserter(chunks));
   };
   append(CUSTOMERS_FOLDER, customer_sources);
   append(QUOTATIONS_FOLDER, quotation_sources);
