@@ -11,6 +11,7 @@
 #include "knowledge_plain.h"
 #include "store/store.h"
 #include "support/chat_peer.h"
+#include "support/collections.h"
 #include "support/driver.h"
 #include "support/sandbox.h"
 
@@ -70,7 +71,9 @@ void measure_search() {
   for (const auto& [name, query] : queries) {
     const Json args = {{"query", query}};
     require(app.ok("corpus_search", args) == plain::search(query, 20), name);
-    const auto [search, floor] = compare_ms(RUNS, [&] { app.ok("corpus_search", args); }, [&] { require(std::system(grep.c_str()) == 0, "grep"); });
+    const auto [search, floor] = compare_ms(
+        RUNS, [&] { app.ok("corpus_search", args); },
+        [&] { require(std::system(grep.c_str()) == 0, "grep"); });
     report({name, search, "ms", 3 * floor, floor, "grep -cF"});
   }
 }
@@ -79,9 +82,11 @@ void measure_search() {
 Json extraction(size_t number) {
   Json payload;
   const auto label = [&](size_t index) { return korean_word(10 * number + index % 12); };
-  for (size_t index = 0; index < 12; ++index) payload["nodes"].push_back({{"label", label(index)}, {"kind", "product"}});
+  for (size_t index = 0; index < 12; ++index)
+    payload["nodes"].push_back({{"label", label(index)}, {"kind", "product"}});
   for (size_t index = 0; index < 20; ++index) {
-    payload["edges"].push_back({{"source", label(index)}, {"target", label(index + 1 + index / 12)}, {"relation", "포함"}});
+    payload["edges"].push_back(
+        {{"source", label(index)}, {"target", label(index + 1 + index / 12)}, {"relation", "포함"}});
   }
   return payload;
 }
@@ -97,8 +102,11 @@ void measure_build() {
   llm.configure();
   test::Driver app;
   Json built;
-  const double build = elapsed_ms([&] { built = app.ok("graph_build", {{"limit", CHUNKS}, {"concurrency", CONCURRENCY}}); });
-  require(built["processedChunks"] == CHUNKS && built["nodesAdded"] == 10 * CHUNKS + 2 && built["edgesAdded"] == 20 * CHUNKS, "build");
+  const double build =
+      elapsed_ms([&] { built = app.ok("graph_build", {{"limit", CHUNKS}, {"concurrency", CONCURRENCY}}); });
+  require(built["processedChunks"] == CHUNKS && built["nodesAdded"] == 10 * CHUNKS + 2 &&
+              built["edgesAdded"] == 20 * CHUNKS,
+          "build");
   const double ideal = 1.0 * CHUNKS * PEER_MS / CONCURRENCY;
   report({"build of 500 chunks, 8 at a time", build, "ms", 1.15 * ideal, ideal, "the peer's time"});
 }
@@ -110,7 +118,8 @@ void measure_graph() {
   const Json stats = app.ok("graph_stats");
   std::vector<int> degrees;
   for (const Json& node : stats["topNodes"]) degrees.push_back(node["degree"].get<int>());
-  require(stats["nodes"] == NODES && stats["edges"] == EDGES && degrees == plain::top_degrees(), "statistics");
+  require(stats["nodes"] == NODES && stats["edges"] == EDGES && degrees == plain::top_degrees(),
+          "statistics");
   report({"graph_stats", median_ms(RUNS, [&] { app.ok("graph_stats"); }), "ms", 30});
 
   const std::string source = korean_word(NODES - 1);
@@ -123,8 +132,10 @@ void measure_graph() {
 void measure_context() {
   const std::string request = request_text();
   const auto context = [&] { return graph::scoped_prompt_context(request, customer_id(0), 6).value(); };
-  for (const std::string& scope : graph::Scopes{graph::customer_scope(customer_id(0)), "internal", "public"}) {
-    require((context() + "\n\n").contains(" 맥락" + plain::relation_lines(request, scope, 6) + "\n\n"), "prompt context");
+  for (const std::string& scope :
+       graph::Scopes{graph::customer_scope(customer_id(0)), "internal", "public"}) {
+    require((context() + "\n\n").contains(" 맥락" + plain::relation_lines(request, scope, 6) + "\n\n"),
+            "prompt context");
   }
   report({"graph context for a prompt", median_ms(RUNS, context), "ms", 30});
 }
@@ -132,7 +143,8 @@ void measure_context() {
 void measure_draft() {
   const test::ChatPeer llm([](const test::ChatCall&) {
     wait_like_a_peer();
-    return test::chat_json({{"title", "견적"}, {"items", {{{"name", "볼트"}, {"qty", 1}, {"unitPrice", 100}}}}});
+    return test::chat_json(
+        {{"title", "견적"}, {"items", {{{"name", "볼트"}, {"qty", 1}, {"unitPrice", 100}}}}});
   });
   llm.configure();
   test::Driver app;
@@ -144,7 +156,7 @@ void measure_draft() {
 }
 
 const Area AREA("knowledge", [] {
-  test::write_file(test::roaming_folder() / "user-state.json", R"({"seedOptOut": true})");
+  test::opt_out_of_samples();
   measure_indexing();
   measure_search();
   measure_build();

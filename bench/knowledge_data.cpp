@@ -40,7 +40,8 @@ size_t Prose::rank(size_t count) {
 }
 
 std::string Prose::paragraph(size_t bytes) {
-  constexpr std::string_view ENDINGS[] = {" ", " ", " ", "은 ", "를 ", "의 ", "에서 ", "으로 ", ", ", "입니다. ", " 3T "};
+  constexpr std::string_view ENDINGS[] = {" ",     " ",     " ",  "은 ",      "를 ", "의 ",
+                                          "에서 ", "으로 ", ", ", "입니다. ", " 3T "};
   std::string words;
   while (words.size() < bytes) {
     words += korean_word(rank(VOCABULARY));
@@ -55,7 +56,8 @@ std::string write_documents(const fs::path& folder, size_t files) {
   for (size_t file = 0; file < files; ++file) {
     std::string document;
     for (int chunk = 0; chunk < 20; ++chunk) document += prose.paragraph(1'000) + "\n\n";
-    test::write_file(folder / std::to_string(file % 10) / fmt::format("{} {}.md", korean_word(file), file), document);
+    test::write_file(folder / std::to_string(file % 10) / fmt::format("{} {}.md", korean_word(file), file),
+                     document);
     everything += document;
   }
   return everything;

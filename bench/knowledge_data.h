@@ -29,7 +29,8 @@ class Prose {
 /// Fills the folder with files of twenty chunks each, and returns all their text.
 std::string write_documents(const fs::path& folder, size_t files);
 
-/// Labelled with the vocabulary's first words, and spread over the internal, the public and customers' scopes.
+/// Labelled with the vocabulary's first words, and spread over the internal, the public and customers'
+/// scopes.
 std::vector<Json> graph_nodes(size_t count);
 std::vector<Json> graph_edges(size_t count, size_t node_count);
 

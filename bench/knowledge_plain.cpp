@@ -16,13 +16,16 @@ using json::text_or;
 
 /// The first `limit` by their member `score`.
 Json best(std::vector<Json> scored, size_t limit) {
-  std::ranges::stable_sort(scored, std::greater(), [](const Json& entry) { return json::integer(entry, "score"); });
+  std::ranges::stable_sort(scored, std::greater(),
+                           [](const Json& entry) { return json::integer(entry, "score"); });
   scored.resize(std::min(limit, scored.size()));
   return scored;
 }
 
 store::Records in_scope(std::string_view collection, const std::string& scope) {
-  return store::filter(store::load(collection).records(), [&](const Json& record) { return graph::in_scope(graph::record_scopes(record), scope); });
+  return store::filter(store::load(collection).records(), [&](const Json& record) {
+    return graph::in_scope(graph::record_scopes(record), scope);
+  });
 }
 
 std::string label_of(const Json& edge, std::string_view end) {
@@ -83,7 +86,8 @@ std::string relation_lines(const std::string& request, const std::string& scope,
   size_t room = 3 * limit;
   for (const store::Record& edge : in_scope(store::GRAPH_EDGES, scope)) {
     if (!top.contains(text_or(*edge, "sourceId")) && !top.contains(text_or(*edge, "targetId"))) continue;
-    lines += fmt::format("\n- {} ─[{}]→ {}  ({})", label_of(*edge, "sourceId"), text_or(*edge, "relation"), label_of(*edge, "targetId"), text_or(*edge, "tag"));
+    lines += fmt::format("\n- {} ─[{}]→ {}  ({})", label_of(*edge, "sourceId"), text_or(*edge, "relation"),
+                         label_of(*edge, "targetId"), text_or(*edge, "tag"));
     if (--room == 0) break;
   }
   return lines;

@@ -1,5 +1,5 @@
-// The knowledge base's answers worked out the slow and obvious way, straight from the records. A figure counts
-// only when the program's answer is the same.
+// The knowledge base's answers worked out the slow and obvious way, straight from the records. A figure
+// counts only when the program's answer is the same.
 #pragma once
 
 #include <string>

@@ -48,8 +48,7 @@ ExtractOutcome extract_chunk(ExtractJob job) {
                            job.chunk.title.value_or("(?)"), job.chunk.folder_path.value_or(""),
                            text::join(job.scopes, ",")));
   Result<ExtractPayload> result = ask_for_payload(job);
-  return {std::move(job), watch.elapsed_ms(),
-          std::move(result)};
+  return {std::move(job), watch.elapsed_ms(), std::move(result)};
 }
 
 /// Outlives the pool for as long as a worker waits for its answer.

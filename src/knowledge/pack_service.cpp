@@ -4,8 +4,7 @@
 #include "core/config.h"
 #include "knowledge/removal.h"
 
-Result<std::string> corpus::knowledge_pack_server_base() {
-  std::string_view url = config::get().community.boardApiUrl;
+Result<std::string> corpus::server_base_of(std::string_view url) {
   while (url.ends_with('/')) url.remove_suffix(1);
   if (url.empty()) return fail("서버 주소(boardApiUrl) 미설정");
 
@@ -17,6 +16,10 @@ Result<std::string> corpus::knowledge_pack_server_base() {
     if (at != url.npos) return std::string(url.substr(0, host + at));
   }
   return std::string(url);
+}
+
+Result<std::string> corpus::knowledge_pack_server_base() {
+  return server_base_of(config::get().community.boardApiUrl);
 }
 
 Result<> graph::record_pack_install(const std::string& pack_id, const std::string& source_updated_at,

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
 namespace corpus {
 
-/// The configured `boardApiUrl` up to the last "/api/v1", else the last "/api", of its path.
+/// The address up to the last "/api/v1", else the last "/api", of its path.
+Result<std::string> server_base_of(std::string_view url);
+
+/// The same for the configured `boardApiUrl`.
 Result<std::string> knowledge_pack_server_base();
 
 }  // namespace corpus

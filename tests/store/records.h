@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "store/store.h"
+#include "support/collections.h"
 #include "support/testing.h"
 
 namespace test {
@@ -13,19 +14,6 @@ namespace test {
 struct WithStore : testing::Test {
   void SetUp() override { ASSERT_TRUE(store::init()); }
 };
-
-/// Keeps the next driver from installing the sample data.
-inline void opt_out_of_samples() {
-  write_file(roaming_folder() / "user-state.json", R"({"seedOptOut": true})");
-}
-
-inline void write_collection(std::string_view collection, std::string_view content) {
-  write_file(collection_file(collection), content);
-}
-
-inline Json read_collection(std::string_view collection) {
-  return read_json(collection_file(collection));
-}
 
 /// One member of each record, parted by blanks: "a b c". A member that is no text shows as "-".
 inline std::string column(const Json& records, std::string_view key = "id") {

@@ -1,0 +1,146 @@
+#include <sys/stat.h>
+
+#include "fixture.h"
+#include "support/paths.h"
+
+namespace test {
+namespace {
+
+using testing::UnorderedElementsAre;
+using Corpus = KnowledgeTest;
+
+const Json DOCS = {{"path", "docs"}};
+
+TEST_F(Corpus, IndexesAndFindsTextsDocumentsAndWorkbooks) {
+  write_file("docs/단가표.MD", "스테인리스 강판의 단가는 4,500원입니다.");
+  write_file("docs/.숨김/안내.txt", repeated(repeated("포장 ", 140) + "\n\n", 3));
+  fs::copy(source_path("tests/office/fixtures/letter.docx"), "docs/계약.docx");
+  fs::copy(source_path("tests/office/fixtures/quotation.xlsx"), "docs/새 표.xlsx");
+  fs::copy(source_path("tests/office/fixtures/quotation.xls"), "docs/옛 표.xls");
+  Driver app;
+
+  const Json indexed = app.ok("corpus_index_folder", DOCS);
+  EXPECT_EQ(indexed["root"], "docs");
+  EXPECT_EQ(indexed["files"], 5);
+  EXPECT_EQ(indexed["added"], read_collection("corpusChunks").size());
+  EXPECT_EQ(app.ok("corpus_list_folders"), Json::array({indexed["folder"]}));
+  EXPECT_EQ(app.ok("corpus_stats"), (Json{{"folders", 1},
+                                          {"files", 5},
+                                          {"totalBytes", indexed["bytes"]},
+                                          {"byKind", {{"docx", 1}, {"text", 4}, {"xlsx", 2}}}}));
+
+  const auto found = [&](const char* query, const char* key) {
+    return each(app.ok("corpus_search", {{"query", query}}), key);
+  };
+  EXPECT_THAT(found("강판을", "filePath"), testing::Contains("docs/단가표.MD"));
+  EXPECT_THAT(found("포장", "title"), testing::IsSupersetOf({"안내 (1/3)", "안내 (2/3)", "안내 (3/3)"}));
+  EXPECT_THAT(found("감사합니다", "title"), ElementsAre("계약"));
+  EXPECT_THAT(found("시트", "title"), UnorderedElementsAre("새 표", "옛 표"));
+}
+
+TEST_F(Corpus, CountsWhatItCannotReadAndFollowsNoLink) {
+  write_file("docs/ok.txt", "12345");
+  write_file("docs/caf\xE9.txt", "1234");
+  write_file("docs/legacy.txt", "\xB0\xDF");
+  write_file("docs/broken.docx", "x");
+  ASSERT_EQ(mkfifo("docs/pipe.txt", 0600), 0);
+  write_file("docs/.md", "no extension");
+  write_file("docs/table.csv", "no reader");
+  write_file("outside/secret.txt", "not ours");
+  fs::create_symlink("../outside/secret.txt", "docs/link.txt");
+  fs::create_symlink("../outside", "docs/linked");
+  fs::create_symlink("docs", "shortcut");
+  Driver app;
+
+  const Json indexed = app.ok("corpus_index_folder", {{"path", "shortcut"}});
+  EXPECT_EQ(indexed["files"], 5);
+  EXPECT_EQ(indexed["bytes"], 12);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "filePath"),
+              UnorderedElementsAre("shortcut/ok.txt", "shortcut/caf\uFFFD.txt"));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "title"), UnorderedElementsAre("ok", "(이름 없음)"));
+  EXPECT_EQ(app.error("corpus_index_folder", {{"path", "docs/ok.txt"}}), "폴더가 아닙니다: docs/ok.txt");
+}
+
+TEST_F(Corpus, ReplacesAFolderWholeOrNotAtAll) {
+  write_file("docs/a.txt", "옛날 자료");
+  Driver app;
+  app.ok("corpus_index_folder", DOCS);
+  const Json folders = read_collection("corpusFolders");
+  const Json chunks = read_collection("corpusChunks");
+  write_file("docs/a.txt", "새로운 자료");
+  const auto snippets = [&] { return each(app.ok("corpus_search", {{"query", "옛날 새로운"}}), "snippet"); };
+
+  for (const char* collection : {"corpusChunks", "corpusFolders"}) {
+    const BlockedWrites blocked(collection_file(collection));
+    EXPECT_THAT(app.error("corpus_index_folder", DOCS), HasSubstr("os error"));
+    EXPECT_THAT(app.error("corpus_import_text", import_args("docs", "제목", "새로운 글")),
+                HasSubstr("os error"));
+    EXPECT_EQ(read_collection("corpusFolders"), folders) << collection;
+    EXPECT_EQ(read_collection("corpusChunks"), chunks) << collection;
+    EXPECT_THAT(snippets(), ElementsAre("옛날 자료"));
+  }
+
+  app.ok("corpus_index_folder", DOCS);
+  EXPECT_THAT(snippets(), ElementsAre("새로운 자료"));
+  EXPECT_THAT(read_collection("corpusFolders"), SizeIs(1));
+}
+
+TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {
+  Driver app;
+  EXPECT_EQ(app.error("corpus_import_text", import_args("", "제목", "\n \n")), "내용이 비어있습니다.");
+  EXPECT_EQ(app.error("corpus_import_text", import_args(" ", "제목", "글")), "folder_label 필수");
+
+  app.ok("corpus_import_text", import_args("매뉴얼", "처음", "글"));
+  const Json imported = app.ok("corpus_import_text",
+                               import_args(" 매뉴얼 ", "안내", repeated(std::string(1000, 'a') + "\n\n", 2)));
+  EXPECT_EQ(imported["added"], 2);
+  EXPECT_EQ(imported["label"], "매뉴얼");
+  EXPECT_EQ(read_collection("corpusFolders"), Json::array({imported["folder"]}));
+  EXPECT_EQ(imported["folder"]["byteTotal"], 2004);
+  EXPECT_EQ(imported["folder"]["source"], "");
+  const Json chunks = read_collection("corpusChunks");
+  EXPECT_THAT(each(chunks, "title"), ElementsAre("안내 (1/2)", "안내 (2/2)"));
+  EXPECT_EQ(chunks[1]["filePath"], "[shared] 안내");
+  EXPECT_EQ(chunks[1]["kind"], "shared-pack");
+}
+
+TEST_F(Corpus, RemovesAndClearsWithAnAuditEntryForEachSuccess) {
+  write_collection("corpusChunks", R"([{"folderPath": "a", "text": "written by hand, without an id"}])");
+  Driver app;
+  for (const char* label : {"a", "b", "c"}) app.ok("corpus_import_text", import_args(label, "제목", "글"));
+  const auto removed = [](int count) { return Json{{"folders", count}, {"chunks", count}}; };
+
+  EXPECT_EQ(app.ok("corpus_remove_folder", {{"path", "a/"}}), removed(0));
+  EXPECT_EQ(app.ok("corpus_remove_folder", {{"path", "a"}}), removed(1));
+  {
+    const BlockedWrites blocked(collection_file("corpusFolders"));
+    app.error("corpus_remove_folder", {{"path", "b"}});
+    app.error("corpus_clear");
+  }
+  EXPECT_EQ(app.ok("corpus_clear"), removed(2));
+  EXPECT_EQ(app.ok("corpus_stats"),
+            R"({"folders": 0, "files": 0, "totalBytes": 0, "byKind": {"other": 1}})"_json);
+  EXPECT_THAT(app.audit(),
+              ElementsAre("audit.corpus.folder DELETE: path=a/", "audit.corpus.folder DELETE: path=a",
+                          "audit.corpus CLEAR: 전체 초기화"));
+}
+
+TEST_F(Corpus, KeepsOneInstallationRecordForEachPack) {
+  Driver app;
+  const auto mark = [&](const char* pack, int nodes) {
+    return app.ok("knowledge_packs_mark_installed", {{"packId", pack},
+                                                     {"sourceUpdatedAt", ""},
+                                                     {"nodesAdded", nodes},
+                                                     {"edgesAdded", 0},
+                                                     {"chunksAdded", 0}});
+  };
+  EXPECT_EQ(mark("steel", 1), nullptr);
+  mark("paper", 2);
+  mark("steel", 3);
+  const Json installs = app.ok("knowledge_packs_installs");
+  EXPECT_THAT(each(installs, "packId"), ElementsAre("paper", "steel"));
+  EXPECT_THAT(each(installs, "nodesAdded"), ElementsAre(2, 3));
+}
+
+}  // namespace
+}  // namespace test

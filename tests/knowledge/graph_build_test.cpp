@@ -1,0 +1,221 @@
+#include <atomic>
+#include <future>
+#include <latch>
+#include <regex>
+
+#include "fixture.h"
+
+namespace test {
+namespace {
+
+using testing::Each;
+using testing::UnorderedElementsAreArray;
+
+const Json ONE_BY_ONE = {{"concurrency", 0}};
+
+/// Chunks "k1" to "k<count>" with the texts "글1" and so on.
+void write_chunks(int count) {
+  Json chunks;
+  for (int n = 1; n <= count; ++n) {
+    chunks.push_back({{"id", fmt::format("k{}", n)},
+                      {"folderPath", "/docs"},
+                      {"title", "문서"},
+                      {"text", fmt::format("글{}", n)}});
+  }
+  write_collection("corpusChunks", json::compact(chunks));
+}
+
+std::string chunk_text_of(const ChatCall& call) {
+  return call.user().substr(call.user().rfind('\n') + 1);
+}
+
+/// Relates the chunk's text to a keyword that all chunks share.
+PeerAnswer relate(const ChatCall& call) {
+  return chat_json(
+      {{"nodes", Json::array()},
+       {"edges", {{{"source", chunk_text_of(call)}, {"target", "공통"}, {"relation", "속함"}}}}});
+}
+
+/// Without the durations.
+std::vector<std::string> build_log(const Driver& app) {
+  std::vector<std::string> lines;
+  for (const Json& event : app.log_events()) {
+    if (event["source"] != "graph.build") continue;
+    const std::string line =
+        fmt::format("{} {}", json::text_or(event, "level"), json::text_or(event, "message"));
+    lines.push_back(std::regex_replace(line, std::regex(R"( \(\d+ms\))"), ""));
+  }
+  return lines;
+}
+
+class GraphBuild : public KnowledgeTest {
+ protected:
+  GraphBuild() : KnowledgeTest(relate) {}
+};
+
+TEST_F(GraphBuild, NeedsACredentialAndSomethingToRead) {
+  write_chunks(1);
+  EXPECT_THAT(Driver().error("graph_build", {{"scope", "public"}}),
+              StartsWith("선택한 소스에 청크가 없습니다."));
+  write_config({{"llm", {{"provider", "openrouter"}}}});
+  EXPECT_THAT(Driver().error("graph_build"), StartsWith("openrouter 인증이 없습니다."));
+}
+
+TEST_F(GraphBuild, MergesAnAnswerByNormalisedLabel) {
+  write_collection("customers", R"([{"id": "c1", "name": "한빛상사"}])");
+  write_collection("corpusGraphNodes", R"([{"id": "old", "label": "볼트", "kind": "product"}])");
+  llm.will_answer(chat_text(R"(추출 결과입니다. {
+    "nodes": [{"label": " Steel Pipe ", "kind": "Material"}, {"label": "steel  pipe", "kind": "term"}, {"label": " "}],
+    "edges": [{"source": "STEEL PIPE", "target": "볼트", "relation": " 체결 "},
+              {"source": "볼트", "target": "납기", "relation": "", "tag": "inferred"},
+              {"source": "납기", "target": "볼트", "relation": "r", "confidence": 1.7},
+              {"source": "Steel", "target": " steel ", "relation": "r"}, {"source": "", "target": "새", "relation": "r"}]})"));
+  Driver app;
+
+  EXPECT_EQ(app.ok("graph_build", {{"deep", true}}),
+            R"({"processedChunks": 1, "nodesAdded": 2, "edgesAdded": 3, "errors": 0,
+    "skipped": 0, "errorSamples": [], "limitUsed": 1, "totalChunks": 1})"_json);
+  const Json nodes = read_collection("corpusGraphNodes");
+  const Json edges = read_collection("corpusGraphEdges");
+  EXPECT_THAT(each(nodes, "label"), ElementsAre("볼트", "Steel Pipe", "납기"));
+  EXPECT_THAT(each(nodes, "kind"), ElementsAre("product", "material", "other"));
+  EXPECT_THAT(each(edges, "sourceId"), ElementsAre(nodes[1]["id"], "old", nodes[2]["id"]));
+  EXPECT_THAT(each(edges, "relation"), ElementsAre(" 체결 ", "", "r"));
+  EXPECT_THAT(each(edges, "tag"), ElementsAre("EXTRACTED", "INFERRED", "EXTRACTED"));
+  EXPECT_THAT(each(edges, "confidence"), ElementsAre(0.9, 0.6, 1.0));
+  for (const Json& records : {nodes, edges})
+    EXPECT_THAT(each(records, "scopes"), Each(R"(["internal", "customer:c1"])"_json));
+
+  const ChatCall call = llm.last_call();
+  EXPECT_THAT(call.system(), SizeIs(429));
+  EXPECT_THAT(call.user(), HasSubstr("답하세요.\n맥락상 강하게 시사되는"));
+  EXPECT_THAT(call.user(), EndsWith("  ]\n}\n\n[텍스트]\n[고객사] 한빛상사\n"));
+  EXPECT_EQ(call.body["max_tokens"], 1200);
+  EXPECT_TRUE(call.body.contains("response_format"));
+  EXPECT_THAT(
+      build_log(app),
+      ElementsAre(
+          "info ▶ 지식맵 만들기 시작 · 청크 1/1 · deep=true · 동시 4개 · force=false · provider=velmont",
+          "info [1/1] 추출 중 · 한빛상사 · __customers__ · [internal,customer:c1]",
+          "info   ↳ [1/1] 완료 · 키워드 3개 · 연결 5개",
+          "info ■ 완료 · 처리 1/1 · 스킵 0 · 키워드 +2 · 연결 +3 · 오류 0"));
+}
+
+TEST_F(GraphBuild, WorksBackwardsAndRepeatsOnlyWhatChanged) {
+  write_chunks(3);
+  llm.will_answer(chat_text("읽을 수 없는 답"));
+  Driver app;
+  const auto build = [&](Json args) {
+    const size_t before = llm.calls().size();
+    args.update(ONE_BY_ONE);
+    const Json built = app.ok("graph_build", args);
+    std::string account = fmt::format("skipped {}, limit {}:", json::integer_or(built, "skipped"),
+                                      json::integer_or(built, "limitUsed"));
+    const std::vector<ChatCall> calls = llm.calls();
+    for (size_t at = before; at < calls.size(); ++at) account += " " + chunk_text_of(calls[at]);
+    return account;
+  };
+
+  EXPECT_EQ(build({{"limit", 0}}), "skipped 0, limit 0:");
+  EXPECT_EQ(build({{"limit", 1}}), "skipped 0, limit 1: 글3");
+  EXPECT_EQ(build({{"limit", 9}}), "skipped 1, limit 2: 글2 글1");
+  EXPECT_EQ(build({{"limit", 9}}), "skipped 3, limit 3:");
+  EXPECT_THAT(build_log(app).back(), StartsWith("info ■ 모든 청크가 최신 상태입니다."));
+  EXPECT_EQ(build({{"forceRebuild", true}}), "skipped 0, limit 3: 글3 글2 글1");
+  EXPECT_THAT(read_collection("graphProcessed"), SizeIs(3));
+  EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(4));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(5));
+
+  app.finish();
+  write_collection(
+      "corpusChunks",
+      R"([{"id": "k1", "text": "고친글"}, {"id": "k2", "text": "글2"}, {"id": "k3", "text": " "}])");
+  const Json rebuilt = Driver().ok("graph_build");
+  EXPECT_EQ(rebuilt["processedChunks"], 1);
+  EXPECT_EQ(rebuilt["limitUsed"], 2);
+  EXPECT_EQ(chunk_text_of(llm.last_call()), "고친글");
+}
+
+TEST_F(GraphBuild, GivesUpAfterThreeFailuresUnlessOneChunkSucceeded) {
+  write_chunks(30);
+  std::atomic<int> successes_left = 0;
+  ChatPeer failing([&](const ChatCall& call) {
+    return successes_left-- > 0 ? relate(call) : chat_error(500, repeated("오류", 200));
+  });
+  failing.configure();
+  {
+    Driver app;
+    const Json stopped = app.ok("graph_build", ONE_BY_ONE);
+    EXPECT_EQ(stopped["errors"], 3);
+    EXPECT_THAT(stopped["errorSamples"], SizeIs(3));
+    EXPECT_THAT(build_log(app), testing::Contains(StartsWith("warn 연속 3회 실패")));
+  }
+  EXPECT_LE(failing.calls().size(), 5U);
+  EXPECT_THAT(read_collection("graphProcessed"), IsEmpty());
+
+  successes_left = 1;
+  const Json finished = Driver().ok("graph_build", ONE_BY_ONE);
+  EXPECT_EQ(finished["processedChunks"], 1);
+  EXPECT_EQ(finished["errors"], 29);
+  EXPECT_THAT(finished["errorSamples"], SizeIs(3));
+}
+
+TEST_F(GraphBuild, FailsWithTheStoreButNotForAMark) {
+  write_chunks(1);
+  Driver app;
+  for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges"}) {
+    const BlockedWrites blocked(collection_file(collection));
+    EXPECT_THAT(app.error("graph_build"), HasSubstr("os error"));
+    EXPECT_THAT(read_collection("corpusGraphEdges"), IsEmpty());
+    EXPECT_THAT(read_collection("graphProcessed"), IsEmpty());
+  }
+  const BlockedWrites blocked(collection_file("graphProcessed"));
+  EXPECT_EQ(app.ok("graph_build")["edgesAdded"], 1);
+}
+
+TEST_F(GraphBuild, GoesOnWhereAKilledBuildStopped) {
+  write_chunks(5);
+  std::promise<void> killed;
+  const std::shared_future<void> after_the_kill = killed.get_future();
+  ChatPeer stalling([&](const ChatCall& call) {
+    if (chunk_text_of(call) == "글2") after_the_kill.wait();
+    return relate(call);
+  });
+  stalling.configure();
+  Driver doomed;
+  doomed.send("graph_build", ONE_BY_ONE);
+  while (read_collection("graphProcessed").size() < 3) doomed.ok("graph_stats");
+  doomed.kill();
+  killed.set_value();
+
+  const Json resumed = Driver().ok("graph_build");
+  EXPECT_EQ(resumed["skipped"], 3);
+  EXPECT_EQ(resumed["processedChunks"], 2);
+  EXPECT_THAT(each(read_collection("corpusGraphEdges"), "chunkId"),
+              UnorderedElementsAreArray({"k1", "k2", "k3", "k4", "k5"}));
+}
+
+TEST_F(GraphBuild, KeepsToItsConcurrencyAndMakesASecondBuildWait) {
+  write_chunks(24);
+  std::latch first_wave(8);
+  std::atomic<int> arrived = 0;
+  std::atomic<int> in_flight = 0;
+  ChatPeer counting([&](const ChatCall& call) {
+    EXPECT_LE(++in_flight, 8);
+    if (++arrived <= 8) first_wave.arrive_and_wait();
+    --in_flight;
+    return relate(call);
+  });
+  counting.configure();
+  Driver app;
+
+  const Json too_many = {{"concurrency", 20}};
+  for (const auto id : {app.send("graph_build", too_many), app.send("graph_build", too_many)})
+    EXPECT_TRUE(app.await(id));
+  EXPECT_EQ(arrived, 24);
+  EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(25));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(24));
+}
+
+}  // namespace
+}  // namespace test

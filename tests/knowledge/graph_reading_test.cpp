@@ -1,0 +1,175 @@
+#include "fixture.h"
+#include "knowledge/graph_context.h"
+#include "store/store.h"
+
+namespace test {
+namespace {
+
+class GraphReading : public KnowledgeTest {
+ protected:
+  GraphReading() : KnowledgeTest([](const ChatCall&) { return chat_text(" 답 "); }) {}
+
+  void SetUp() override {
+    KnowledgeTest::SetUp();
+    write_collection("corpusGraphNodes", R"([
+      {"id": "plate", "label": "철판", "kind": "material", "scopes": ["internal", "public", "customer:c1", "customer:c2"]},
+      {"id": "laser", "label": "Laser Cut", "kind": "process"},
+      {"id": "days", "label": "납기 5일", "kind": "delivery"},
+      {"id": "alone", "label": "철판 가공비", "kind": "price"},
+      {"id": "ks", "label": "KS 규격", "scopes": ["public"]},
+      {"id": "ours", "label": "한빛 단가", "scopes": ["customer:c1"]},
+      {"id": "theirs", "label": "경쟁사 단가", "scopes": ["customer:c2"]}])");
+    write_collection("corpusGraphEdges", R"([
+      {"id": "e1", "sourceId": "laser", "targetId": "days", "relation": "소요", "tag": "INFERRED", "confidence": 0.6},
+      {"id": "e2", "sourceId": "plate", "targetId": "laser", "relation": "가공"},
+      {"id": "e3", "sourceId": "laser", "targetId": "gone"},
+      {"id": "e4", "sourceId": "plate", "targetId": "ks", "relation": "따름", "scopes": ["public"]},
+      {"id": "e5", "sourceId": "plate", "targetId": "ours", "relation": "적용", "scopes": ["customer:c1"]},
+      {"id": "e6", "sourceId": "plate", "targetId": "theirs", "relation": "적용", "scopes": ["customer:c2"]}])");
+  }
+
+  /// One keyword, "중심", with a hundred others around it.
+  static void write_star() {
+    Json nodes = {{{"id", "hub"}, {"label", "중심"}}};
+    Json edges;
+    for (int n = 0; n < 100; ++n) {
+      nodes.push_back({{"id", std::to_string(n)}, {"label", fmt::format("부품{}", n)}});
+      edges.push_back({{"sourceId", "hub"}, {"targetId", std::to_string(n)}});
+    }
+    write_collection("corpusGraphNodes", json::compact(nodes));
+    write_collection("corpusGraphEdges", json::compact(edges));
+  }
+};
+
+TEST_F(GraphReading, CountsAndListsOneScope) {
+  Driver app;
+  Json stats = app.ok("graph_stats", {{"scope", "internal"}});
+  EXPECT_THAT(each(stats["topNodes"], "degree"), ElementsAre(3, 1, 1));
+  stats["topNodes"] = stats["topNodes"][0];
+  EXPECT_EQ(stats, R"({"nodes": 4, "edges": 3, "edgesByTag": {"EXTRACTED": 2, "INFERRED": 1},
+    "topNodes": {"id": "laser", "label": "Laser Cut", "kind": "process", "degree": 3}})"_json);
+
+  const auto listed = [&](const Json& args) { return each(app.ok("graph_list_nodes", args), "id"); };
+  EXPECT_THAT(listed({{"search", " PR "}}), ElementsAre("laser", "alone"));
+  EXPECT_THAT(listed({{"search", "ks"}}), ElementsAre("ks"));
+  EXPECT_THAT(listed({{"scope", "customer:c1"}}), ElementsAre("plate", "ours"));
+  EXPECT_THAT(listed({{"limit", 1}}), ElementsAre("plate"));
+  EXPECT_THAT(listed({{"scope", ""}}), IsEmpty());
+}
+
+TEST_F(GraphReading, SeesAClearAtOnce) {
+  write_collection("graphProcessed", R"([{"id": "m1", "chunkId": "k1"}])");
+  Driver app;
+  EXPECT_EQ(app.ok("graph_stats")["nodes"], 7);
+  {
+    const BlockedWrites blocked(collection_file("corpusGraphNodes"));
+    app.error("graph_clear");
+  }
+  EXPECT_EQ(app.ok("graph_clear"), R"({"nodes": 7, "edges": 6, "processedCleared": 1})"_json);
+  EXPECT_EQ(app.ok("graph_stats"), R"({"nodes": 0, "edges": 0, "edgesByTag": {}, "topNodes": []})"_json);
+  EXPECT_THAT(app.audit(), ElementsAre(StartsWith("audit.graph CLEAR: 지식맵 전체 초기화")));
+}
+
+TEST_F(GraphReading, WalksEdgesInEitherDirection) {
+  Driver app;
+  const auto ends = [](const char* source, const char* target, Json scope = nullptr) {
+    return Json{{"source", source}, {"target", target}, {"scope", scope}};
+  };
+  const Json path = app.ok("graph_path", ends("납기  5일", " ks 규격"));
+  EXPECT_EQ(path["length"], 3);
+  EXPECT_THAT(each(path["nodes"], "id"), ElementsAre("days", "laser", "plate", "ks"));
+  EXPECT_EQ(app.ok("graph_path", ends("철판", "철판"))["length"], 0);
+  EXPECT_EQ(app.ok("graph_path", ends("철판 ", "철판 가공비")),
+            R"({"found": false, "source": "철판 ", "target": "철판 가공비"})"_json);
+  EXPECT_EQ(app.error("graph_path", ends("철판", "KS 규격", "internal")), "타겟 키워드 없음: KS 규격");
+  EXPECT_EQ(app.error("graph_path", ends("가", "나")), "소스 키워드 없음: 가");
+}
+
+TEST_F(GraphReading, AnswersFromWhatTheSeedsReachInOnePass) {
+  Driver app;
+  const Json answer = app.ok("graph_query", {{"question", " 철판은 어때요? "}, {"scope", "internal"}});
+  EXPECT_EQ(llm.last_call().user(),
+            "질문: 철판은 어때요?\n\n[관련 서브지식맵]\n- 철판 --[가공]--> Laser Cut  (EXTRACTED)\n- Laser "
+            "Cut --[]--> ?  (EXTRACTED)\n");
+  EXPECT_EQ(answer["answer"], " 답 ");
+  EXPECT_EQ(answer["fallback"], false);
+  EXPECT_THAT(each(answer["seeds"], "id"), ElementsAre("plate", "alone"));
+  EXPECT_EQ(answer["edges"][1],
+            R"({"sourceId": "laser", "sourceLabel": "Laser Cut", "targetId": "gone", "targetLabel": "?",
+    "relation": null, "tag": null, "confidence": null})"_json);
+
+  EXPECT_EQ(app.error("graph_query", {{"question", " "}}), "질문이 비어있습니다.");
+  EXPECT_THAT(app.ok("graph_query", {{"question", "철판"}, {"scope", "customer:c9"}}), SizeIs(2));
+  EXPECT_THAT(llm.calls(), SizeIs(1));
+  llm.will_answer(chat_error(500, "점검 중"));
+  EXPECT_THAT(app.error("graph_query", {{"question", "철판"}}), HasSubstr("점검 중"));
+}
+
+TEST_F(GraphReading, FallsBackOnTheBestConnectedAndBoundsWhatItSends) {
+  write_star();
+  Driver app;
+  EXPECT_THAT(app.ok("graph_query", {{"question", "부품"}})["seeds"], SizeIs(20));
+
+  const Json answer = app.ok("graph_query", {{"question", "?!"}});
+  EXPECT_EQ(answer["fallback"], true);
+  EXPECT_THAT(answer["seeds"], SizeIs(15));
+  EXPECT_EQ(answer["seeds"][14]["id"], "13");
+  EXPECT_THAT(answer["edges"], SizeIs(40));
+  EXPECT_EQ(answer["edgesUsed"], 100);
+  EXPECT_THAT(llm.last_call().user(), HasSubstr("부품79  (EXTRACTED)\n\n\n※ 주: "));
+
+  ASSERT_TRUE(store::init());
+  EXPECT_THAT(graph::scoped_prompt_context("중심", std::nullopt, 6).value(), EndsWith("부품17  (EXTRACTED)"));
+  EXPECT_THAT(graph::scoped_prompt_context("부품", std::nullopt, 6).value(), EndsWith("부품5  (EXTRACTED)"));
+  EXPECT_EQ(graph::scoped_prompt_context("중심", std::nullopt, 0), std::nullopt);
+  EXPECT_EQ(graph::scoped_prompt_context("볼트", std::nullopt, 6), std::nullopt);
+}
+
+TEST_F(GraphReading, ExplainsAKeywordFromItsNeighbours) {
+  Driver app;
+  const Json explained = app.ok("graph_explain", {{"node", " laser  CUT"}, {"scope", "internal"}});
+  const Json& raw = explained["raw"];
+  EXPECT_EQ(explained["explanation"], " 답 ");
+  EXPECT_EQ(raw["outgoing"][0],
+            R"({"otherLabel": "납기 5일", "relation": "소요", "tag": "INFERRED", "confidence": 0.6})"_json);
+  EXPECT_THAT(each(raw["outgoing"], "otherLabel"), ElementsAre("납기 5일", "?"));
+  EXPECT_THAT(each(raw["incoming"], "otherLabel"), ElementsAre("철판"));
+  EXPECT_EQ(llm.last_call().user(), "다음 키워드의 주변 지식맵를 요약하세요.\n" + json::pretty(raw));
+
+  EXPECT_EQ(app.ok("graph_explain", {{"node", "ks"}})["raw"]["node"]["label"], "KS 규격");
+  EXPECT_EQ(app.error("graph_explain", {{"node", "ks"}, {"scope", "internal"}}), "키워드 없음: ks");
+}
+
+TEST_F(GraphReading, GivesADraftBothBlocksButNoOtherCustomersScope) {
+  write_collection("customers", R"([{"id": "c1", "name": "한빛상사"}])");
+  llm.will_answer(chat_json({{"title", "견적"}, {"items", Json::array()}}));
+  Driver app;
+  app.ok("corpus_import_text", import_args("메모", "재고", "철판 재고는 40장"));
+  app.ok("quotation_draft", {{"opts", {{"requestText", "철판으로 열 장"}, {"customerId", "c1"}}}});
+
+  const std::string prompt = llm.last_call().user();
+  EXPECT_THAT(prompt, HasSubstr("### 자료 1 · 재고 ([shared] 재고)\n철판 재고는 40장\n"));
+  EXPECT_THAT(prompt, HasSubstr("[지식맵 맥락 — 범위별 관련 키워드/연결]\n\n"
+                                "### 🏪 이 고객사 특화 맥락\n- 철판 ─[적용]→ 한빛 단가  (EXTRACTED)\n\n"
+                                "### 🏢 회사 내부 맥락\n- 철판 ─[가공]→ Laser Cut  (EXTRACTED)\n\n"
+                                "### 📖 공개 지식 맥락\n- 철판 ─[따름]→ KS 규격  (EXTRACTED)"));
+  EXPECT_THAT(prompt, Not(HasSubstr("경쟁사")));
+}
+
+TEST_F(GraphReading, ExportsTheWholeGraphAsItIsStored) {
+  write_collection("corpusGraphNodes", R"([{"id": "n", "label": "<a> & \"b's\u0001\"", "scopes": []}])");
+  write_collection("corpusGraphEdges", R"([{"sourceId": "n", "targetId": "gone"}])");
+  Driver app;
+  const Json exported = app.ok("graph_export_json");
+  EXPECT_EQ(exported["nodes"], read_collection("corpusGraphNodes"));
+  EXPECT_EQ(exported["edges"], read_collection("corpusGraphEdges"));
+  EXPECT_THAT(app.ok("graph_export_graphml").get<std::string>(), EndsWith(R"(
+<graph edgedefault="undirected">
+<node id="n"><data key="label">&lt;a&gt; &amp; &quot;b's&quot;</data><data key="kind">other</data></node>
+<edge source="n" target="gone"><data key="relation"></data><data key="tag">EXTRACTED</data></edge>
+</graph></graphml>
+)"));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,114 @@
+#include <random>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "fixture.h"
+#include "knowledge/markup_text.h"
+
+namespace test {
+namespace {
+
+/// What the scanner is meant to do, said in patterns that are too slow for a hostile page.
+std::string text_by_patterns(std::string page) {
+  static const std::pair<Regex, const char*> STEPS[] = {
+      {Regex("(?is)<script[^>]*>.*?</script>"), ""},
+      {Regex("(?is)<style[^>]*>.*?</style>"), ""},
+      {Regex("(?i)<(br|/p|/div|/h[1-6]|/li)[^>]*>"), "\n"},
+      {Regex("<[^>]+>"), " "},
+      {Regex("&nbsp;"), " "},
+      {Regex("&amp;"), "&"},
+      {Regex("&lt;"), "<"},
+      {Regex("&gt;"), ">"},
+      {Regex("&quot;"), "\""},
+      {Regex("&#39;"), "'"},
+      {Regex("[ \t]+"), " "},
+      {Regex("\n{3,}"), "\n\n"},
+  };
+  for (const auto& [pattern, replacement] : STEPS) page = pattern.replace_all(page, replacement);
+  return std::string(text::trim(page));
+}
+
+TEST(MarkupText, AgreesWithThePatternsOnAnyBytes) {
+  constexpr std::string_view PIECES[] = {
+      "<",    ">",    ">",      "<script",  "</SCRIPT>", "<Style>", "</style>", "<BR/",
+      "</p",  "</h6", "</h7",   "</link>",  "</div>",    "<title ", "</Title>", "&amp;",
+      "lt;",  "&gt;", "&nbsp;", "&quot;",   "&#39;",     " ",       "\t",       "\n",
+      "\n\n", "가",   "\u3000", "\xEA\xB0", "\xFF",      {"\0", 1}};
+  const Regex title("(?is)<title[^>]*>(.*?)</title>");
+  std::mt19937 random(3);
+  for (int round = 0; round < 20'000; ++round) {
+    std::string bytes;
+    for (size_t left = random() % 24; left > 0; --left) bytes += PIECES[random() % std::size(PIECES)];
+    const std::string page = text::lossy(bytes);
+    ASSERT_EQ(graph::html_to_text(bytes), text_by_patterns(page)) << page;
+    const auto match = title.find(page);
+    ASSERT_EQ(graph::html_title(bytes), match ? text::trim(match->groups[1]) : "(제목 없음)") << page;
+  }
+}
+
+// A scanner that searched on from every beginning would need hours for these.
+TEST(MarkupText, GetsThroughMegabytesOfUnclosedTags) {
+  for (const char* tag : {"<", "<br", "<script>", "<style>", "<title>"}) {
+    const std::string page = repeated(tag, 500'000) + "끝";
+    EXPECT_TRUE(graph::html_to_text(page).ends_with("끝")) << tag;
+    EXPECT_EQ(graph::html_title(page), "(제목 없음)");
+  }
+}
+
+PeerAnswer serve_site(const PeerRequest& request) {
+  if (request.path == "/moved") return {.status = 302, .headers = {{"Location", "/page"}}};
+  if (request.path == "/to-file") return {.status = 302, .headers = {{"Location", "file:///etc/passwd"}}};
+  if (request.path == "/page")
+    return {.body = "<TITLE> 규격 </TITLE><p>철판</p><script>x</script><p>\xFF</p>"};
+  if (request.path == "/empty") return {.body = "<p> </p>"};
+  if (request.path == "/broken") return {.body = "<p>절반", .chunk_bytes = 4, .breaks_off = true};
+  if (request.path.starts_with("/n/")) return {.body = "<title>" + request.path + "</title>"};
+  return {.status = 404};
+}
+
+class WebImport : public KnowledgeTest {
+ protected:
+  HttpPeer site{serve_site};
+};
+
+TEST_F(WebImport, StoresThePagesTextUnderItsTitle) {
+  Driver app;
+  const std::string url = site.url("/moved");
+  Json added = app.ok("graph_add_url", {{"url", url}, {"author", ""}});
+  EXPECT_EQ(added["imported"]["label"], "🌐 URL: 규격");
+  added.erase("imported");
+  EXPECT_EQ(added, (Json{{"title", "규격"}, {"url", url}, {"bytes", 18}}));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"),
+              ElementsAre("# 규격\n\n출처: " + url + "\n원저자: \n\n규격 철판\n \uFFFD"));
+  EXPECT_EQ(site.requests().back().header("user-agent"), "tallydesk-app/1.0");
+
+  app.ok("graph_add_url", {{"url", site.url("/page")}});
+  EXPECT_THAT(each(read_collection("corpusChunks"), "source"), ElementsAre(site.url("/page")));
+}
+
+TEST_F(WebImport, StoresNothingWhenItFails) {
+  Driver app;
+  const auto error_for = [&](const std::string& url) { return app.error("graph_add_url", {{"url", url}}); };
+  EXPECT_EQ(error_for("file:///etc/passwd"), "http/https URL 만 허용됩니다.");
+  EXPECT_EQ(error_for("HTTP://example.com"), "http/https URL 만 허용됩니다.");
+  EXPECT_EQ(error_for(site.url("/gone")), "HTTP 404 Not Found : " + site.url("/gone"));
+  EXPECT_EQ(error_for(site.url("/empty")), "본문 추출 실패");
+  EXPECT_EQ(error_for(site.url("/broken")), "본문 추출 실패");
+  EXPECT_THAT(error_for(site.url("/to-file")), HasSubstr("protocol"));
+  EXPECT_THAT(error_for(DEAD_URL), HasSubstr("connect"));
+  EXPECT_THAT(read_collection("corpusChunks"), IsEmpty());
+}
+
+TEST_F(WebImport, LosesAndDoublesNothingWhenImportsOverlap) {
+  Driver app;
+  std::vector<std::int64_t> calls;
+  for (int n = 0; n < 24; ++n)
+    calls.push_back(app.send("graph_add_url", {{"url", site.url(fmt::format("/n/{}", n / 2))}}));
+  for (const std::int64_t call : calls) EXPECT_TRUE(app.await(call));
+  EXPECT_THAT(read_collection("corpusFolders"), SizeIs(12));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "folderPath"),
+              testing::UnorderedElementsAreArray(each(read_collection("corpusFolders"), "path")));
+}
+
+}  // namespace
+}  // namespace test
