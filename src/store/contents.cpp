@@ -33,14 +33,8 @@ Result<std::string_view> element_of(const Record& record) {
 
 }  // namespace
 
-std::shared_ptr<Contents> Contents::successor() const {
-  return std::make_shared<Contents>(Contents{.records = records, .index = index, .owns_index = false});
-}
-
 std::optional<size_t> Contents::position_of(std::string_view id) const {
-  const auto found = index->find(id);
-  if (found == index->end()) return std::nullopt;
-  return found->second;
+  return index.find(records, id);
 }
 
 Record Contents::find(std::string_view id) const {
@@ -49,15 +43,13 @@ Record Contents::find(std::string_view id) const {
 }
 
 void Contents::append(Record record) {
-  if (!std::exchange(owns_index, true)) index = std::make_shared<Index>(*index);
-  if (const auto id = json::text(*record, "id")) index->emplace(*id, records.size());
   records.push_back(std::move(record));
+  index.add_last(records);
 }
 
 void Contents::assign(Records all) {
   *this = Contents();
   records.reserve(all.size());
-  index->reserve(all.size());
   for (Record& record : all) append(std::move(record));
 }
 

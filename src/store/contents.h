@@ -2,30 +2,18 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "store/id_index.h"
 #include "store/store.h"
 
 namespace store {
 
 /// Changed by one transaction, then shared and never changed again.
 struct Contents {
-  struct IdHash : std::hash<std::string_view> {
-    using is_transparent = void;
-  };
-  /// The position of the first record with each id.
-  using Index = std::unordered_map<std::string, size_t, IdHash, std::equal_to<>>;
-
   /// Only records made by `make_record`.
   Records records;
-  /// Shared with the earlier contents for as long as no record was added or removed.
-  std::shared_ptr<Index> index = std::make_shared<Index>();
-  bool owns_index = true;
-
-  /// A copy for a transaction to change.
-  std::shared_ptr<Contents> successor() const;
+  IdIndex index;
 
   std::optional<size_t> position_of(std::string_view id) const;
   Record find(std::string_view id) const;

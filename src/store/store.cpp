@@ -126,7 +126,7 @@ Record Transaction::find(std::string_view id) const {
 }
 
 Contents& Transaction::writable() {
-  if (!changed_) current_ = changed_ = current_->successor();
+  if (!changed_) current_ = changed_ = std::make_shared<Contents>(*current_);
   return *changed_;
 }
 
