@@ -31,8 +31,10 @@ void init_toolkit(const app_context::Context& context) {
 /// Each process serves the collections from its own memory, so two on one folder would overwrite each other's
 /// records. The lock lasts as long as the descriptor; a folder that cannot be locked keeps nobody out.
 Descriptor claim_data_folder() {
-  const fs::path folder = folders::create_app_local().value_or("");
-  Descriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Result<fs::path> folder = folders::create_app_local();
+  // A file of its own: the vault locks the folder itself while it reads its key, and would wait for ever.
+  Descriptor lock(folder ? ::open((*folder / "instance.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)
+                         : -1);
   if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return lock;
 
   shell::dialogs::message(nullptr, "말랑AI 가 이미 실행 중입니다.", [](bool) { gtk_main_quit(); });
