@@ -1,0 +1,35 @@
+// What happens before and after an AI action, seen through the draft button.
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import { eventually } from '../support/eventually.js';
+import { TEST_KEY } from '../support/llm-peer.js';
+import { openApp } from '../support/open-app.js';
+
+async function askForDraft(app) {
+  await app.goTo('new');
+  await app.page.fill('#new-request', '상자 100개 견적 부탁드립니다.');
+  await app.page.click('#btn-draft');
+}
+
+test('without a connection the user is led to the settings and nothing is sent', async (t) => {
+  const app = await openApp(t, { connected: false, userState: { seenOnboarding: true } });
+  await app.goTo('settings', 'update');
+  await askForDraft(app);
+  await app.sees('#provider-picker');
+  assert.match(app.questions[0], /^AI 가 연결되어 있지 않습니다\./);
+  assert.deepEqual(app.callsOf('quotation_draft'), []);
+});
+
+test('a failure offers another provider once one is connected', async (t) => {
+  const app = await openApp(t);
+  await askForDraft(app);
+  await app.sees('#provider-picker');
+  await eventually(() => /^초안 생성 실패\n\n.+\n\n설정 탭에서 다른 제공자를/s.test(app.alerts[0]));
+
+  await app.call('llm_set_key', { providerId: 'openrouter', key: TEST_KEY });
+  await askForDraft(app);
+  await eventually(() => /^제공자를 openrouter 으로 바꿨습니다\./.test(app.alerts[1]));
+  await app.sees('#conn-chip.ok', 'openrouter · ');
+  assert.equal(await app.page.inputValue('#active-provider'), 'openrouter');
+});
