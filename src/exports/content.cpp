@@ -71,10 +71,6 @@ std::string_view translated_text(const Json& source, const Json& translation, st
   return json::text_or(translation, key, json::text_or(source, key));
 }
 
-std::int64_t version_of(const Json& quotation) {
-  return json::integer_or(quotation, "version", 1);
-}
-
 std::optional<std::string_view> issue_date(const Json& quotation) {
   const auto created = json::text(quotation, "createdAt");
   if (!created) return std::nullopt;

@@ -2,7 +2,6 @@
 // no place for a cost, so none can print one. Views point into the arguments.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +33,6 @@ std::vector<Line> read_lines(const Json& quotation, const Json& translation);
 
 /// The translation's member when that is a text, even an empty one, else the source's.
 std::string_view translated_text(const Json& source, const Json& translation, std::string_view key);
-
-std::int64_t version_of(const Json& quotation);
 
 /// The day of `createdAt`, as it is written there.
 std::optional<std::string_view> issue_date(const Json& quotation);

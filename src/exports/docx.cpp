@@ -6,6 +6,7 @@
 #include "exports/korean_form.h"
 #include "exports/number_text.h"
 #include "office/docx_writer.h"
+#include "quotation/record.h"
 #include "quotation/totals.h"
 
 namespace exports {
@@ -105,7 +106,7 @@ void add_reply(std::vector<Block>& body, std::string_view reply) {
 Result<std::string> build_quotation_docx(const Json& quotation, const Json* customer,
                                          std::string_view issuer) {
   const std::string subtitle =
-      fmt::format("{}  ·  v{}", json::text_or(quotation, "title"), version_of(quotation));
+      fmt::format("{}  ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
   std::vector<Block> body = {
       paragraph({.text = std::string(form::TITLE), .half_points = 48, .bold = true}, Center),
       paragraph({.text = subtitle, .half_points = 24, .color = color::PROSE}, Center),

@@ -3,8 +3,8 @@
 #include "base/file_names.h"
 #include "base/json.h"
 #include "base/text.h"
-#include "exports/content.h"
 #include "platform/folders.h"
+#include "quotation/record.h"
 
 namespace exports {
 namespace {
@@ -31,7 +31,7 @@ fs::path exports_root(std::string_view app_name) {
 fs::path output_path(const Json& quotation, const Json* customer, std::string_view extension,
                      std::string_view app_name, std::string_view suffix) {
   const std::string stem = sanitize_file_name(json::text_or(quotation, "title", "quotation"));
-  const std::string tail = fmt::format("_v{}{}.{}", version_of(quotation), suffix, extension);
+  const std::string tail = fmt::format("_v{}{}.{}", quotation::version_of(quotation), suffix, extension);
   return exports_root(app_name) / customer_folder(customer) / files::fit_name(stem, tail);
 }
 

@@ -11,6 +11,7 @@
 #include "exports/html.h"
 #include "exports/labels.h"
 #include "exports/xlsx.h"
+#include "quotation/record.h"
 #include "quotation/translations.h"
 #include "store/store.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 using exports::KOREAN;
 using exports::LANGUAGES;
-
-constexpr const char* NO_QUOTATION = "견적 없음";
 
 /// What every document is made from.
 struct Source {
@@ -31,12 +30,10 @@ struct Source {
 };
 
 Result<Source> load_source(std::string_view id) {
-  store::Record quotation = store::find_by_id(store::QUOTATIONS, id);
-  if (!quotation) return fail(NO_QUOTATION);
-  const auto customer_id = json::text(*quotation, "customerId");
+  const store::Record quotation = TRY(quotation::load(id));
   const config::Branding& branding = config::get().branding;
   return Source{.quotation = quotation,
-                .customer = customer_id ? store::find_by_id(store::CUSTOMERS, *customer_id) : nullptr,
+                .customer = quotation::customer_of(*quotation),
                 .issuer = branding.vendor.empty() ? branding.appName : branding.vendor};
 }
 
@@ -77,7 +74,7 @@ Result<std::optional<Json>> resolve_export_translation(std::string_view id, cons
 
   Result<Json> fresh = quotation::make_translation(record, lang);
   if (!fresh) return fail("번역 실패({}): {}", lang, fresh.error());
-  if (!TRY(quotation::keep_translation(record, *fresh))) return fail(NO_QUOTATION);
+  if (!TRY(quotation::keep_translation(record, *fresh))) return fail(quotation::NO_QUOTATION);
   quotation::audit_translation(id, lang);
   return Translation(std::in_place, std::move(*fresh));
 }

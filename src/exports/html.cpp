@@ -9,6 +9,7 @@
 #include "exports/labels.h"
 #include "exports/number_text.h"
 #include "exports/texts.h"
+#include "quotation/record.h"
 #include "quotation/totals.h"
 
 namespace exports {
@@ -47,8 +48,9 @@ struct Page {
 
   std::string header() const {
     return fmt::format(texts::header_html, arg("heading", label.title), arg("title", title),
-                       arg("version_prefix", label.version_prefix), arg("version", version_of(quotation)),
-                       arg("issued", label.issued), arg("date", date), arg("supplier_label", label.supplier),
+                       arg("version_prefix", label.version_prefix),
+                       arg("version", quotation::version_of(quotation)), arg("issued", label.issued),
+                       arg("date", date), arg("supplier_label", label.supplier),
                        arg("supplier", supplier.name()), arg("details", supplier.details()),
                        arg("buyer_label", label.buyer), arg("buyer", buyer));
   }
@@ -91,7 +93,7 @@ struct Page {
   }
 
   std::string reply() const {
-    const std::string_view source = json::text_or(quotation, "replyDraft", json::text_or(quotation, "reply"));
+    const std::string_view source = quotation::reply_of(quotation);
     const std::string_view text = json::text_or(translation, "reply", source);
     if (text.empty()) return "";
     return fmt::format(texts::reply_html, arg("heading", label.customer_reply),

@@ -4,6 +4,7 @@
 #include "exports/content.h"
 #include "exports/korean_form.h"
 #include "exports/workbook.h"
+#include "quotation/record.h"
 #include "quotation/totals.h"
 
 namespace exports {
@@ -49,7 +50,7 @@ Result<> write_titles(Workbook& sheet, const Json& quotation) {
   TRY(sheet.merge({1, 'A', 'H'}, form::TITLE, style::TITLE));
   sheet.set_height(1, 38);
   const std::string subtitle =
-      fmt::format("{}   ·  v{}", json::text_or(quotation, "title"), version_of(quotation));
+      fmt::format("{}   ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
   return sheet.merge({3, 'A', 'H'}, subtitle, style::SUBTITLE);
 }
 

@@ -10,7 +10,7 @@ namespace quotation {
 namespace {
 
 Result<store::Record> existing(store::Record quotation) {
-  if (!quotation) return fail("견적 없음");
+  if (!quotation) return fail(NO_QUOTATION);
   return quotation;
 }
 

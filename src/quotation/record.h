@@ -9,7 +9,9 @@
 
 namespace quotation {
 
-/// The quotation, even from the trash or the archive; fails with "견적 없음".
+inline constexpr const char* NO_QUOTATION = "견적 없음";
+
+/// The quotation, even from the trash or the archive; fails with NO_QUOTATION.
 Result<store::Record> load(std::string_view id);
 
 /// Null when the quotation names no customer or that one is gone.
