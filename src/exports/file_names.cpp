@@ -3,6 +3,7 @@
 #include "base/file_names.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "exports/content.h"
 #include "platform/folders.h"
 #include "quotation/record.h"
 
