@@ -47,6 +47,7 @@ test('serves the page and nobody else', async (t) => {
   await t.test('a call reaches the dispatcher and returns', async () => {
     assert.equal((await app.invoke('app_info')).ok.platform, 'linux');
     assert.deepEqual(await app.invoke('App_info'), { error: 'Command App_info not found' });
+    assert.deepEqual(await app.invoke('llm_set_key', { providerId: 'openai', key: 'sk-1' }), { ok: null });
     const saveHalfAnEmoji = () =>
       window.__TALLYDESK__.invoke('term_save', { obj: { term: '용어😀'.slice(0, 3) } });
     assert.equal((await app.page.evaluate(saveHalfAnEmoji)).term, '용어\uFFFD');
