@@ -10,8 +10,8 @@
 namespace commands {
 
 /// What sets one kind apart. The rows are `<kind>_soft_delete`, `_archive`, `_restore`, `_unarchive`,
-/// `_purge`,
-/// `_batch_soft_delete` and `_batch_archive`; each writes one audit entry once its change has succeeded.
+/// `_purge`, `_batch_soft_delete` and `_batch_archive`; each writes one audit entry once its change has
+/// succeeded.
 struct LifecycleFamily {
   using Ids = std::vector<std::string>;
   using Change = std::function<Result<>(const std::string& id)>;

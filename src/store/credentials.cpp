@@ -67,15 +67,12 @@ Result<> set(std::string_view key, std::optional<std::string_view> value) {
   const std::string blob = value ? TRY(dpapi_protect(*value)) : "";
 
   const std::lock_guard lock(vault_mutex);
-  Json changed = vault;
   if (value) {
-    changed[key] = crypto::to_base64(blob);
+    vault[key] = crypto::to_base64(blob);
   } else {
-    changed.erase(key);
+    vault.erase(key);
   }
-  TRY(files::write(file, json::pretty(changed), files::Access::OwnerOnly));
-  vault = std::move(changed);
-  return {};
+  return files::write(file, json::pretty(vault), files::Access::OwnerOnly);
 }
 
 Result<> set_json(std::string_view key, const std::optional<Json>& value) {

@@ -22,7 +22,8 @@ std::optional<Json> get_json(std::string_view key);
 /// Whether anything is stored under the key. Opens nothing.
 bool contains(std::string_view key);
 
-/// Stores the secret, or with none removes the key. After a failure the vault is as it was.
+/// Stores the secret, or with none removes the key. When only the write fails, the change still holds for
+/// this run and goes out with the next write: a refreshed token cannot be had a second time.
 Result<> set(std::string_view key, std::optional<std::string_view> value);
 Result<> set_json(std::string_view key, const std::optional<Json>& value);
 

@@ -93,7 +93,6 @@ TEST_F(Account, AVaultThatCannotBeWrittenIsReported) {
   app.ok("llm_codex_import_tokens");
   const BlockedWrites blocked(local_folder() / "credentials.json");
   EXPECT_THAT(app.error("llm_oauth_sign_out"), HasSubstr("os error"));
-  EXPECT_NE(app.ok("llm_oauth_user_info"), nullptr);
   EXPECT_EQ(app.ok("llm_codex_import_tokens")["reason"], "unknown");
   EXPECT_THAT(error_in(paste(codex_sign_in("access-2"))), HasSubstr("os error"));
 }

@@ -80,17 +80,18 @@ TEST_F(Vault, ACopyWithoutTheUsersKeyOpensNothing) {
   EXPECT_FALSE(credentials::get("theirs"));
 }
 
-TEST_F(Vault, AFailedChangeIsNotStored) {
+TEST_F(Vault, AFailedWriteIsReportedAndMadeUpForByTheNext) {
   replace_file(Json::array({1}));
   ASSERT_TRUE(credentials::set("key", "old"));
   {
     const BlockedWrites blocked(file);
     EXPECT_THAT(error_of(credentials::set("key", "new")), HasSubstr("os error"));
-    EXPECT_FALSE(credentials::set("key", std::nullopt));
-    EXPECT_FALSE(credentials::set("other", "new"));
+    EXPECT_FALSE(credentials::set("other", std::nullopt));
   }
-  EXPECT_EQ(credentials::get("key"), "old");
-  EXPECT_FALSE(credentials::contains("other"));
+  EXPECT_EQ(credentials::get("key"), "new");
+  ASSERT_TRUE(credentials::set("other", std::nullopt));
+  ASSERT_TRUE(credentials::init());
+  EXPECT_EQ(credentials::get("key"), "new");
 
   // A key that is there but cannot be read just now is never replaced.
   fs::remove(key_file);
