@@ -45,6 +45,18 @@ test('counts the records and lists the five newest quotations as text', async (t
   await assertNoInjectedMarkup(app);
 });
 
+test('leads to a recent quotation, also by keyboard, and to exactly one new draft', async (t) => {
+  const app = await openApp(t);
+  const title = await app.page.textContent('#dash-recent td');
+  await app.page.press('#dash-recent tr', 'Enter');
+  await app.sees('#qd-title', title);
+
+  await app.goTo('dashboard');
+  await app.page.click('#btn-quick-new');
+  await app.sees('#new-request');
+  assert.equal((await app.call('draft_tab_list')).length, 1);
+});
+
 test('the manual update check tells no update, a failure and an offer apart', async (t) => {
   const app = await openApp(t);
   await app.page.click('#btn-check-update');
