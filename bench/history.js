@@ -1,7 +1,6 @@
-// The history screen with 10,000 quotations, in Chromium against the real backend: `node bench/history.js`.
+// The history screen with 10,000 quotations, in the real window: `node bench/history.js`.
 // Prints its figures like tallydesk-bench, and exits with 1 when one misses its target.
-import { App } from '../tests/support/app.js';
-import { launchBrowser } from '../tests/support/browser.js';
+import { RealWindow } from '../tests/support/real-window.js';
 
 const QUOTATIONS = 10_000;
 const CUSTOMERS = 500;
@@ -49,7 +48,8 @@ const quotation = (index) => ({
   createdAt: new Date(Date.UTC(2025, 0, 1, 0, 15 * index)).toISOString(),
 });
 
-function writeRecords({ home }) {
+function writeRecords(home) {
+  home.writeUserState({ seenOnboarding: true, seedOptOut: true });
   const customer = (index) => ({ id: `customer-${index}`, name: `한빛상사 ${index}` });
   home.writeCollection('customers', times(CUSTOMERS, customer));
   home.writeCollection('quotations', times(QUOTATIONS, quotation));
@@ -95,11 +95,12 @@ function report(name, value, target, floor) {
   console.log(`  ${name.padEnd(44)} ${fixed(value, 9)} ms  ${verdict.padEnd(22)} ${ratio}`.trimEnd());
 }
 
-const browser = await launchBrowser();
-const app = new App();
+let cleanUp;
 try {
-  await app.start(browser, { sampleData: false, prepare: writeRecords });
-  await app.sees('.qs-entry');
+  const app = await RealWindow.create({ after: (step) => (cleanUp = step) });
+  writeRecords(app.home);
+  await app.start();
+  await app.page.sees('.qs-entry');
   const visits = [];
   for (let run = 0; run <= RUNS; run++) visits.push(await app.page.evaluate(visit, SORT_KEYS));
   // The first visit warms up and does not count.
@@ -118,6 +119,5 @@ try {
   report('search keystroke, the slowest', slowest('searches'), 50);
   report('first sort by a column, the slowest', slowest('sorts'), 50);
 } finally {
-  await app.close();
-  await browser.close();
+  await cleanUp?.();
 }

@@ -15,6 +15,7 @@ import {
   seesAlert,
   textsOf,
   translator,
+  useToastAction,
 } from '../support/quotations.js';
 
 async function openQuotation(t, more, language) {
@@ -34,7 +35,6 @@ test('whatever reads the stored quotation saves pending edits first, and stops w
   });
   const { page } = app;
   await freezeTimers(app);
-  await page.addStyleTag({ content: '.toast { display: none }' });
   const press = (selector) => () => page.click(selector);
   const fromMenu = (selector) => () => page.click('#qd-formats summary').then(press(selector));
   const fillAndPress = (field, button) => () => page.fill(field, '다섯 글자 이상').then(press(button));
@@ -138,7 +138,7 @@ test('the last answer offers a new version; a failed revision can be tried again
   app.llm.answer('[]', draftOf());
   await app.page.click('#qd-revise');
   await app.sees('#qd-revision-status', '❌ 실패: AI 응답을 해석하지 못했습니다.');
-  await app.page.click('text=🔄 다시 시도');
+  await useToastAction(app, '🔄 다시 시도');
   await app.sees('#qd-title', '· v3');
   await app.sees('#qd-diff', '±0');
 });

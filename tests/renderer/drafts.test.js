@@ -13,6 +13,7 @@ import {
   priceQuestion,
   seesAlert,
   textsOf,
+  useToastAction,
 } from '../support/quotations.js';
 
 const STICKER = {
@@ -114,7 +115,7 @@ test('the answer of the model goes to the tab that asked', async (t) => {
   await app.sees('.toast', '⚠ 초안 생성 실패 · 다섯글자임…');
 
   const retryAnswer = app.llm.answerLater();
-  await page.click('text=🔄 다시 시도');
+  await useToastAction(app, '🔄 다시 시도');
   await app.sees('#btn-draft:disabled', '⏳ 생성 중...');
   await page.click('.draft-tab:not(.active) .draft-tab-open');
   retryAnswer(draftOf());

@@ -11,6 +11,7 @@ import {
   seesAlert,
   textsOf,
   translator,
+  useToastAction,
 } from '../support/quotations.js';
 
 const numbered = (count, make) => Array.from({ length: count }, (_, index) => make(index + 1));
@@ -102,7 +103,7 @@ test('a row moves between list, trash and archive; purging takes two confirmatio
   const app = await openHistory(t, { quotations: numbered(2, quotationOf) });
   await rowButton(app, '견적 2', '🗑').click();
   await app.sees('#q-total', '· 활성 1건');
-  await app.page.click('.toast >> text=↺ 복구');
+  await useToastAction(app, '↺ 복구');
   await app.sees('#q-total', '· 활성 2건');
   await rowButton(app, '견적 1', '🗑').click();
   await app.sees('#q-total', '· 활성 1건');
@@ -143,7 +144,8 @@ test('the PDF button of a row exports in the language of the customer', async (t
     quotations: [quotationOf(1), quotationOf(2, { customerId: 'c2' })],
   });
   await rowButton(app, '견적 1', '✍ PDF').click();
-  await (await app.sees('.toast', 'HTML 파일을 열었습니다')).getByText('폴더 열기').click();
+  await app.sees('.toast', 'HTML 파일을 열었습니다');
+  await useToastAction(app, '폴더 열기');
   await eventually(() => assert.deepEqual(app.driver.revealed, app.driver.opened));
 
   app.refuse('quotation_export_pdf_multilang', '번역 불가');

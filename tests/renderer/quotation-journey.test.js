@@ -12,6 +12,7 @@ import {
   priceQuestion,
   textsOf,
   translator,
+  useToastAction,
 } from '../support/quotations.js';
 
 test('a request becomes a signed quotation that is still there after a restart', async (t) => {
@@ -60,7 +61,7 @@ test('a request becomes a signed quotation that is still there after a restart',
   await app.sees('.qs-entry.active', '📨');
   await page.click('#qd-delete');
   await app.sees('.qs-entry', 'v1');
-  await page.click('.toast >> text=↺ 복구');
+  await useToastAction(app, '↺ 복구');
   await app.sees('.qs-entry', 'v2');
 
   await app.restart();

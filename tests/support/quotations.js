@@ -46,14 +46,26 @@ export const quotationOf = (number, more) => ({
 export const CUSTOMER = { id: 'c1', name: '누리상사', contactEmail: 'order@nuri.example' };
 
 /** Starts the application with exactly these records, given by collection. */
-export function openAppWith(t, collections) {
+export async function openAppWith(t, collections) {
   const prepare = ({ home }) => {
     for (const [name, records] of Object.entries({ customers: [CUSTOMER], ...collections })) {
       home.writeCollection(name, records);
     }
   };
-  return openApp(t, { sampleData: false, prepare });
+  const app = await openApp(t, { sampleData: false, prepare });
+  await app.page.evaluate(keepNotices);
+  return app;
 }
+
+/** Runs in the page: toasts stay, however slow the machine is, and let clicks through. */
+export function keepNotices() {
+  const { setTimeout } = window;
+  window.setTimeout = (action, delay) => (delay >= 2500 ? 0 : setTimeout(action, delay));
+  document.head.appendChild(document.createElement('style')).textContent = '.toast { pointer-events: none }';
+}
+
+export const useToastAction = (app, label) =>
+  app.page.locator('.toast a', { hasText: label }).last().dispatchEvent('click');
 
 /** A model that translates by putting "訳:" before every text of the source. */
 export const translator = ({ messages }) =>
