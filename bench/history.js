@@ -62,7 +62,7 @@ async function visit(sortKeys) {
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
     const redrawn = new Promise((resolve) => {
       const observer = new MutationObserver(() => resolve(observer.disconnect()));
-      observer.observe(find('#q-rows'), { childList: true });
+      observer.observe(find('#q-rows'), { childList: true, subtree: true });
     });
     const start = performance.now();
     act();

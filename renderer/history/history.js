@@ -7,9 +7,10 @@ import { all, byId, delegate, markActive, on, onActivate, onClick, setText } fro
 import { activeScreen, onScreenEnter, switchTab } from '../shared/navigation.js';
 import { showErrorToast } from '../shared/toast.js';
 import { ROW_ACTIONS } from './row-actions.js';
+import { quotationAt, rowBoxes } from './rows.js';
 import { renderQuotesSidebar } from './sidebar.js';
 import { currentMode, QSTATE, setMode } from './state.js';
-import { applyQuoteFilterAndRender, quotationAt, rowBoxes, showQuotations, showSelection } from './table.js';
+import { applyQuoteFilterAndRender, showQuotations, showSelection } from './table.js';
 
 const LIST_METHODS = { active: 'list', trash: 'listTrash', archive: 'listArchived' };
 const ASCENDING_FIRST = ['title', 'customer', 'status'];
