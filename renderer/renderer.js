@@ -4,6 +4,7 @@ import './topbar/theme.js';
 import './shared/navigation.js';
 import './history/history.js';
 import './preview/preview.js';
+import './maps/areas.js';
 import { init } from './boot.js';
 import { flushAutosaves } from './quotation/autosave.js';
 

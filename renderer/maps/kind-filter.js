@@ -1,0 +1,58 @@
+// The chips with which the user chooses the kinds that the company's map shows.
+import { all, byId, delegate, markActive, onClick } from '../shared/dom.js';
+import { html, render } from '../shared/html.js';
+import { preferences } from '../shared/storage.js';
+import { captionOf, groupByKind, ITEM_KINDS, TERM_KINDS } from './kinds.js';
+
+const KEY = 'usKmKindFilter';
+const CHIPS = 'us-km-kind-chips';
+
+function storedKinds() {
+  const kinds = preferences.getJson(KEY);
+  return Array.isArray(kinds) ? kinds : null;
+}
+
+/** Until the user has chosen, the kinds that have a screen of their own are left out. */
+export function isKindChosen(kind) {
+  return storedKinds()?.includes(kind) ?? ![...ITEM_KINDS, ...TERM_KINDS].includes(kind);
+}
+
+export const kindFilterMarkup = html`<div class="km-kind-filter">
+  <span class="hint nowrap">표시할 종류:</span>
+  <span id="${CHIPS}" class="row"></span>
+  <button id="us-km-kind-all" class="small" title="모두 켜기">모두</button>
+  <button id="us-km-kind-none" class="small" title="모두 끄기">없음</button>
+</div>`;
+
+const chips = () => all('.chip', CHIPS);
+const offeredKinds = () => chips().map((chip) => chip.dataset.kind);
+
+function markChosenChips() {
+  markActive(chips(), (chip) => isKindChosen(chip.dataset.kind));
+  for (const chip of chips()) chip.setAttribute('aria-pressed', chip.matches('.active'));
+}
+
+export function renderKindChips(nodes) {
+  const chipMarkup = ([kind, members]) =>
+    html`<button class="chip" data-kind="${kind}">${captionOf(kind)} <b>${members.length}</b></button>`;
+  const content = groupByKind(nodes).map(chipMarkup);
+  render(byId(CHIPS), nodes.length > 0 ? content : html`<span class="hint">데이터 없음</span>`);
+  // The default of an empty map would be an empty choice, which hides all that the first build finds.
+  if (nodes.length > 0 && !storedKinds()) preferences.setJson(KEY, offeredKinds().filter(isKindChosen));
+  markChosenChips();
+}
+
+export function bindKindFilter(onChosen) {
+  function choose(kinds) {
+    if (chips().length === 0) return;
+    preferences.setJson(KEY, kinds);
+    markChosenChips();
+    onChosen();
+  }
+  delegate(CHIPS, 'click', '.chip', ({ dataset: { kind } }) => {
+    const others = (storedKinds() ?? []).filter((each) => each !== kind);
+    choose(isKindChosen(kind) ? others : [...others, kind]);
+  });
+  onClick('us-km-kind-all', () => choose(offeredKinds()));
+  onClick('us-km-kind-none', () => choose([]));
+}
