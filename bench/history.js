@@ -1,6 +1,6 @@
 // The history screen with 10,000 quotations, in the real window: `node bench/history.js`.
-// Prints its figures like tallydesk-bench, and exits with 1 when one misses its target.
 import { RealWindow } from '../tests/support/real-window.js';
+import { median, report } from './figures.js';
 
 const QUOTATIONS = 10_000;
 const CUSTOMERS = 500;
@@ -18,7 +18,6 @@ const PRODUCTS = [
 const SORT_KEYS = ['title', 'customer', 'version', 'itemCount', 'total', 'status'];
 
 const times = (count, make) => Array.from({ length: count }, (_, index) => make(index));
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function line(index) {
   const qty = 1 + (index % 50);
@@ -86,15 +85,6 @@ async function visit(sortKeys) {
   return figures;
 }
 
-function report(name, value, target, floor) {
-  const met = value <= target;
-  if (!met) process.exitCode = 1;
-  const fixed = (number, width) => number.toFixed(2).padStart(width);
-  const verdict = `target ${fixed(target, 8)} ${met ? 'met' : 'MISSED'}`;
-  const ratio = floor ? `${fixed(value / floor.value, 5)} x ${floor.name} (${floor.value.toFixed(2)})` : '';
-  console.log(`  ${name.padEnd(44)} ${fixed(value, 9)} ms  ${verdict.padEnd(22)} ${ratio}`.trimEnd());
-}
-
 let cleanUp;
 try {
   const app = await RealWindow.create({ after: (step) => (cleanUp = step) });
@@ -110,14 +100,14 @@ try {
 
   console.log('history');
   const floor = { name: 'bare fetch', value: typical((one) => one.fetch) };
-  report(
-    'screen ready, 10,000 quotations',
-    typical((one) => one.entry),
-    1000,
+  report({
+    name: 'screen ready, 10,000 quotations',
+    value: typical((one) => one.entry),
+    target: 1000,
     floor,
-  );
-  report('search keystroke, the slowest', slowest('searches'), 50);
-  report('first sort by a column, the slowest', slowest('sorts'), 50);
+  });
+  report({ name: 'search keystroke, the slowest', value: slowest('searches'), target: 50 });
+  report({ name: 'first sort by a column, the slowest', value: slowest('sorts'), target: 50 });
 } finally {
   await cleanUp?.();
 }
