@@ -5,6 +5,7 @@ import './shared/navigation.js';
 import './history/history.js';
 import './preview/preview.js';
 import './maps/areas.js';
+import './graph/graph.js';
 import { init } from './boot.js';
 import { flushAutosaves } from './quotation/autosave.js';
 
