@@ -89,6 +89,8 @@ WebKitWebView* create_web_view(const AssetSet& assets, bool automated) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, build::settings().isDev);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // Forms and tables gain nothing from OpenGL, and where it is emulated it costs seconds at every start.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   on_signal(view, "decide-policy", decide_policy);
   on_signal(view, "context-menu", trim_context_menu);

@@ -1,7 +1,8 @@
 // The whole program in its real window, on a screen and in a home of its own.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
+import { promisify } from 'node:util';
 
 import { Display } from './display.js';
 import { eventually } from './eventually.js';
@@ -60,6 +61,12 @@ export class RealWindow {
         (error) => ({ error }),
       );
     return this.page.evaluate(call, name, args);
+  }
+
+  /** Saves a picture for a person to look at. WebDriver's own screenshots hang in a view without OpenGL. */
+  async screenshot(file) {
+    const id = await this.display.xdotool('search', '--onlyvisible', '--name', WINDOW_TITLE);
+    await promisify(execFile)('import', ['-window', id, file], { env: this.display.env });
   }
 
   /** Closes the window as the user would, and resolves with the program's exit code. */

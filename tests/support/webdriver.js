@@ -61,10 +61,6 @@ export class WebDriver {
     });
   }
 
-  async screenshot() {
-    return Buffer.from(await this.#send('GET', '/screenshot'), 'base64');
-  }
-
   detach() {
     this.#process?.kill();
   }
