@@ -89,9 +89,19 @@ Failure::Kind kind_of(CURLcode code) {
       return Failure::Kind::Tls;
     case CURLE_OPERATION_TIMEDOUT:
       return Failure::Kind::Timeout;
+    case CURLE_URL_MALFORMAT:
+      return Failure::Kind::BadAddress;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return Failure::Kind::TooManyRedirects;
     default:
       return Failure::Kind::Other;
   }
+}
+
+std::string text_info(CURL* handle, CURLINFO info) {
+  const char* text = nullptr;
+  curl_easy_getinfo(handle, info, &text);
+  return text ? text : "";
 }
 
 std::unexpected<Failure> refuse(std::string message) {
@@ -131,12 +141,11 @@ std::expected<Response, Failure> send(const Request& request) {
         .kind = kind_of(code),
         .message = transfer.too_large() ? "The answer is too large" : curl_easy_strerror(code),
         .status = redirected ? 0 : transfer.response.status,
+        .url = text_info(handle.get(), CURLINFO_EFFECTIVE_URL),
     });
   }
 
-  const char* content_type = nullptr;
-  curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &content_type);
-  if (content_type) transfer.response.content_type = content_type;
+  transfer.response.content_type = text_info(handle.get(), CURLINFO_CONTENT_TYPE);
   return std::move(transfer.response);
 }
 

@@ -46,13 +46,15 @@ struct Response {
 };
 
 struct Failure {
-  enum class Kind { Connect, Tls, Timeout, Other };
+  enum class Kind { Connect, Tls, Timeout, BadAddress, TooManyRedirects, Other };
 
   Kind kind = Kind::Other;
   /// In English; never holds a header's value.
   std::string message;
   /// The answer's status when it was only the body that failed, else 0.
   int status = 0;
+  /// The address requested last, which after a redirect is not the request's own.
+  std::string url;
 };
 
 /// Fails for a value that `send` would refuse: one with a control character other than tab.

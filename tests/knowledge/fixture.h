@@ -8,13 +8,6 @@
 
 namespace test {
 
-/// One member of each element.
-inline std::vector<Json> each(const Json& elements, std::string_view key) {
-  std::vector<Json> members;
-  for (const Json& element : elements) members.push_back(json::member(element, key));
-  return members;
-}
-
 inline Json import_args(const std::string& label, const std::string& title, const std::string& content) {
   return {{"label", label}, {"title", title}, {"content", content}};
 }

@@ -1,33 +1,9 @@
-// A collection is rewritten whole, so a write for each record would take quadratic time.
-#include <map>
+#include "support/write_count.h"
 
-#include <sys/inotify.h>
-
-#include "base/descriptor.h"
 #include "fixture.h"
 
 namespace test {
 namespace {
-
-using Writes = std::map<std::string, int>;
-
-/// How often the command renames a new file into the place of each collection.
-Writes writes_of(Driver& app, const std::string& command, const Json& args = Json::object()) {
-  const Descriptor watch(inotify_init1(IN_NONBLOCK));
-  // Watching both halves of a rename keeps the system from folding equal events into one.
-  EXPECT_GE(inotify_add_watch(watch.get(), (local_folder() / "data").c_str(), IN_MOVE), 0);
-  app.ok(command, args);
-
-  Writes writes;
-  alignas(inotify_event) char events[1 << 16];
-  const ssize_t size = read(watch.get(), events, sizeof events);
-  for (const char* at = events; at < events + std::max<ssize_t>(size, 0);) {
-    const auto* event = reinterpret_cast<const inotify_event*>(at);
-    if (event->mask & IN_MOVED_TO) ++writes[fs::path(event->name).stem()];
-    at += sizeof *event + event->len;
-  }
-  return writes;
-}
 
 using WriteCount = KnowledgeTest;
 

@@ -31,6 +31,13 @@ std::string error_of(const Result<T>& result) {
   return result ? "(succeeded)" : result.error();
 }
 
+/// One member of each element.
+inline std::vector<Json> each(const Json& elements, std::string_view key) {
+  std::vector<Json> members;
+  for (const Json& element : elements) members.push_back(json::member(element, key));
+  return members;
+}
+
 inline std::string repeated(std::string_view piece, size_t count) {
   std::string text;
   while (count-- > 0) text += piece;

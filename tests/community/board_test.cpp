@@ -1,0 +1,140 @@
+#include "fixture.h"
+
+namespace test {
+namespace {
+
+const Json FIRST_PAGE = {{"page", 1}};
+const std::string NO_ADDRESS = "게시판 서버가 설정되지 않았습니다.";
+
+void store_key(Driver& app, const std::string& provider, const std::string& key) {
+  app.ok("llm_set_key", {{"providerId", provider}, {"key", key}});
+}
+
+class Board : public CommunityTest {
+ protected:
+  Board() { store_key(app, "community", MakerService::CREDENTIAL); }
+};
+
+TEST_F(Board, IsWrittenAndRead) {
+  const Json post = {{"title", " 제목 "}, {"body", "첫 줄\n둘째 줄"}, {"category", "tips"}};
+  const Json id = app.ok("community_create_post", post)["id"];
+  EXPECT_EQ(service.last_request().body, R"({"body":"첫 줄\n둘째 줄","category":"tips","title":" 제목 "})");
+  EXPECT_EQ(service.last_request().header("content-type"), "application/json");
+
+  app.ok("community_create_comment", {{"postId", id}, {"body", "댓글"}});
+  EXPECT_EQ(app.ok("community_toggle_like", {{"postId", id}}), Json({{"liked", true}, {"likeCount", 1}}));
+  EXPECT_EQ(service.last_request().body, "{}");
+
+  const Json detail = app.ok("community_get_post", {{"id", id}});
+  EXPECT_THAT(each(detail["comments"], "body"), ElementsAre("댓글"));
+  EXPECT_THAT(each(app.ok("community_list_posts", FIRST_PAGE)["posts"], "title"), ElementsAre(" 제목 "));
+
+  const PeerRequest listing = service.last_request();
+  EXPECT_EQ(listing.target, "/api/v1/posts?page=1&pageSize=20&category=all");
+  EXPECT_EQ(listing.header("user-agent"), "tallydesk-app/1.0");
+  EXPECT_EQ(listing.header("accept"), "*/*");
+  EXPECT_EQ(listing.header("content-type"), "");
+}
+
+TEST_F(Board, SendsNoCredentialForPublicInformation) {
+  EXPECT_EQ(app.ok("community_fetch_announcements")["posts"][0]["title"], "점검 안내");
+  EXPECT_EQ(app.ok("community_fetch_community_config")["developerEmail"], "dev@maker.example");
+  for (const PeerRequest& request : service.requests()) EXPECT_EQ(request.header("authorization"), "");
+}
+
+TEST_F(Board, KeepsIdsAndCategoriesInTheirPlace) {
+  const Json hostile = {{"id", "../../x?"}, {"postId", "../../x?"}, {"body", ""}};
+  const Json dots = {{"id", ".."}, {"postId", "."}, {"body", ""}};
+  for (const auto& [command, ending] : {std::pair{"community_get_post", ""},
+                                        {"community_create_comment", "/comments"},
+                                        {"community_toggle_like", "/like"}}) {
+    app.error(command, hostile);
+    EXPECT_THAT(app.error(command, dots), StartsWith("사용할 수 없는 ID"));
+    EXPECT_EQ(service.last_request().target, std::string("/api/v1/posts/..%2F..%2Fx%3F") + ending);
+  }
+  app.ok("community_list_posts", {{"page", 0}, {"category", "a&page=9#"}});
+  EXPECT_EQ(service.last_request().target, "/api/v1/posts?page=0&pageSize=20&category=a%26page%3D9%23");
+}
+
+TEST_F(Board, WordsEveryKindOfBadAnswer) {
+  const std::string empty_body = "JSON 파싱 실패: EOF while parsing a value at line 1 column 0";
+  const std::pair<PeerAnswer, testing::Matcher<std::string>> cases[] = {
+      {{.status = 401, .body = "{}"}, HasSubstr("거부되었습니다")},
+      {{.status = 204}, empty_body},
+      {{.body = "{}", .breaks_off = true}, empty_body},
+      {{.body = "<html>"}, "JSON 파싱 실패: expected value at line 1 column 1"},
+      {{.body = repeated("[", 100'000)}, StartsWith("JSON 파싱 실패: recursion limit exceeded")},
+      {{.status = 500, .body = repeated("가", 250)},
+       "서버 오류 (500 Internal Server Error): " + repeated("가", 200)},
+      {{.status = 503, .body = "busy", .breaks_off = true}, "서버 오류 (503 Service Unavailable): "},
+      {{.status = 599, .body = "\xFF"}, "서버 오류 (599 <unknown status code>): \uFFFD"},
+  };
+  for (const auto& [answer, error] : cases) {
+    service.will_answer(answer);
+    EXPECT_THAT(app.error("community_list_posts", FIRST_PAGE), error);
+  }
+  service.will_answer({.body = "[\"\xFF\", {\"a\": 1, \"a\": 2}]"});
+  EXPECT_EQ(app.ok("community_list_posts", FIRST_PAGE), Json::array({"\uFFFD", {{"a", 2}}}));
+}
+
+TEST_F(Board, FollowsTenRedirectsAndTakesTheCredentialToNoOtherServer) {
+  const MakerService other;
+  service.will_answer({.status = 302, .headers = {{"Location", other.url("/v1/announcements")}}});
+  app.ok("community_list_posts", FIRST_PAGE);
+  EXPECT_EQ(other.last_request().header("authorization"), "");
+
+  for (int hop = 1; hop <= 11; ++hop)
+    service.will_answer({.status = 302, .headers = {{"Location", fmt::format("/{}", hop)}}});
+  EXPECT_EQ(app.error("community_list_posts", FIRST_PAGE),
+            "error following redirect for url (" + service.url("/10") + ")");
+}
+
+TEST_F(Board, SendsOnlyItsOwnWellFormedCredential) {
+  store_key(app, "community", "key\r\nX-Injected: 1");
+  EXPECT_EQ(app.error("community_list_posts", FIRST_PAGE), "builder error");
+
+  store_key(app, "community", "");
+  for (const char* provider : {"openai", "openrouter", "velmont"}) store_key(app, provider, "secret");
+  EXPECT_THAT(app.error("community_list_posts", FIRST_PAGE), HasSubstr("인증 키가 없습니다"));
+  EXPECT_THAT(service.requests(), IsEmpty());
+}
+
+TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
+  configure_board_address("");
+  Driver app;
+  const Json page = app.ok("community_list_posts", {{"page", 7}, {"category", "tips"}});
+  EXPECT_THAT(each(page["posts"], "id"), ElementsAre("mock-1", "mock-2", "mock-3"));
+  EXPECT_EQ(page["isMock"], true);
+
+  EXPECT_THAT(app.error("community_get_post", {{"id", "mock-1"}}), HasSubstr("인증 키가 없습니다"));
+  store_key(app, "community", "key");
+  EXPECT_EQ(app.error("community_get_post", {{"id", "mock-1"}}), NO_ADDRESS);
+}
+
+TEST(BoardAddress, WhenUnusableFailsEveryRequest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \u3000", NO_ADDRESS},
+      {"///", "builder error"},
+      {"127.0.0.1/api/v1", "builder error"},
+      {"file:///etc", "builder error for url (file:///etc/v1/announcements)"},
+      {DEAD_URL + "/api/v1/", "error sending request for url (" + DEAD_URL + "/v1/announcements)"},
+  };
+  for (const auto& [address, error] : cases) {
+    configure_board_address(address);
+    EXPECT_EQ(Driver().error("community_fetch_announcements"), error);
+  }
+}
+
+TEST(BoardAddress, LosesItsVersionForPublicRequests) {
+  MakerService service;
+  for (const auto& [ending, kept] :
+       {std::pair{"/api/v1/api/v1//", ""}, {"/x/v1/v1", "/x"}, {"/api", "/api"}}) {
+    configure_board_address(service.url(ending));
+    service.will_answer({.body = "null"});
+    Driver().ok("community_fetch_announcements");
+    EXPECT_EQ(service.last_request().target, std::string(kept) + "/v1/announcements");
+  }
+}
+
+}  // namespace
+}  // namespace test
