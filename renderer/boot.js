@@ -2,10 +2,15 @@
 import { refreshDashboard } from './dashboard/dashboard.js';
 import { initDashboardGuide } from './dashboard/guide.js';
 import { initDraftTabs, refreshCustomerSelect, refreshScopeTag } from './drafts/drafts.js';
+import { initFloatingPanels } from './floating/floating.js';
 import { maybeShowOnboarding } from './onboarding/onboarding.js';
+import { showSystemInfo } from './settings/advanced/advanced.js';
+import { initAnalytics } from './settings/advanced/analytics.js';
+import { initRuntimeLog } from './settings/advanced/live-log.js';
 import { refreshLLMProviders } from './settings/ai/providers.js';
 import { refreshCorpusUpdateBadge } from './settings/pack-badge.js';
 import { refreshSettingsPanels } from './settings/settings.js';
+import { initAutoUpdater } from './settings/update/auto-update.js';
 import { hide, setText } from './shared/dom.js';
 import { errorText } from './shared/format.js';
 import { html, render } from './shared/html.js';
@@ -35,6 +40,7 @@ function showIdentity() {
   document.title = CONFIG.branding.appName;
   setText('app-name', CONFIG.branding.appName);
   setText('version-label', `v${APP_INFO.version}`);
+  showSystemInfo();
 }
 
 function setUpBoards() {
@@ -60,7 +66,11 @@ async function loadScreens() {
 
 /** Started in this order and not waited for; each handles its own failures. */
 function startBackgroundWork() {
+  initRuntimeLog();
   refreshScopeTag();
   initDashboardGuide();
   refreshCorpusUpdateBadge();
+  initFloatingPanels();
+  initAutoUpdater();
+  initAnalytics();
 }

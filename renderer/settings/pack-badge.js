@@ -2,6 +2,7 @@
 import { byId, setVisible } from '../shared/dom.js';
 import { onSubTabEnter, switchTab } from '../shared/navigation.js';
 import { showToast } from '../shared/toast.js';
+import { loadCatalogue } from './corpus/catalogue.js';
 
 let hasAnnounced = false;
 
@@ -19,17 +20,9 @@ export async function refreshCorpusUpdateBadge() {
 }
 
 async function countPackNews() {
-  const { knowledgePacks } = window.api;
-  const [{ packs }, installs] = await Promise.all([
-    knowledgePacks.list(),
-    knowledgePacks.installs().catch(() => []),
-  ]);
-  const installedAt = new Map(installs.map((install) => [install.packId, install.sourceUpdatedAt]));
-  const installed = packs.filter((pack) => installedAt.has(pack.id));
-  return {
-    fresh: packs.length - installed.length,
-    updated: installed.filter((pack) => installedAt.get(pack.id) !== pack.updatedAt).length,
-  };
+  const catalogue = await loadCatalogue();
+  const count = (state) => catalogue.filter((offer) => offer.state === state).length;
+  return { fresh: count('new'), updated: count('outdated') };
 }
 
 function announce(fresh, updated) {

@@ -1,9 +1,12 @@
 // The frame of the settings screen. Each sub-tab lives in a folder of its own beside this file.
 import { byId, onClick, setText } from '../shared/dom.js';
 import { CONFIG } from '../shared/state.js';
+import './corpus/corpus.js';
+import { refreshStatisticsPanel, refreshUpdatePanel } from './update/update.js';
 
 export async function refreshSettingsPanels() {
   refreshSupportLink();
+  await Promise.all([refreshUpdatePanel(), refreshStatisticsPanel()]);
 }
 
 function refreshSupportLink() {

@@ -1,10 +1,14 @@
 import { elementOf, onClick } from './dom.js';
 
 /**
- * Makes a button copy `getText()` and read "✓" for a moment.
+ * Makes a button copy `getText()` and read `doneCaption` for a moment.
  * `onRefused(text)` replaces the alert that follows a refusal by the clipboard.
  */
-export function bindCopyButton(target, getText, { doneMs = 900, onRefused = () => alert('복사 실패') } = {}) {
+export function bindCopyButton(
+  target,
+  getText,
+  { doneCaption = '✓', doneMs = 900, onRefused = () => alert('복사 실패') } = {},
+) {
   const button = elementOf(target);
   const caption = button.textContent;
   onClick(button, async () => {
@@ -14,7 +18,7 @@ export function bindCopyButton(target, getText, { doneMs = 900, onRefused = () =
     } catch {
       return onRefused(text);
     }
-    button.textContent = '✓';
+    button.textContent = doneCaption;
     setTimeout(() => (button.textContent = caption), doneMs);
   });
 }

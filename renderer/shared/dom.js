@@ -17,6 +17,11 @@ export function setVisible(target, visible) {
 export const show = (target) => setVisible(target, true);
 export const hide = (target) => setVisible(target, false);
 
+export function scrollToEnd(target) {
+  const element = elementOf(target);
+  element.scrollTop = element.scrollHeight;
+}
+
 /** Gives the class `active` to exactly those of `elements` that pass `isActive`. */
 export function markActive(elements, isActive) {
   for (const element of elements) element.classList.toggle('active', isActive(element));

@@ -1,5 +1,6 @@
 // Values as the user reads them. The locale is named because the web view's own may be unset or invalid.
 const NUMBER = new Intl.NumberFormat('ko-KR');
+const DATE = new Intl.DateTimeFormat('ko-KR', { dateStyle: 'medium' });
 const DATE_TIME = new Intl.DateTimeFormat('ko-KR', { dateStyle: 'medium', timeStyle: 'medium' });
 
 /** Korean order, for sorting names. */
@@ -9,11 +10,19 @@ export const compareKorean = new Intl.Collator('ko-KR').compare;
 export const fmt = (value) => NUMBER.format(Number(value) || 0);
 
 /** A timestamp as local date and time; empty when there is none. */
-export function today(timestamp) {
+export const today = (timestamp) => formatted(timestamp, DATE_TIME);
+
+/** A timestamp as local date; empty when there is none. */
+export const localDate = (timestamp) => formatted(timestamp, DATE);
+
+function formatted(timestamp, format) {
   if (!timestamp) return '';
   const date = new Date(timestamp);
-  return Number.isNaN(date.getTime()) ? String(timestamp) : DATE_TIME.format(date);
+  return Number.isNaN(date.getTime()) ? String(timestamp) : format.format(date);
 }
+
+/** The local time of day as HH:MM:SS. */
+export const clockTime = (timestamp) => new Date(timestamp).toTimeString().slice(0, 8);
 
 /** The message of an error, or the text form of anything else that was thrown. */
 export const errorText = (error) => error?.message || String(error);

@@ -1,7 +1,8 @@
 // A conversation with the knowledge graph, in an element of class `chat-log`.
-import { elementOf, onClick, onEnterKey } from './dom.js';
+import { addBubble } from './chat.js';
+import { elementOf, onClick, onEnterKey, scrollToEnd } from './dom.js';
 import { errorText } from './format.js';
-import { append, html, markdown, render } from './html.js';
+import { html, markdown, render } from './html.js';
 
 /**
  * Binds a chat's elements. Questions do not wait for each other: each answer lands in its own bubble.
@@ -10,6 +11,7 @@ import { append, html, markdown, render } from './html.js';
  *   scope()                   the scope of the next question
  *   waiting, fallbackNotice   replace the usual texts
  *   footer(result)            markup to show under an answer
+ *   bubbleClass               a further class of every bubble
  */
 export function bindKnowledgeChat({
   log,
@@ -20,18 +22,16 @@ export function bindKnowledgeChat({
   waiting = '⏳ 지식맵 검색 · AI 추론 중...',
   fallbackNotice = '⚠ 직접 매칭되는 엔티티 없음 — 일반 응답:',
   footer,
+  bubbleClass = '',
 }) {
   const [box, field] = [log, input].map(elementOf);
-  const scrollToEnd = () => (box.scrollTop = box.scrollHeight);
 
   async function ask() {
     const question = field.value.trim();
     if (!question) return;
     field.value = '';
-    box.querySelector('.chat-hint')?.remove();
-    append(box, html`<div class="bubble user">${question}</div>`);
-    const bubble = append(box, html`<div class="bubble bot thinking">${waiting}</div>`);
-    scrollToEnd();
+    addBubble(box, `${bubbleClass} user`, question);
+    const bubble = addBubble(box, `${bubbleClass} bot thinking`, waiting);
     try {
       const result = await window.api.graph.query(question, scope());
       const text = (result.fallback ? `${fallbackNotice}\n\n` : '') + (result.answer || '(답변 없음)');
@@ -41,7 +41,7 @@ export function bindKnowledgeChat({
       bubble.textContent = `실패: ${errorText(error)}`;
       bubble.classList.replace('thinking', 'err');
     }
-    scrollToEnd();
+    scrollToEnd(box);
   }
 
   onClick(send, ask);

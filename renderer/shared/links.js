@@ -5,3 +5,4 @@ export const CODEX_DOCS_URL = 'https://developers.openai.com/codex/cli';
 export const CODEX_INSTALL_COMMAND = 'npm install -g @openai/codex';
 export const NODE_DOWNLOAD_URL = 'https://nodejs.org/ko/download';
 export const MAKER_CONTACT_URL = 'mailto:contact@velmont.example';
+export const MAKER_DOWNLOAD_URL = 'https://velmont.example/download';

@@ -1,0 +1,40 @@
+// Maintenance: the sample data, the system information and the log folder.
+import { announceChange } from '../../shared/changes.js';
+import { onClick, setText } from '../../shared/dom.js';
+import { APP_INFO, CONFIG } from '../../shared/state.js';
+import { setStatus } from '../../shared/status.js';
+
+export function showSystemInfo() {
+  setText('sys-info', JSON.stringify({ ...APP_INFO, config: CONFIG }, null, 2));
+}
+
+async function resetSampleData() {
+  if (!confirm('샘플 데이터를 처음 상태로 되돌립니다. 샘플에서 수정한 내용은 사라집니다. 계속할까요?'))
+    return;
+  const { customers, quotations, items, terms } = await window.api.seed.reset();
+  setStatus(
+    'seed-msg',
+    `✓ ${customers} 고객사, ${quotations} 견적, ${items} 품목, ${terms} 용어 주입됨`,
+    'ok',
+  );
+  await announceChange('sampleData');
+}
+
+async function removeSampleData() {
+  if (!confirm('샘플 데이터만 삭제합니다. 직접 만든 데이터는 유지됩니다. 계속할까요?')) return;
+  const counts = Object.values(await window.api.seed.remove()).filter(Number.isFinite);
+  setStatus('seed-msg', `✓ ${counts.reduce((sum, count) => sum + count, 0)}개 항목 삭제`, 'ok');
+  await announceChange('sampleData');
+}
+
+async function openLogFolder() {
+  try {
+    await window.api.runtimeLog.openDir();
+  } catch {
+    alert(`로그 폴더 열기 실패. 경로를 복사하세요:\n${await window.api.runtimeLog.filePath()}`);
+  }
+}
+
+onClick('btn-seed-reset', resetSampleData);
+onClick('btn-seed-remove', removeSampleData);
+onClick('btn-open-logs', openLogFolder);

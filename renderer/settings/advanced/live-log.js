@@ -1,0 +1,54 @@
+// The backend's log as it grows.
+import { byId, on, onClick, scrollToEnd, setText } from '../../shared/dom.js';
+import { clockTime, errorText } from '../../shared/format.js';
+import { append, html } from '../../shared/html.js';
+
+const RANKS = { error: 3, warn: 2 };
+
+const view = byId('rt-log-view');
+
+export async function initRuntimeLog() {
+  await reload();
+  window.api.runtimeLog.onAppend((entry) => addLines([entry]));
+}
+
+async function reload() {
+  try {
+    const entries = await window.api.runtimeLog.list();
+    view.replaceChildren();
+    addLines(entries);
+  } catch (error) {
+    console.warn('[log] list failed:', error);
+  }
+  const path = await window.api.runtimeLog.filePath().catch(() => null);
+  setText('rt-log-file-path', path ? `📁 파일 위치: ${path}` : '');
+}
+
+function passesFilter({ level }) {
+  const filter = byId('rt-log-level').value;
+  return filter === 'audit' ? level === 'audit' : (RANKS[level] ?? 1) >= (RANKS[filter] ?? 1);
+}
+
+function addLines(entries) {
+  append(view, entries.filter(passesFilter).map(line));
+  setText('rt-log-count', `${view.childElementCount}줄`);
+  followEnd();
+}
+
+function line({ ts, level, source, message }) {
+  const origin = html`<span class="log-time">${clockTime(ts)}</span>  <span class="log-source">${source}</span>`;
+  return html`<div class="log-line" data-level="${level}">${origin}  ${message}\n</div>`;
+}
+
+function followEnd() {
+  if (byId('rt-log-autoscroll').checked) scrollToEnd(view);
+}
+
+on('rt-log-level', 'change', reload);
+// A folded view has no height, so it could not follow.
+on('rt-log-panel', 'toggle', followEnd);
+onClick('rt-log-refresh', reload);
+onClick('rt-log-clear', () => window.api.runtimeLog.clear().then(reload));
+onClick('rt-log-open-file', () =>
+  window.api.runtimeLog.openDir().catch((error) => alert(`폴더 열기 실패: ${errorText(error)}`)),
+);

@@ -1,0 +1,69 @@
+// The sub-tab of the document folders that the AI draft consults.
+import { announceChange, onChange } from '../../shared/changes.js';
+import { byId, delegate, onClick, setText, whileBusy } from '../../shared/dom.js';
+import { errorText, today } from '../../shared/format.js';
+import { html, render } from '../../shared/html.js';
+import { onSubTabEnter } from '../../shared/navigation.js';
+import { clearStatus, setStatus } from '../../shared/status.js';
+import './packs.js';
+import './search.js';
+
+const SIZE_UNITS = ['B', 'KB', 'MB', 'GB', 'TB'];
+
+function fmtBytes(bytes) {
+  if (!bytes) return '0 B';
+  let value = bytes;
+  let unit = 0;
+  for (; value >= 1024 && unit < SIZE_UNITS.length - 1; unit++) value /= 1024;
+  return `${value.toFixed(value >= 10 ? 0 : 1)} ${SIZE_UNITS[unit]}`;
+}
+
+async function refreshCorpus() {
+  const [folders, stats] = await Promise.all([window.api.corpus.listFolders(), window.api.corpus.stats()]);
+  const chunks = Object.values(stats.byKind).reduce((sum, count) => sum + count, 0);
+  setText('cp-folders', stats.folders);
+  setText('cp-files', stats.files);
+  setText('cp-size', fmtBytes(stats.totalBytes));
+  setText('cp-text', chunks);
+  render(
+    byId('cp-folder-list'),
+    folders.length > 0 ? folders.map(folderLine) : html`<div class="hint">아직 연결된 폴더가 없습니다.</div>`,
+  );
+}
+
+function folderLine({ path, addedAt }) {
+  return html`<div class="step-box row">
+    <span class="grow">${path}</span>
+    <span class="meta">${today(addedAt)}</span>
+    <button class="small danger" data-path="${path}">제거</button>
+  </div>`;
+}
+
+async function connectFolder() {
+  setStatus('cp-progress', '폴더 선택 중...', 'progress');
+  let indexed;
+  try {
+    indexed = await window.api.corpus.pickAndIndex();
+  } catch (error) {
+    return setStatus('cp-progress', `실패: ${errorText(error)}`, 'err');
+  }
+  if (!indexed) return clearStatus('cp-progress');
+  setStatus('cp-progress', `✓ ${indexed.files}개 파일 인덱싱 완료`, 'ok');
+  await announceChange('knowledge');
+}
+
+async function clearCorpus() {
+  if (!confirm('연결된 모든 폴더와 인덱스를 지웁니다. 계속할까요?')) return;
+  await window.api.corpus.clear();
+  clearStatus('cp-progress');
+  await announceChange('knowledge');
+}
+
+onSubTabEnter('settings', 'corpus', refreshCorpus);
+onChange('knowledge', refreshCorpus);
+onClick('cp-add', () => whileBusy('cp-add', connectFolder));
+onClick('cp-clear', clearCorpus);
+delegate('cp-folder-list', 'click', '[data-path]', async (button) => {
+  await window.api.corpus.removeFolder(button.dataset.path);
+  await announceChange('knowledge');
+});
