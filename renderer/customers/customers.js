@@ -1,0 +1,65 @@
+// The screen "고객사": the customers as cards, each of which leads to that customer's focus view.
+import { loadCustomers } from '../quotation/customers.js';
+import { listOf } from '../quotation/lines.js';
+import { announceChange } from '../shared/changes.js';
+import { byId, delegate, on, onClick } from '../shared/dom.js';
+import { today } from '../shared/format.js';
+import { html, render } from '../shared/html.js';
+import { onScreenEnter } from '../shared/navigation.js';
+import { STATE } from '../shared/state.js';
+import { showErrorToast } from '../shared/toast.js';
+import { bindCustomerFocus, closeCustomerFocus, openCustomerFocus } from './focus.js';
+
+async function refreshCustomerList() {
+  await loadCustomers();
+  renderCards();
+}
+
+function renderCards() {
+  const search = byId('cust-search').value.trim().toLowerCase();
+  const found = STATE.customers.filter(({ name }) =>
+    String(name ?? '')
+      .toLowerCase()
+      .includes(search),
+  );
+  render(
+    byId('cust-list'),
+    found.length > 0 ? found.map(card) : html`<div class="empty">고객사가 없습니다.</div>`,
+  );
+}
+
+function card({ id, name, channels, updatedAt }) {
+  const mark = id === STATE.selectedCustomerId && 'active';
+  return html`<button class="card cust-card ${mark}" data-id="${id}">
+    <span class="cust-card-name">${name}</span>
+    <span class="meta">${listOf(channels).length}개 채널 · ${today(updatedAt)}</span>
+  </button>`;
+}
+
+function showList() {
+  closeCustomerFocus();
+  return refreshCustomerList();
+}
+
+function leaveCustomer() {
+  STATE.selectedCustomerId = null;
+  return showList();
+}
+
+async function addCustomer() {
+  const name = prompt('고객사 이름?');
+  if (!name?.trim()) return;
+  let added;
+  try {
+    added = await window.api.customer.save({ name, channels: [], notes: '' });
+  } catch (error) {
+    return showErrorToast('고객사 추가 실패', error);
+  }
+  await Promise.all([announceChange('customers'), openCustomerFocus(added.id)]);
+}
+
+onScreenEnter('customers', showList);
+on('cust-search', 'input', renderCards);
+onClick('cust-add', addCustomer);
+delegate('cust-list', 'click', '.cust-card', (button) => openCustomerFocus(button.dataset.id));
+bindCustomerFocus({ onLeave: leaveCustomer });

@@ -1,0 +1,100 @@
+// A table of master data whose rows are edited in place, and the form above it that adds one record.
+import { all, byId, delegate, onClick, whileBusy } from '../shared/dom.js';
+import { errorText } from '../shared/format.js';
+import { html, render } from '../shared/html.js';
+import { latestOnly } from '../shared/latest.js';
+import { showErrorToast } from '../shared/toast.js';
+
+/** The last cell of a row. */
+export const rowButtons = (editing) =>
+  editing
+    ? html`<td class="col-buttons"><button class="small primary" data-action="save">저장</button><button class="small" data-action="cancel">취소</button></td>`
+    : html`<td class="col-buttons"><button class="small" data-action="edit">수정</button><button class="small danger" data-action="remove">삭제</button></td>`;
+
+/**
+ * Binds the table and returns the function that reloads it. The form and a row in edit mode give their
+ * controls the same `name`s.
+ *
+ *   area                             the part of `window.api` with `list`, `save` and `remove`
+ *   body, form                       element ids
+ *   renderRow(row, record, editing)  draws the cells
+ *   fieldsOf(texts)                  the record's fields from the trimmed texts by name; null when incomplete
+ *   identityOf(record)               what an edit sends besides those fields
+ *   nameOf(record), incomplete       for the question before deleting, and the alert for an incomplete edit
+ */
+export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identityOf, nameOf, incomplete }) {
+  const recordOf = new WeakMap();
+
+  const refresh = latestOnly(
+    () => window.api[area].list(),
+    (records) => {
+      render(
+        byId(body),
+        records.map(({ id }) => html`<tr data-id="${id}"></tr>`),
+      );
+      all('tr', body).forEach((row, index) => {
+        recordOf.set(row, records[index]);
+        renderRow(row, records[index], false);
+      });
+    },
+  );
+
+  function redraw(row, record, editing) {
+    renderRow(row, record, editing);
+    row.querySelector('input, button').focus();
+  }
+
+  async function save(row, record, button) {
+    if (!reportValidity(row)) return;
+    const fields = fieldsOf(textsIn(row));
+    if (!fields) return alert(incomplete);
+    try {
+      await whileBusy(button, () => window.api[area].save({ ...identityOf(record), ...fields }));
+    } catch (error) {
+      return alert(`수정 실패: ${errorText(error)}`);
+    }
+    await refresh();
+  }
+
+  async function remove(row, record) {
+    if (!confirm(`"${nameOf(record) ?? ''}" 을(를) 삭제할까요?`)) return;
+    try {
+      await window.api[area].remove(record.id);
+    } catch (error) {
+      return showErrorToast('삭제 실패', error);
+    }
+    await refresh();
+  }
+
+  async function add(button) {
+    const fields = fieldsOf(textsIn(form));
+    if (!fields || !reportValidity(form)) return;
+    try {
+      await whileBusy(button, () => window.api[area].save(fields));
+    } catch (error) {
+      return showErrorToast('추가 실패', error);
+    }
+    for (const input of all('input', form)) input.value = '';
+    for (const select of all('select', form)) select.selectedIndex = 0;
+    await refresh();
+  }
+
+  const actions = {
+    edit: (row, record) => redraw(row, record, true),
+    cancel: (row, record) => redraw(row, record, false),
+    save,
+    remove,
+  };
+  delegate(body, 'click', '[data-action]', (button) => {
+    const row = button.closest('tr');
+    actions[button.dataset.action](row, recordOf.get(row), button);
+  });
+  onClick(byId(form).querySelector('button'), ({ currentTarget }) => add(currentTarget));
+  return refresh;
+}
+
+const textsIn = (root) =>
+  Object.fromEntries(all('[name]', root).map(({ name, value }) => [name, value.trim()]));
+
+// A number input reads as empty while it holds something that is no number, which would erase a price.
+const reportValidity = (root) => all('input', root).every((input) => input.reportValidity());

@@ -1,0 +1,147 @@
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import { eventually } from '../support/eventually.js';
+import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
+import { openAppWith, seesAlert, textsOf } from '../support/quotations.js';
+
+const OLD_ITEM = { name: '옛 상자', defaultPrice: 1200, defaultCostCategory: 'unknown' };
+const TERM = { id: 't', term: 'MOQ', definition: '최소 주문 수량' };
+
+const press = (app, id, caption) => app.page.click(`tr[data-id="${id}"] button:text-is("${caption}")`);
+const field = (app, id, name) => app.page.locator(`tr[data-id="${id}"] [name="${name}"]`);
+
+async function fillIn(app, texts) {
+  for (const [id, text] of Object.entries(texts)) await app.page.fill(`#${id}`, text);
+}
+
+test('an item is added once, with its defaults and a code, and deleted into the trash', async (t) => {
+  const app = await openAppWith(t, {});
+  await app.goTo('items');
+  await app.page.click('#btn-add-item-cat');
+  await fillIn(app, {
+    'item-name': ' 포장 상자 ',
+    'item-spec': 'A4',
+    'item-price': '1500.5',
+    'item-cost': '0',
+  });
+  await app.page.selectOption('#item-cat', 'labor');
+  await app.page.dblclick('#btn-add-item-cat');
+  await app.sees('#items-list tr');
+  assert.deepEqual(await textsOf(app, '#items-list tr'), ['IT-0001 포장 상자 A4 건 1,500.5 0 노무 수정삭제']);
+  assert.equal(app.callsOf('item_save').length, 1);
+  const values = await app.page.$$eval('#item-form [name]', (controls) => controls.map(({ value }) => value));
+  assert.deepEqual(values, ['', '', '', '', '', 'material']);
+
+  const [{ id }] = await app.call('item_list');
+  app.reply(false, true);
+  await press(app, id, '삭제');
+  await press(app, id, '삭제');
+  await app.page.waitForSelector('#items-list tr', { state: 'detached' });
+  assert.deepEqual(app.questions, Array(2).fill('"포장 상자" 을(를) 삭제할까요?'));
+  assert.equal((await app.call('item_list_trash')).length, 1);
+});
+
+test('an older item is edited in place, and neither gains a code nor loses its price to a typo', async (t) => {
+  const app = await openAppWith(t, {});
+  // The start would give it a code.
+  const { id } = await app.call('item_save', { obj: OLD_ITEM });
+  await app.call('item_save', { obj: { id, code: null } });
+  await app.goTo('items');
+  await press(app, id, '수정');
+  await app.sees('#items-list td', '(자동)');
+  await field(app, id, 'name').fill(' ');
+  await press(app, id, '저장');
+  await seesAlert(app, '품목명은 필수입니다');
+  await press(app, id, '취소');
+  assert.deepEqual(await textsOf(app, '#items-list tr'), ['— 옛 상자 1,200 — 재료 수정삭제']);
+
+  await press(app, id, '수정');
+  await field(app, id, 'price').press('End');
+  await field(app, id, 'price').press('e');
+  await press(app, id, '저장');
+  await field(app, id, 'price').fill('');
+  await field(app, id, 'cost').fill('900');
+  await press(app, id, '저장');
+  await app.sees('#items-list td', '900');
+  const fields = {
+    name: '옛 상자',
+    spec: '',
+    defaultUnit: '건',
+    defaultUnitPrice: null,
+    defaultCostPrice: 900,
+  };
+  assert.deepEqual(app.callsOf('item_save'), [
+    { obj: { id, code: null, ...fields, defaultCostCategory: 'material' } },
+  ]);
+  await app.sees('#items-list td', '1,200');
+});
+
+test('a term needs both texts, and a failed write keeps what was typed for another try', async (t) => {
+  const app = await openAppWith(t, { terms: [TERM] });
+  await app.goTo('terms');
+  await fillIn(app, { 'term-def': '도무송 가공' });
+  await app.page.click('#btn-add-term');
+  await press(app, 't', '수정');
+  await field(app, 't', 'definition').fill('');
+  await press(app, 't', '저장');
+  await seesAlert(app, '용어와 정의 모두 입력하세요');
+  assert.deepEqual(app.callsOf('term_save'), []);
+
+  const allowWrites = app.home.blockWrites(app.home.collectionFile('terms'));
+  await field(app, 't', 'definition').fill('500개');
+  await press(app, 't', '저장');
+  await eventually(() => app.alerts.at(-1).startsWith('수정 실패: '));
+  await fillIn(app, { 'term-key': '톰슨' });
+  await app.page.click('#btn-add-term');
+  await app.sees('.toast.err', '추가 실패');
+
+  allowWrites();
+  await press(app, 't', '저장');
+  await app.sees('#terms-list td', '500개');
+  await app.page.click('#btn-add-term');
+  await app.sees('#terms-list td', '도무송 가공');
+
+  app.refuse('term_remove', '디스크 오류');
+  await press(app, 't', '삭제');
+  await app.sees('.toast.err', /삭제 실패.*디스크 오류/s);
+  assert.equal(await app.page.locator('#terms-list tr').count(), 2);
+});
+
+test('markup in any field is text, in reading and in editing', async (t) => {
+  const hostile = (...keys) => ({ id: 'x', ...Object.fromEntries(keys.map((key) => [key, HOSTILE_TEXT])) });
+  const app = await openAppWith(t, {
+    items: [hostile('code', 'name', 'spec', 'defaultUnit', 'defaultCostCategory')],
+    terms: [{ ...hostile('term', 'definition'), id: 'y' }],
+  });
+  for (const [screen, id, name] of [
+    ['items', 'x', 'spec'],
+    ['terms', 'y', 'definition'],
+  ]) {
+    await app.goTo(screen);
+    await app.sees(`#${screen}-list td`, HOSTILE_TEXT);
+    await assertNoInjectedMarkup(app);
+    await press(app, id, '수정');
+    assert.equal(await field(app, id, name).inputValue(), HOSTILE_TEXT);
+    await assertNoInjectedMarkup(app);
+  }
+});
+
+test('each screen remembers its view, and coming back does not load the map again', async (t) => {
+  const app = await openAppWith(t, { terms: [TERM] });
+  await app.goTo('items');
+  await app.page.click('#item-page-toggle [data-mode="kg"]');
+  await app.sees('#item-km-view', '지식맵 데이터가 없습니다.');
+  const loads = app.callsOf('graph_list_nodes').length;
+  await app.goTo('terms');
+  await app.sees('#terms-list', 'MOQ');
+  await app.goTo('items');
+  await app.page.evaluate(() => window.api.item.list());
+  assert.equal(app.callsOf('graph_list_nodes').length, loads);
+
+  await app.restart();
+  await app.goTo('items');
+  await app.sees('#item-km-view', '지식맵 데이터가 없습니다.');
+  await app.sees('#item-page-toggle .active', '지식맵');
+  assert.equal(await app.page.isVisible('#item-table-view'), false);
+});
