@@ -1,6 +1,8 @@
 #include "knowledge/web_import.h"
 
+#include "base/escape.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "knowledge/corpus.h"
 #include "knowledge/markup_text.h"
 #include "platform/http.h"
@@ -8,10 +10,23 @@
 namespace graph {
 namespace {
 
+/// People paste addresses as they read them, with blanks and Hangul. The client refuses the first, and in a
+/// query passes on the second as raw bytes, which many servers refuse.
+std::string escaped_after_host(std::string_view url) {
+  url = text::trim_end(url);
+  std::string escaped(url.substr(0, url.find_first_of("/?#", url.find("//") + 2)));
+  for (const char c : url.substr(escaped.size())) {
+    const bool is_plain = c != ' ' && static_cast<unsigned char>(c) < 0x80;
+    escaped += is_plain ? std::string(1, c) : escape::url_component({&c, 1});
+  }
+  return escaped;
+}
+
 /// A body that breaks off counts as empty.
 Result<std::string> download(const std::string& url) {
-  auto answer = http::send(
-      {.url = url, .headers = {{"User-Agent", http::USER_AGENT}}, .timeout = std::chrono::seconds(25)});
+  auto answer = http::send({.url = escaped_after_host(url),
+                            .headers = {{"User-Agent", http::USER_AGENT}},
+                            .timeout = std::chrono::seconds(25)});
   if (!answer && answer.error().status == 0) return fail(answer.error().message);
 
   http::Response response = answer ? std::move(*answer) : http::Response{.status = answer.error().status};

@@ -86,6 +86,12 @@ TEST_F(WebImport, StoresThePagesTextUnderItsTitle) {
   EXPECT_THAT(each(read_collection("corpusChunks"), "source"), ElementsAre(site.url("/page")));
 }
 
+TEST_F(WebImport, TakesAnAddressWithBlanksAndHangul) {
+  const std::string url = site.url("/n/강 판%21?q=강 판&n=1#절 ");
+  EXPECT_EQ(Driver().ok("graph_add_url", {{"url", url}})["url"], url);
+  EXPECT_EQ(site.requests().back().target, "/n/%EA%B0%95%20%ED%8C%90%21?q=%EA%B0%95%20%ED%8C%90&n=1");
+}
+
 TEST_F(WebImport, StoresNothingWhenItFails) {
   Driver app;
   const auto error_for = [&](const std::string& url) { return app.error("graph_add_url", {{"url", url}}); };
