@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace numbers {
 
@@ -16,6 +17,12 @@ std::string grouped(double value) {
   const size_t sign = digits.starts_with('-');
   for (size_t at = digits.size(); at > sign + 3;) digits.insert(at -= 3, ",");
   return digits;
+}
+
+std::int64_t truncated(double value) {
+  using Limits = std::numeric_limits<std::int64_t>;
+  if (std::abs(value) >= 0x1p63) return value < 0 ? Limits::min() : Limits::max();
+  return std::isnan(value) ? 0 : static_cast<std::int64_t>(value);
 }
 
 }  // namespace numbers

@@ -1,7 +1,6 @@
 #include "knowledge/graph_sources.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 
 #include "base/json.h"
@@ -13,8 +12,7 @@ namespace graph {
 namespace {
 
 store::Records live_records(std::string_view collection) {
-  return store::filter(store::load(collection).records(),
-                       [](const Json& record) { return !json::is_set(record, "deletedAt"); });
+  return store::filter_not_deleted(store::load(collection).records());
 }
 
 std::string chunk_id(std::string_view prefix, const Json& record) {
@@ -72,10 +70,7 @@ std::string customer_text(std::string_view name, const Json& customer) {
 }
 
 std::string whole_won(std::optional<double> price) {
-  using Limits = std::numeric_limits<std::int64_t>;
-  if (!price) return "-";
-  if (*price >= static_cast<double>(Limits::max())) return fmt::format("{}원", Limits::max());
-  return fmt::format("{}원", static_cast<std::int64_t>(std::max<double>(*price, Limits::min())));
+  return price ? fmt::format("{}원", numbers::truncated(*price)) : "-";
 }
 
 std::string item_lines(const Json& quotation) {

@@ -1,3 +1,4 @@
+// Picking the best few of many scored things; common to the corpus and the graph.
 #pragma once
 
 #include <algorithm>

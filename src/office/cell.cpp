@@ -1,7 +1,6 @@
 #include "office/cell.h"
 
 #include <cmath>
-#include <limits>
 
 #include <fmt/core.h>
 
@@ -27,10 +26,8 @@ struct CellText {
   std::string operator()(CellError error) const { return fmt::format("ERR({})", error.name); }
 
   std::string operator()(double number) const {
-    using Whole = std::numeric_limits<std::int64_t>;
     if (!std::isfinite(number) || number != std::trunc(number)) return numbers::plain(number);
-    if (std::abs(number) >= 0x1p63) return std::to_string(number < 0 ? Whole::min() : Whole::max());
-    return std::to_string(static_cast<std::int64_t>(number));
+    return std::to_string(numbers::truncated(number));
   }
 };
 
