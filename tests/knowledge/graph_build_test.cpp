@@ -197,22 +197,23 @@ TEST_F(GraphBuild, GoesOnWhereAKilledBuildStopped) {
 
 TEST_F(GraphBuild, KeepsToItsConcurrencyAndMakesASecondBuildWait) {
   write_chunks(24);
-  std::latch first_wave(8);
-  std::atomic<int> arrived = 0;
-  std::atomic<int> in_flight = 0;
-  ChatPeer counting([&](const ChatCall& call) {
-    EXPECT_LE(++in_flight, 8);
-    if (++arrived <= 8) first_wave.arrive_and_wait();
-    --in_flight;
+  std::latch counted(1);
+  ChatPeer holding([&](const ChatCall& call) {
+    counted.wait();
     return relate(call);
   });
-  counting.configure();
+  holding.configure();
   Driver app;
 
   const Json too_many = {{"concurrency", 20}};
-  for (const auto id : {app.send("graph_build", too_many), app.send("graph_build", too_many)})
-    EXPECT_TRUE(app.await(id));
-  EXPECT_EQ(arrived, 24);
+  const std::array builds = {app.send("graph_build", too_many), app.send("graph_build", too_many)};
+  while (holding.calls().size() < 8) app.ok("graph_stats");
+  app.ok("graph_stats");
+  EXPECT_THAT(build_log(app), testing::Contains(HasSubstr("추출 중")).Times(8));
+  counted.count_down();
+
+  for (const std::int64_t build : builds) EXPECT_TRUE(app.await(build));
+  EXPECT_THAT(holding.calls(), SizeIs(24));
   EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(25));
   EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(24));
 }
