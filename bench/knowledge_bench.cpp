@@ -43,13 +43,12 @@ void measure_indexing() {
   write_documents("half", FILES / 2);
   test::write_file("everything.txt", write_documents("full", FILES));
   test::Driver app;
-  const auto index_anew = [&](const char* folder) {
-    return [&app, folder] {
-      app.ok("corpus_clear");
-      app.ok("corpus_index_folder", {{"path", folder}});
-    };
+  const auto index = [&](const char* folder) {
+    return [&app, folder] { app.ok("corpus_index_folder", {{"path", folder}}); };
   };
-  const auto [half, full] = compare_ms(5, index_anew("half"), index_anew("full"));
+  // Timed apart, or the small folder would pay for clearing the large one and hide how the cost grows.
+  const auto clear = [&] { app.ok("corpus_clear"); };
+  const auto [clear_full, half, clear_half, full] = compare_ms(9, clear, index("half"), clear, index("full"));
   require(app.ok("corpus_stats")["byKind"]["text"] == 20 * FILES, "number of chunks");
   report({"index 500 files, 10,000 chunks", full, "ms", 1'000});
   // "Twice", give or take the noise of the measurement.
@@ -149,7 +148,9 @@ void measure_draft() {
   llm.configure();
   test::Driver app;
   const Json args = {{"opts", {{"requestText", request_text()}, {"customerId", customer_id(0)}}}};
-  const double draft = median_ms(RUNS, [&] { app.ok("quotation_draft", args); });
+  const auto make_draft = [&] { app.ok("quotation_draft", args); };
+  report({"first draft after the start", elapsed_ms(make_draft)});
+  const double draft = median_ms(RUNS, make_draft);
   const std::string prompt = llm.last_call().user();
   require(prompt.contains("### 자료 5") && prompt.contains("이 고객사 특화 맥락"), "draft prompt");
   report({"draft beside 10,000 quotations", draft, "ms", PEER_MS + 50, PEER_MS, "the peer's time"});
