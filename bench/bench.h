@@ -29,6 +29,8 @@ using Work = std::function<void()>;
 
 double elapsed_ms(const Work& work);
 
+double median(std::vector<double> values);
+
 /// The median of `runs` runs, after one that warms up and does not count.
 double median_ms(int runs, const Work& work);
 
@@ -60,6 +62,9 @@ void report(const Figure& figure);
 
 /// The floor of every save: write, flush and rename with nothing but system calls.
 void bare_write(const fs::path& path, std::string_view content);
+
+/// The processor time that all threads of the process have used so far.
+double cpu_ms(pid_t pid);
 
 /// The most memory that the process has had resident, in MB.
 double peak_resident_mb(pid_t pid);

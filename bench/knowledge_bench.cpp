@@ -1,6 +1,7 @@
 // The knowledge base with 10,000 chunks, 5,000 nodes and 20,000 edges, and a draft that draws on all of it.
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "bench.h"
@@ -43,16 +44,22 @@ void measure_indexing() {
   write_documents("half", FILES / 2);
   test::write_file("everything.txt", write_documents("full", FILES));
   test::Driver app;
-  const auto index = [&](const char* folder) {
-    return [&app, folder] { app.ok("corpus_index_folder", {{"path", folder}}); };
-  };
-  // Timed apart, or the small folder would pay for clearing the large one and hide how the cost grows.
-  const auto clear = [&] { app.ok("corpus_clear"); };
-  const auto [clear_full, half, clear_half, full] = compare_ms(9, clear, index("half"), clear, index("full"));
+  std::vector<double> times;
+  std::map<std::string, std::vector<double>> work;
+  for (int run = 0; run < RUNS; ++run) {
+    for (const std::string folder : {"half", "full"}) {
+      app.ok("corpus_clear");
+      const double before = cpu_ms(app.pid());
+      const double time = elapsed_ms([&] { app.ok("corpus_index_folder", {{"path", folder}}); });
+      work[folder].push_back(cpu_ms(app.pid()) - before);
+      if (folder == "full") times.push_back(time);
+    }
+  }
   require(app.ok("corpus_stats")["byKind"]["text"] == 20 * FILES, "number of chunks");
-  report({"index 500 files, 10,000 chunks", full, "ms", 1'000});
-  // "Twice", give or take the noise of the measurement.
-  report({"the same, against half as many", full, "ms", 2.4 * half, half, "250 files"});
+  report({"index 500 files, 10,000 chunks", median(times), "ms", 1'000});
+  // "Twice", give or take the noise. Processor time, because a ratio of two short waits says little.
+  const double half = median(work["half"]);
+  report({"its CPU time, against half as many", median(work["full"]), "ms", 2.4 * half, half, "250 files"});
 }
 
 void measure_search() {
@@ -108,6 +115,7 @@ void measure_build() {
           "build");
   const double ideal = 1.0 * CHUNKS * PEER_MS / CONCURRENCY;
   report({"build of 500 chunks, 8 at a time", build, "ms", 1.15 * ideal, ideal, "the peer's time"});
+  report({"its CPU time", cpu_ms(app.pid())});
 }
 
 void measure_graph() {

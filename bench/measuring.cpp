@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -16,6 +17,11 @@ double elapsed_ms(const Work& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
 double median_ms(int runs, const Work& work) {
   return medians_ms(runs, {&work, 1}).front();
 }
@@ -27,10 +33,7 @@ std::vector<double> medians_ms(int runs, std::span<const Work> works) {
     for (size_t index = 0; index < works.size(); ++index) times[index].push_back(elapsed_ms(works[index]));
   }
   std::vector<double> medians;
-  for (std::vector<double>& of_one : times) {
-    std::ranges::sort(of_one);
-    medians.push_back(of_one[of_one.size() / 2]);
-  }
+  std::ranges::transform(times, std::back_inserter(medians), median);
   return medians;
 }
 
@@ -41,6 +44,14 @@ void bare_write(const fs::path& path, std::string_view content) {
       ::fsync(file.get()) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
     throw std::runtime_error(files::os_error());
   }
+}
+
+double cpu_ms(pid_t pid) {
+  clockid_t clock = 0;
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+    throw std::runtime_error("the process's clock cannot be read");
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 double peak_resident_mb(pid_t pid) {
