@@ -17,6 +17,7 @@ import { html, render } from './shared/html.js';
 import { navButton } from './shared/navigation.js';
 import { APP_INFO, CONFIG, loadConfiguration } from './shared/state.js';
 import { refreshConnectionChip } from './topbar/connection-chip.js';
+import { initCompanyProfile } from './us/profile.js';
 
 /** Boots the page. `data-boot` on the body then says how it went: "ready" or "failed". */
 export async function init() {
@@ -68,6 +69,7 @@ async function loadScreens() {
 function startBackgroundWork() {
   initRuntimeLog();
   refreshScopeTag();
+  initCompanyProfile();
   initDashboardGuide();
   refreshCorpusUpdateBadge();
   initFloatingPanels();

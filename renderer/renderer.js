@@ -7,6 +7,7 @@ import './preview/preview.js';
 import './customers/customers.js';
 import './items/items.js';
 import './terms/terms.js';
+import './templates/templates.js';
 import './maps/areas.js';
 import './graph/graph.js';
 import { init } from './boot.js';

@@ -8,6 +8,7 @@ import {
   openAppWith,
   quotationOf,
   seesAlert,
+  seesToast,
   textsOf,
   useToastAction,
 } from '../support/quotations.js';
@@ -38,7 +39,6 @@ async function openCustomer(app, name) {
 }
 
 const stored = (app, id) => app.call('customer_find', { id });
-const seesToast = (app, text) => eventually(() => app.toasts.some((toast) => toast.includes(text)));
 
 test('lists, searches, adds, renames and deletes customers, and the draft screen follows', async (t) => {
   const app = await openCustomers(t);

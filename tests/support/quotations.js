@@ -82,6 +82,8 @@ export const textsOf = async (app, selector) =>
 
 export const seesAlert = (app, text) => eventually(() => app.alerts.includes(text));
 
+export const seesToast = (app, text) => eventually(() => app.toasts.some((toast) => toast.includes(text)));
+
 export async function openDetail(app, title) {
   await app.goTo('quotations');
   await (await app.sees('#q-rows .history-title', title)).click();
