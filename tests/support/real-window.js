@@ -21,6 +21,7 @@ export class RealWindow {
   /** What the program has written to standard error. */
   trace = '';
 
+  #inspector;
   #process;
   #exited;
 
@@ -34,21 +35,26 @@ export class RealWindow {
 
   /** Starts the program, with `settings` laid over its build settings, and waits for the page's boot. */
   async start({ settings = {}, program = path.join(BUILD_DIR, 'tallydesk-window') } = {}) {
-    const inspector = `127.0.0.1:${await freePort()}`;
+    this.#inspector = `127.0.0.1:${await freePort()}`;
     const env = {
       ...this.display.env,
-      WEBKIT_INSPECTOR_SERVER: inspector,
+      WEBKIT_INSPECTOR_SERVER: this.#inspector,
       TALLYDESK_DRIVE_SETTINGS: JSON.stringify(settings),
     };
     this.#process = spawn(program, { cwd: this.home.path, env, stdio: ['ignore', 'ignore', 'pipe'] });
     this.#process.stderr.setEncoding('utf8').on('data', (text) => (this.trace += text));
     this.#exited = once(this.#process, 'exit');
+    return this.attach();
+  }
 
+  /** Waits for the window and the boot of its page; needed again when the program has restarted itself. */
+  async attach() {
+    this.page?.detach();
     await this.display.focused(WINDOW_TITLE).catch((cause) => {
       throw new Error(`no window appeared\n${this.trace}`, { cause });
     });
     this.page = new WebDriver();
-    await this.page.attach(inspector, this.display.env);
+    await this.page.attach(this.#inspector, this.display.env);
     await eventually(() => this.page.evaluate(() => document.body?.dataset.boot !== undefined));
     return this;
   }
