@@ -1,8 +1,10 @@
 // The order in which the page fills itself from the backend.
+import { refreshBoards, setUpBoards } from './boards/boards.js';
 import { refreshDashboard } from './dashboard/dashboard.js';
 import { initDashboardGuide } from './dashboard/guide.js';
 import { initDraftTabs, refreshCustomerSelect, refreshScopeTag } from './drafts/drafts.js';
 import { initFloatingPanels } from './floating/floating.js';
+import { initDevOnlyFeatures } from './hub/hub.js';
 import { maybeShowOnboarding } from './onboarding/onboarding.js';
 import { showSystemInfo } from './settings/advanced/advanced.js';
 import { initAnalytics } from './settings/advanced/analytics.js';
@@ -11,10 +13,9 @@ import { refreshLLMProviders } from './settings/ai/providers.js';
 import { refreshCorpusUpdateBadge } from './settings/pack-badge.js';
 import { refreshSettingsPanels } from './settings/settings.js';
 import { initAutoUpdater } from './settings/update/auto-update.js';
-import { hide, setText } from './shared/dom.js';
+import { setText } from './shared/dom.js';
 import { errorText } from './shared/format.js';
 import { html, render } from './shared/html.js';
-import { navButton } from './shared/navigation.js';
 import { APP_INFO, CONFIG, loadConfiguration } from './shared/state.js';
 import { refreshConnectionChip } from './topbar/connection-chip.js';
 import { initCompanyProfile } from './us/profile.js';
@@ -44,13 +45,6 @@ function showIdentity() {
   showSystemInfo();
 }
 
-function setUpBoards() {
-  const { community, internal } = CONFIG.boards;
-  if (!community.enabled && !internal.enabled) return hide(navButton('boards'));
-  setText('board-community-label', community.label);
-  setText('board-internal-label', internal.label);
-}
-
 /** What the page cannot work without: a failure here ends on the error block. */
 async function loadScreens() {
   await Promise.all([
@@ -62,6 +56,7 @@ async function loadScreens() {
     refreshConnectionChip(),
   ]);
   await initDraftTabs();
+  await refreshBoards();
   await maybeShowOnboarding();
 }
 
@@ -75,4 +70,5 @@ function startBackgroundWork() {
   initFloatingPanels();
   initAutoUpdater();
   initAnalytics();
+  initDevOnlyFeatures();
 }

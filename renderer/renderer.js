@@ -10,6 +10,8 @@ import './terms/terms.js';
 import './templates/templates.js';
 import './maps/areas.js';
 import './graph/graph.js';
+import './community/community.js';
+import './assistant/assistant.js';
 import { init } from './boot.js';
 import { flushAutosaves } from './quotation/autosave.js';
 

@@ -30,7 +30,7 @@ function onTabEnter(screen) {
   return Promise.all([entryActions.run(ANY_SCREEN, screen), entryActions.run(screen)]);
 }
 
-function switchSubTab(screen, sub) {
+export function switchSubTab(screen, sub) {
   const parts = all(`section.tab[data-tab="${screen}"] :is(.subtabs .sub-item, .subtab)`);
   const isChosen = (element) => element.dataset.sub === sub;
   if (!parts.some(isChosen)) return;

@@ -4,6 +4,7 @@ import path from 'node:path';
 import test from 'node:test';
 
 import { flattenNode, parseMarkdownTree } from '../../renderer/settings/corpus/markdown-tree.js';
+import { CommunityPeer } from '../support/community-peer.js';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
 
@@ -68,4 +69,75 @@ test('a text is cut into sections at its headings', () => {
     flattenNode(tree.children[0]),
     '# 인쇄\n\n본문\n\n#붙은 글\n\n### 깊은 절\n\n## 얕은 절\n\n끝\n####### 일곱',
   );
+});
+
+async function openPacks(t, details) {
+  const pack = {
+    id: 'print',
+    title: `인쇄 ${HOSTILE_TEXT}`,
+    industryLabel: HOSTILE_TEXT,
+    summary: HOSTILE_TEXT,
+    text: `# 인쇄\n${HOSTILE_TEXT}\n## 납기 ${HOSTILE_TEXT}\n${'명함은 이틀, 카탈로그는 닷새가 걸립니다. '.repeat(5)}`,
+    ...details,
+  };
+  const service = await CommunityPeer.start(t, { packs: [pack] });
+  const app = await openApp(t, { config: service.config() });
+  await app.goTo('settings', 'corpus');
+  return { app, service, pack };
+}
+
+test('a pack is installed with its graph, and offered again when it has changed', async (t) => {
+  const graph = {
+    nodes: [{ label: '명함' }, { label: '코팅' }],
+    edges: [{ source: '명함', target: '코팅' }],
+  };
+  const { app, service, pack } = await openPacks(t, { hasPreBuiltGraph: true, graph });
+  const { page } = app;
+  await app.sees('#corpus-badge', '1');
+  await page.click('text=📥 다운로드 · Second Brain 등록');
+  await app.sees('.kp-card', /✓ 설치됨.*설치됨: \d+청크 · 키워드 2 · 연결 1 \(\d{4}-\d\d-\d\d\)/s);
+  assert.match(app.toasts.at(-1), /^지식팩 등록 완료.*개 청크 · ⚡ 지식맵 키워드 \+2 · 연결 \+1$/);
+  await app.sees('#cp-folder-list', '📖 공유 지식팩: 인쇄');
+  await page.locator('#corpus-badge').waitFor({ state: 'hidden' });
+  await assertNoInjectedMarkup(app);
+
+  app.reply(false);
+  await page.click('text=↻ 강제 재다운로드');
+  pack.updatedAt = '2026-05-01';
+  await page.click('#kp-refresh');
+  await app.sees('.kp-card', '🔄 새 버전 있음');
+  assert.equal(app.callsOf('knowledge_packs_download').length, 1);
+
+  service.broken = /knowledge-packs/;
+  await page.click('text=🔄 업데이트 다운로드');
+  await app.sees('#kp-status', /^실패: 지식팩 다운로드 실패 \(500/);
+  await app.sees('.kp-download:enabled', '🔄 업데이트 다운로드');
+  await page.click('#kp-refresh');
+  await app.sees('#kp-status', '서버 연결 실패');
+});
+
+test('a graph that is missing goes unmentioned, and one that fails is a warning', async (t) => {
+  const { app, service } = await openPacks(t, { hasPreBuiltGraph: true });
+  await app.page.click('.kp-download');
+  await app.sees('.kp-card', '키워드 0 · 연결 0');
+  assert.match(app.toasts.at(-1), /^지식팩 등록 완료.*개 청크$/);
+
+  service.broken = /graph$/;
+  await app.page.click('text=↻ 강제 재다운로드');
+  await app.sees('.toast.warn', '사전 지식맵 다운로드 실패 (500');
+  assert.equal(app.toasts.filter((text) => text.includes('지식팩 등록 완료')).length, 1);
+});
+
+test('one section of a pack is taken into the corpus', async (t) => {
+  const { app, pack } = await openPacks(t);
+  const { page } = app;
+  await page.click('.kp-explore');
+  await page.click('.md-node .md-node .md-import-btn');
+  await app.sees('#cp-folder-list', `📖 ${pack.title} · 납기 ${HOSTILE_TEXT}`);
+  assert.match(app.home.readCollection('corpusChunks')[0].text, /^## 납기.*명함은 이틀/s);
+  await app.sees('.md-node .md-node[open] .md-preview', '명함은 이틀');
+  await assertNoInjectedMarkup(app);
+
+  await page.click('text=⬆ 접기');
+  assert.equal(await page.isVisible('.kp-tree'), false);
 });

@@ -1,0 +1,86 @@
+// The assistant's screen: a spoken or typed request, answered by the backend with the application's own tools.
+import { ensureAiReadyOrPrompt, showAiFailureDialog } from '../shared/ai-guard.js';
+import { announceChange } from '../shared/changes.js';
+import { byId, on, onClick, onEnterKey, setText, setVisible } from '../shared/dom.js';
+import { errorText } from '../shared/format.js';
+import { onNavigate, onScreenEnter } from '../shared/navigation.js';
+import { showToast } from '../shared/toast.js';
+import { jvAddBubble, jvAppendLog, jvChatClear } from './chat.js';
+import { refreshJarvisFolders } from './folders.js';
+import { bindMicrophone, jvStopListening, showTalkBusy } from './talk.js';
+
+const input = byId('jv-input');
+
+/** Enter starts a request even while another one runs. */
+let runningRequests = 0;
+
+async function jvExecute(text) {
+  const request = text.trim();
+  if (!request || !(await ensureAiReadyOrPrompt())) return;
+  jvAddBubble('user', request);
+  const placeholder = jvAddBubble('thinking', '생각 중…');
+  countRunning(1);
+  setText('jv-status', '실행 중...');
+  try {
+    const { ok, reason, steps } = await window.api.jarvis.run(request);
+    placeholder.remove();
+    setText('jv-status', ok ? `완료 (${steps.length}단계)` : `중단: ${reason}`);
+    if (steps.some((step) => step.hint?.openQuotationId)) announceChange('quotations');
+  } catch (error) {
+    setText('jv-status', '');
+    jvAddBubble('tool err', `실행 실패: ${errorText(error)}`);
+    await showAiFailureDialog('zud 실행 실패', error);
+  } finally {
+    countRunning(-1);
+  }
+}
+
+function countRunning(change) {
+  runningRequests += change;
+  byId('jv-run').disabled = runningRequests > 0;
+  showTalkBusy(runningRequests > 0);
+}
+
+function jvSetMode(mode) {
+  const isTyping = mode === 'type';
+  setVisible('jv-talk-mode', !isTyping);
+  setVisible('jv-type-mode', isTyping);
+  if (!isTyping) return;
+  jvStopListening(true);
+  input.focus();
+}
+
+async function paste() {
+  const text = (await navigator.clipboard.readText()).trim();
+  if (!text) return showToast('클립보드 비어있음');
+  input.value = [input.value.trimEnd(), text].filter(Boolean).join(' ');
+}
+
+window.api.jarvis.onStep(jvAppendLog);
+onScreenEnter('jarvis', refreshJarvisFolders);
+onScreenEnter('jarvis', () => jvSetMode('talk'));
+onNavigate((screen) => screen !== 'jarvis' && jvStopListening(true));
+on(window, 'pagehide', () => jvStopListening(false));
+
+bindMicrophone({
+  onRequest: jvExecute,
+  onUnavailable() {
+    alert('이 환경에서는 음성 입력을 사용할 수 없습니다. 타이핑 모드로 전환하세요.');
+    jvSetMode('type');
+  },
+});
+onClick('jv-toggle-typing', () => jvSetMode('type'));
+onClick('jv-toggle-talk', () => jvSetMode('talk'));
+onClick('jv-run', () => jvExecute(input.value));
+onEnterKey(input, (event) => {
+  if (event.shiftKey) return;
+  event.preventDefault();
+  jvExecute(input.value);
+  input.value = '';
+});
+onClick('jv-clip', () => paste().catch(() => showToast('클립보드 읽기 실패', { variant: 'err' })));
+onClick('jv-clear', () => {
+  input.value = '';
+  jvChatClear();
+  setText('jv-status', '');
+});
