@@ -25,7 +25,8 @@ async function jvExecute(text) {
     const { ok, reason, steps } = await window.api.jarvis.run(request);
     placeholder.remove();
     setText('jv-status', ok ? `완료 (${steps.length}단계)` : `중단: ${reason}`);
-    if (steps.some((step) => step.hint?.openQuotationId)) announceChange('quotations');
+    // The tools may have saved records that other screens show.
+    if (steps.some((step) => step.kind === 'toolResult')) ['customers', 'quotations'].forEach(announceChange);
   } catch (error) {
     setText('jv-status', '');
     jvAddBubble('tool err', `실행 실패: ${errorText(error)}`);
