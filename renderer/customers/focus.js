@@ -36,6 +36,7 @@ export async function openCustomerFocus(id) {
   }
   setText('cust-chat-scope', `scope: ${chatScope()}`);
   resetChat('cust-chat', CHAT_HINT);
+  byId('cust-question').value = '';
   show('cust-focus');
   await initCustKm(id);
 }
