@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
+import { chooseFile } from '../support/choose-file.js';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
 import { officeFixture } from '../support/paths.js';
@@ -31,17 +32,14 @@ async function save(app, status = '✓ 저장됨') {
 }
 
 /** Chooses a file for the stamp, and returns the toasts that this caused. */
-async function upload(app, name, mimeType, buffer) {
+async function upload(app, name, type, buffer) {
   const before = app.toasts.length;
-  const choose = (input, file) => {
-    const transfer = new DataTransfer();
-    const bytes = Uint8Array.from(atob(file.base64), (character) => character.charCodeAt(0));
-    transfer.items.add(new File([bytes], file.name, { type: file.mimeType }));
-    input.files = transfer.files;
-    input.dispatchEvent(new Event('change'));
-  };
-  // Playwright's own way would guess a type for a file that has none.
-  await app.page.$eval('#cp-prof-stamp-in', choose, { name, mimeType, base64: buffer.toString('base64') });
+  await app.page.evaluate(chooseFile, {
+    inputId: 'cp-prof-stamp-in',
+    name,
+    type,
+    base64: buffer.toString('base64'),
+  });
   await app.page.waitForFunction(() => !document.getElementById('cp-prof-stamp-in').value);
   return app.toasts.slice(before).join('\n');
 }

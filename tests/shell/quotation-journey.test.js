@@ -1,12 +1,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { chooseFile } from '../support/choose-file.js';
 import { eventually } from '../support/eventually.js';
 import { LlmPeer } from '../support/llm-peer.js';
+import { officeFixture } from '../support/paths.js';
 import { draftOf, keepNotices, line, priceQuestion } from '../support/quotations.js';
 import { DIALOG_TITLE, RealWindow } from '../support/real-window.js';
 
-test('in the real window a request becomes a quotation, and closing keeps the last edit', async (t) => {
+test('in the real window a request becomes a stamped quotation, and closing keeps the last edit', async (t) => {
   const llm = await LlmPeer.start();
   t.after(() => llm.close());
   const app = await RealWindow.create(t);
@@ -21,6 +23,17 @@ test('in the real window a request becomes a quotation, and closing keeps the la
   const { page } = app;
   await page.evaluate(keepNotices);
 
+  await page.click('.nav-item[data-tab="us"]');
+  const base64 = officeFixture('picture.jpg').toString('base64');
+  await page.evaluate(chooseFile, {
+    inputId: 'cp-prof-stamp-in',
+    name: '직인.jpg',
+    type: 'image/jpeg',
+    base64,
+  });
+  await page.sees('.toast.ok', '이미지 등록·저장됨');
+
+  await page.click('.nav-item[data-tab="dashboard"]');
   await page.click('#btn-quick-new');
   await page.type('#new-customer-name', 'Nuri');
   await page.type('#new-request', '100 boxes and 200 stickers');
@@ -38,6 +51,13 @@ test('in the real window a request becomes a quotation, and closing keeps the la
   await page.sees('#qd-diff', '총액 240,000 → 300,000');
   await page.click('#qd-pdf-signed');
   await page.sees('.toast', 'HTML 로 저장됨');
+  const exported = await page.evaluate(
+    () =>
+      [...document.querySelectorAll('.toast-body')].find((body) => body.textContent.endsWith('.html'))
+        .textContent,
+  );
+  const { stampDataUrl } = (await app.invoke('company_profile_get')).ok;
+  assert.ok(app.home.read(exported).includes(stampDataUrl), 'the signed page carries the stamp');
 
   // WebDriver's own click would wait for the dialog that it opens.
   await page.evaluate(() => void setTimeout(() => document.getElementById('qd-delete').click(), 200));
