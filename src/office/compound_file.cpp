@@ -6,8 +6,8 @@
 #include <gsf/gsf.h>
 
 #include "base/crypto.h"
+#include "base/glib_ownership.h"
 #include "office/limits.h"
-#include "office/object_ptr.h"
 
 namespace office {
 namespace {
@@ -45,9 +45,9 @@ GType register_metered_input() {
                                        init_class, sizeof(MeteredInput), nullptr, GTypeFlags());
 }
 
-ObjectPtr<MeteredInput> make_input(std::string_view bytes) {
+Owned<MeteredInput> make_input(std::string_view bytes) {
   static const GType type = register_metered_input();
-  ObjectPtr<MeteredInput> input(static_cast<MeteredInput*>(g_object_new(type, nullptr)));
+  Owned<MeteredInput> input(static_cast<MeteredInput*>(g_object_new(type, nullptr)));
   input->bytes = crypto::raw(bytes);
   input->reads_left = MAX_READS_TO_OPEN;
   gsf_input_set_size(&input->base, static_cast<gsf_off_t>(bytes.size()));
@@ -58,14 +58,14 @@ ObjectPtr<MeteredInput> make_input(std::string_view bytes) {
 
 Result<std::string> read_compound_stream(std::string_view bytes, const char* name) {
   if (bytes.empty()) return fail("빈 파일입니다");
-  const ObjectPtr<MeteredInput> input = make_input(bytes);
+  const Owned<MeteredInput> input = make_input(bytes);
   ErrorSlot error;
-  const ObjectPtr<GsfInfile> container(gsf_infile_msole_new(&input->base, error.out()));
+  const Owned<GsfInfile> container(gsf_infile_msole_new(&input->base, error.out()));
   if (input->reads_left == 0) return fail_too_large();
   if (!container) return fail(error.message());
 
   input->reads_left = std::numeric_limits<size_t>::max();
-  const ObjectPtr<GsfInput> stream(gsf_infile_child_by_name(container.get(), name));
+  const Owned<GsfInput> stream(gsf_infile_child_by_name(container.get(), name));
   if (!stream) return fail("{} 없음", name);
   const auto size = static_cast<size_t>(gsf_input_size(stream.get()));
   if (size > bytes.size()) return fail("파일이 손상되었습니다");

@@ -3,9 +3,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "base/crypto.h"
+#include "base/glib_ownership.h"
 #include "office/image.h"
 #include "office/image_formats.h"
-#include "office/object_ptr.h"
 
 namespace office {
 namespace {
@@ -25,11 +25,11 @@ void note_rows(GdkPixbufLoader*, int /*left*/, int top, int /*width*/, int heigh
   *rows = std::max(*rows, top + height);
 }
 
-Result<ObjectPtr<GdkPixbuf>> load(const ImageFormat& format, std::string_view bytes) {
+Result<Owned<GdkPixbuf>> load(const ImageFormat& format, std::string_view bytes) {
   ErrorSlot error;
   Result<> size_verdict;
   int rows = 0;
-  const ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format.loader, error.out()));
+  const Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format.loader, error.out()));
   if (!loader) return fail(error.message());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(check_size), &size_verdict);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(note_rows), &rows);
@@ -43,7 +43,7 @@ Result<ObjectPtr<GdkPixbuf>> load(const ImageFormat& format, std::string_view by
   const bool lacks_rows = format.reports_rows && rows < gdk_pixbuf_get_height(pixbuf);
   if (lacks_rows || !format.is_whole(bytes)) return fail("파일이 중간에 끊겼습니다");
 
-  ObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+  Owned<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
   if (!upright) return fail("메모리가 부족합니다");
   return upright;
 }
@@ -67,7 +67,7 @@ Result<Image> decode_image(std::string_view bytes) {
 }
 
 Result<std::string> encode_png(const Image& image) {
-  const ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(
+  const Owned<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(
       image.pixels.get(), GDK_COLORSPACE_RGB, image.has_alpha(), 8, static_cast<int>(image.width),
       static_cast<int>(image.height), static_cast<int>(image.stride), nullptr, nullptr));
   const auto append = [](const gchar* piece, gsize size, GError**, gpointer png) -> gboolean {

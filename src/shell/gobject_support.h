@@ -1,18 +1,15 @@
-// GLib's ownership and signals in C++ terms.
+// GLib's strings and signals in C++ terms.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 
 #include <glib-object.h>
 
-namespace shell {
+#include "base/glib_ownership.h"
 
-/// One reference to a GObject.
-template <class T>
-using Owned = std::unique_ptr<T, std::integral_constant<decltype(&g_object_unref), g_object_unref>>;
+namespace shell {
 
 /// Copies and frees a string that GLib handed over; null gives the empty text.
 inline std::string take_string(char* owned) {

@@ -1,4 +1,4 @@
-// Ownership of what the libraries built on GLib hand out.
+// Ownership of what the libraries built on GLib hand out. Only for folders that link one of them.
 #pragma once
 
 #include <memory>
@@ -6,14 +6,13 @@
 
 #include <glib-object.h>
 
-namespace office {
-
-struct Unref {
+struct ObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
 };
 
+/// One reference to a GObject.
 template <class Object>
-using ObjectPtr = std::unique_ptr<Object, Unref>;
+using Owned = std::unique_ptr<Object, ObjectUnref>;
 
 /// Receives the error of one call.
 class ErrorSlot {
@@ -28,5 +27,3 @@ class ErrorSlot {
  private:
   GError* error_ = nullptr;
 };
-
-}  // namespace office
