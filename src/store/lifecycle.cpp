@@ -108,10 +108,15 @@ void sort_by_archived_at_desc(Records& records) {
 }
 
 std::string not_found_error(std::string_view collection, std::string_view id) {
-  return fmt::format("{} 없음: {}", collection == store::QUOTATIONS ? "견적" : collection, id);
+  return collection == store::QUOTATIONS ? quotation::not_found(id)
+                                         : fmt::format("{} 없음: {}", collection, id);
 }
 
 }  // namespace lifecycle
+
+std::string quotation::not_found(std::string_view id) {
+  return fmt::format("견적 없음: {}", id);
+}
 
 Result<> quotation::soft_delete(std::string_view id) {
   return lifecycle::mark(store::QUOTATIONS, id, {{"deletedAt", timestamp::local()}});

@@ -32,12 +32,15 @@ store::Records filter_archived(const store::Records& records);
 void sort_by_deleted_at_desc(store::Records& records);
 void sort_by_archived_at_desc(store::Records& records);
 
-/// "items 없음: x"; for a quotation "견적 없음: x".
+/// "items 없음: x"; for a quotation `quotation::not_found`.
 std::string not_found_error(std::string_view collection, std::string_view id);
 
 }  // namespace lifecycle
 
 namespace quotation {
+
+/// "견적 없음: x"
+std::string not_found(std::string_view id);
 
 /// Unlike the lifecycle's, it keeps `archivedAt`: restoring an archived quotation returns it to the archive.
 Result<> soft_delete(std::string_view id);
