@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "company/company_profile.h"
 #include "quotation/note_masking.h"
 #include "quotation/record.h"
 #include "quotation/totals.h"
@@ -43,6 +44,19 @@ std::string cover_text(const Json& quotation, const Json& customer) {
                      numbers::grouped(totals.total));
 }
 
+/// The sender as far as the company profile knows them, after an empty line; else nothing.
+std::string sign_off(const Json& profile) {
+  const auto value = [&](std::string_view key) { return text::trim(json::text_or(profile, key)); };
+  const auto own_or_company = [&](std::string_view own, std::string_view company) {
+    return value(value(own).empty() ? company : own);
+  };
+  std::vector<std::string_view> lines = {value("name"), value("contactName"),
+                                         own_or_company("contactPhone", "phone"),
+                                         own_or_company("contactEmail", "email")};
+  std::erase(lines, "");
+  return lines.empty() ? "" : "\n\n" + text::join(lines, "\n");
+}
+
 /// A mail program decodes the link before it writes the headers, where a line break would start a new one.
 std::string header_value(std::string value) {
   std::ranges::replace_if(value, [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -57,7 +71,7 @@ Mail compose_mail(const Json& quotation) {
   return {.to = std::string(text::trim(json::text_or(customer, "contactEmail"))),
           .subject =
               fmt::format("[견적서 송부] {} · v{}", json::text_or(quotation, "title"), version_of(quotation)),
-          .body = cover_text(quotation, customer)};
+          .body = cover_text(quotation, customer) + sign_off(company_profile::load())};
 }
 
 std::string mail_link(const Mail& mail) {

@@ -11,7 +11,7 @@ struct Mail {
   /// Empty when the customer has no address.
   std::string to;
   std::string subject;
-  /// The reply, the lines and the totals; never a cost or an unmasked note.
+  /// The reply, the lines, the totals and the sender; never a cost or an unmasked note.
   std::string body;
 };
 

@@ -34,6 +34,16 @@ TEST_F(Mail, OpensACoverTextWithoutInternalFigures) {
               ElementsAre("audit.quotation MAIL_COMPOSE: id=q, title=포장, to=kim@daehan.example"));
 }
 
+TEST_F(Mail, EndsWithTheSenderOfTheCompanyProfile) {
+  given("quotations", R"([{"id": "q"}])"_json);
+  app().ok("company_profile_set",
+           R"({"patch": {"name": "새봄", "contactName": " ", "phone": "031", "contactPhone": "010",
+                                                "email": "a@b.example"}})"_json);
+
+  EXPECT_THAT(json::text_or(app().ok("quotation_compose_mail", {{"id", "q"}}), "mailto"),
+              EndsWith(escape::url_component("합계: 0원\r\n\r\n새봄\r\n010\r\na@b.example")));
+}
+
 TEST_F(Mail, NoRecordTextAddsAField) {
   given("customers", R"([{"id": "c", "contactEmail": "a@b.example?bcc=x,y\nCc: z"}])"_json);
   given("quotations",
