@@ -19,6 +19,9 @@ constexpr size_t PREVIEW_CHARS = 80;
 /// A keyword with its figure. Each pattern works on what the one before it left.
 const std::vector<Regex>& cost_note_patterns() {
   static const std::vector<Regex> PATTERNS = {
+      // As people write it, "원가는 약 1만 2천원". First, since the next two would leave "만 2천원" standing.
+      Regex(R"((원가[는가]?|마진[은이]?)\s*+[:=]?\s*+(약\s*+)?₩?)"
+            R"(\d[\d,.]*+([십백천만억]++(\s*+\d[\d,.]*+)?){0,4}+\s*+(원|%)?)"),
       Regex(R"(원가\s*+[:=]?\s*+[\d,.]++\s*+(원|%)?)"),
       Regex(R"(마진\s*+[:=]?\s*+[\d,.]++\s*+(원|%)?)"),
       Regex(R"(수익율?\s*+[:=]?\s*+[\d,.]++\s*+%?)"),

@@ -10,7 +10,8 @@ using exports::mask_internal_note;
 TEST(NoteMasking, ReplacesAKeywordWithItsFigure) {
   for (const char* note :
        {"원가 12,000원", "마진 15%", "원가=1000", "수익 20", "Cost: 1200", "MARGIN 20 %", "markup 30%",
-        "profit rate: 12%", "마진율 37%", "마진률: 37", "수익률 37%", "이익율 37%", "이익률　３７%"}) {
+        "profit rate: 12%", "마진율 37%", "마진률: 37", "수익률 37%", "이익율 37%", "이익률　３７%",
+        "원가는 약 1만 2천원", "원가 1만 500원", "원가: ₩12,000", "마진은 30%"}) {
     EXPECT_EQ(mask_internal_note(note), "[내부]") << note;
   }
   EXPECT_EQ(mask_internal_note("원가: 1,000,000원 / 판매가 1,300,000원"), "[내부] / 판매가 1,300,000원");
