@@ -8,6 +8,7 @@
 #include "exports/html_supplier.h"
 #include "exports/labels.h"
 #include "exports/number_text.h"
+#include "exports/text_direction.h"
 #include "exports/texts.h"
 #include "quotation/record.h"
 #include "quotation/totals.h"
@@ -23,14 +24,15 @@ std::string amount_or_dash(std::optional<double> amount) {
   return amount ? format_thousands(*amount) : "-";
 }
 
-std::string item_row(size_t number, const Line& line) {
-  std::string item = html_escape(line.name);
-  if (!line.spec.empty()) item += fmt::format(R"( <span class="spec">{}</span>)", html_escape(line.spec));
+std::string item_row(size_t number, const Line& line, bool rtl) {
+  std::string item = running_text(line.name, rtl);
+  if (!line.spec.empty())
+    item += fmt::format(R"( <span class="spec">{}</span>)", running_text(line.spec, rtl));
   return fmt::format(
       texts::item_row_html, arg("number", number), arg("item", item), arg("qty", format_quantity(line.qty)),
       arg("unit", html_escape(line.unit)), arg("unit_price", amount_or_dash(line.unit_price)),
       arg("amount", amount_or_dash(line.stored_amount ? line.stored_amount : line.computed_amount())),
-      arg("note", html_escape(line.note)));
+      arg("note", running_text(line.note, rtl)));
 }
 
 /// One page in the making; each section is markup.
@@ -59,13 +61,14 @@ struct Page {
     const std::string_view text =
         json::text_or(quotation, "requestSummary", json::text_or(quotation, "summary"));
     if (text.empty()) return "";
-    return fmt::format(texts::summary_html, arg("label", label.summary), arg("summary", html_escape(text)));
+    return fmt::format(texts::summary_html, arg("label", label.summary),
+                       arg("summary", isolated_text(text, label.rtl)));
   }
 
   std::string items() const {
     std::string rows;
     for (size_t number = 1; const Line& line : read_lines(quotation, translation))
-      rows += item_row(number++, line);
+      rows += item_row(number++, line, label.rtl);
     return fmt::format(texts::items_html, arg("heading", label.line_items), arg("item", label.col_item),
                        arg("qty", label.col_qty), arg("unit", label.col_unit),
                        arg("unit_price", label.col_unit_price), arg("amount", label.col_amount),
@@ -83,8 +86,9 @@ struct Page {
 
   std::string terms() const {
     const auto term = [&](std::string_view key) {
-      return html_escape(
-          translated_text(json::member(quotation, "terms"), json::member(translation, "terms"), key));
+      return running_text(
+          translated_text(json::member(quotation, "terms"), json::member(translation, "terms"), key),
+          label.rtl);
     };
     return fmt::format(texts::terms_html, arg("heading", label.terms), arg("delivery_label", label.delivery),
                        arg("delivery", term("deliveryDate")), arg("payment_label", label.payment),
@@ -97,7 +101,7 @@ struct Page {
     const std::string_view text = json::text_or(translation, "reply", source);
     if (text.empty()) return "";
     return fmt::format(texts::reply_html, arg("heading", label.customer_reply),
-                       arg("reply", html_escape(text)));
+                       arg("reply", running_text(text, label.rtl)));
   }
 
   std::string preview_notice() const {
@@ -143,9 +147,9 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .lang = lang,
       .label = label,
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
-      .title = html_escape(translated_text(quotation, translated, "title")),
+      .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
       .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
-      .date = date ? html_escape(*date) : timestamp::format_local("%Y-%m-%d"),
+      .date = isolated_text(date ? std::string(*date) : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);
 }

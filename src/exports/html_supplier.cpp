@@ -2,6 +2,7 @@
 
 #include "base/escape.h"
 #include "base/text.h"
+#include "exports/text_direction.h"
 
 namespace exports {
 namespace {
@@ -36,11 +37,10 @@ std::string SupplierMarkup::details() const {
       join_present({field("phone", "T "), field("fax", "F "), field("email"), field("website")}, " · ");
   const std::string contact =
       field("contactName", labels_.contact, field("contactPhone", " (", ")") + field("contactEmail", " / "));
-  // After an Arabic label the groups of "123-45-67890" would be shown in reverse order.
-  const std::string number = labels_.rtl ? field("bizRegNo", "<bdi>", "</bdi>") : field("bizRegNo");
+  const std::string number = isolated_text(value("bizRegNo"), labels_.rtl);
+  const std::string address = isolated_text(value("address"), labels_.rtl);
   const std::string lines = join_present(
-      {wrap_present(labels_.biz_reg, number), field("ceo", labels_.ceo), field("address"), channels, contact},
-      "<br>");
+      {wrap_present(labels_.biz_reg, number), field("ceo", labels_.ceo), address, channels, contact}, "<br>");
   return wrap_present(R"(<div style="font-size:11px;color:#64748b;margin-top:4px;line-height:1.55">)", lines,
                       "</div>");
 }
@@ -60,9 +60,13 @@ std::string SupplierMarkup::signer_line() const {
                      signature);
 }
 
+std::string_view SupplierMarkup::value(std::string_view key) const {
+  return text::trim(json::text_or(profile_, key));
+}
+
 std::string SupplierMarkup::field(std::string_view key, std::string_view before,
                                   std::string_view after) const {
-  return wrap_present(before, escape::html(text::trim(json::text_or(profile_, key))), after);
+  return wrap_present(before, escape::html(value(key)), after);
 }
 
 std::string SupplierMarkup::image(std::string_view key, std::string_view css_class,

@@ -27,7 +27,9 @@ class SupplierMarkup {
   std::string signer_line() const;
 
  private:
-  /// The profile's text, trimmed and escaped, between `before` and `after`; nothing at all when it is blank.
+  /// The profile's text, trimmed but not yet markup.
+  std::string_view value(std::string_view key) const;
+  /// The same escaped, between `before` and `after`; nothing at all when it is blank.
   std::string field(std::string_view key, std::string_view before = "", std::string_view after = "") const;
   std::string image(std::string_view key, std::string_view css_class, std::string_view alt) const;
 

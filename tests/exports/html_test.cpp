@@ -93,6 +93,16 @@ TEST(Html, SignedPageCarriesTheProfile) {
   EXPECT_THAT(page_of(sample_quotation(), true), Not(HasSubstr("010-77")));
 }
 
+TEST(Html, DatesAndSizesKeepTheirOrderFromRightToLeft) {
+  const Json translation = {{"reply", "حتى 2027-01-15، مقاس 50cm × 1.5m، عدد 1,200، هاتف +82 10-1234 <"}};
+  const std::string page = page_of(sample_quotation(), true, "ar", translation);
+  EXPECT_THAT(page,
+              HasSubstr("حتى &lrm;2027-01-15، مقاس &lrm;50cm × 1.5m، عدد 1,200، هاتف &lrm;+82 10-1234 &lt;"));
+  EXPECT_THAT(page, HasSubstr("<bdi>2025-03-04</bdi>"));
+  EXPECT_THAT(page_of(sample_quotation(), true, "en", translation),
+              Not(testing::ContainsRegex("&lrm;|<bdi>")));
+}
+
 TEST(Html, TranslationReplacesTextsByPosition) {
   const Json translation = {{"title", ""},
                             {"reply", "Hello"},
@@ -127,7 +137,8 @@ TEST(Html, NoOutsideTextBecomesMarkup) {
   quotation["terms"] = all({"deliveryDate", "paymentTerms", "validUntil"});
 
   for (const std::string& page :
-       {page_of(quotation, true, "ko", Json(), all({"name"})), page_of(quotation, true, evil, quotation)}) {
+       {page_of(quotation, true, "ko", Json(), all({"name"})), page_of(quotation, true, evil, quotation),
+        page_of(quotation, true, "ar", quotation)}) {
     EXPECT_THAT(page, Not(HasSubstr("<x>")));
     EXPECT_THAT(page, HasSubstr("<title>&quot;&#39;&gt;&lt;x&gt;&amp;{}</title>"));
   }

@@ -1,0 +1,18 @@
+// Outside text as markup for a page of either direction.
+//
+// Left alone on a right-to-left page, a browser shows 2026-12-26 as 26-12-2026, a box of 500×400 as 400×500
+// and "(주)한빛 Co." as ".한빛 Co(주)". On a left-to-right page both functions only escape.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace exports {
+
+/// For text in the page's language: the dates, sizes and telephone numbers in it keep their order.
+std::string running_text(std::string_view raw, bool rtl);
+
+/// For text that is never translated: it keeps its own direction as a whole.
+std::string isolated_text(std::string_view raw, bool rtl);
+
+}  // namespace exports
