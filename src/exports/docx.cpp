@@ -76,7 +76,7 @@ Row total_row(double supply) {
 }
 
 Table items_table(const Json& quotation) {
-  Table table = {.column_widths = {520, 1950, 1550, 780, 650, 1620, 1530, 1600},
+  Table table = {.column_widths = {520, 1880, 1500, 780, 650, 1620, 1700, 1550},
                  .rows = {head_row()},
                  .has_header = true};
   for (const Line& line : read_lines(quotation)) table.rows.push_back(line_row(table.rows.size(), line));

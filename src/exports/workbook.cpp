@@ -125,6 +125,10 @@ void Workbook::set_height(std::uint32_t row, double points) {
   worksheet_set_row(sheet_, row - 1, height, nullptr);
 }
 
+void Workbook::repeat_on_pages(std::uint32_t row) {
+  worksheet_repeat_rows(sheet_, row - 1, row - 1);
+}
+
 void Workbook::write(CellRange range, std::string_view text, const CellStyle& style) {
   const bool joins = range.last_column != range.column && lines_needed(range, text, style) > 1;
   std::ignore = joins ? merge(range, text, style) : write_fitted(range, text, style);

@@ -59,6 +59,9 @@ class Workbook {
   /// A row only ever grows.
   void set_height(std::uint32_t row, double points);
 
+  /// Prints the row again at the top of every later page.
+  void repeat_on_pages(std::uint32_t row);
+
   /// Writes into the range's first cell; the text may run on over the rest, which the caller leaves empty. A
   /// text longer than a cell can hold is left out.
   void write(CellRange range, std::string_view text, const CellStyle& style = {});

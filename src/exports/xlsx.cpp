@@ -94,6 +94,7 @@ Row write_table(Workbook& sheet, const Json& quotation) {
   for (char column = 'A'; const std::string_view head : form::COLUMN_HEADS)
     sheet.write({HEAD_ROW, column++}, head, style::HEADER);
   sheet.set_height(HEAD_ROW, 22);
+  sheet.repeat_on_pages(HEAD_ROW);
 
   Row row = HEAD_ROW + 1;
   for (const Line& line : read_lines(quotation)) write_line(sheet, row++, line);
