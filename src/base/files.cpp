@@ -11,7 +11,6 @@
 #include <sys/uio.h>
 
 #include "base/descriptor.h"
-#include "base/file_names.h"
 #include "base/json.h"
 #include "base/text.h"
 #include "base/timestamp.h"
@@ -162,6 +161,15 @@ Result<fs::path> set_aside(const fs::path& path) {
     target = fmt::format("{}-{}", stem, copy);
   if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error());
   return target;
+}
+
+std::string fit_name(std::string_view head, std::string_view tail) {
+  size_t kept = 0;
+  for (size_t at = 0; at < head.size(); kept = at) {
+    text::next_char(head, at);
+    if (at + tail.size() > NAME_MAX) break;
+  }
+  return std::string(head.substr(0, kept)).append(tail);
 }
 
 std::string display(const fs::path& path) {

@@ -43,6 +43,10 @@ Result<> create_folders(const fs::path& folder);
 /// Returns that name.
 Result<fs::path> set_aside(const fs::path& path);
 
+/// `head` followed by `tail`, with as many characters taken off the end of `head` as it takes for the name to
+/// fit into the file system's 255 bytes.
+std::string fit_name(std::string_view head, std::string_view tail = "");
+
 /// The path for the page or a log, with U+FFFD for bytes that are not UTF-8.
 std::string display(const fs::path& path);
 

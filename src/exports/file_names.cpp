@@ -1,9 +1,9 @@
 #include "exports/file_names.h"
 
-#include "base/file_names.h"
 #include "base/json.h"
 #include "base/text.h"
 #include "exports/content.h"
+#include "exports/labels.h"
 #include "platform/folders.h"
 #include "quotation/record.h"
 
@@ -41,7 +41,10 @@ std::string_view page_suffix(bool is_signed) {
 }
 
 std::string page_suffix(bool is_signed, std::string_view lang) {
-  const std::string code = text::replace_all(sanitize_file_name(lang), "-", "_");
+  std::string code = sanitize_file_name(lang);
+  // "ko " is another language than "ko", and its page must not replace the Korean one.
+  if (code != lang && is_document_language(code)) code += '_';
+  code = text::replace_all(code, "-", "_");
   return fmt::format("{}_{}", page_suffix(is_signed), text::first_chars(code, MAX_LANGUAGE_CHARS));
 }
 

@@ -1,7 +1,5 @@
 #include "exports/flow.h"
 
-#include <algorithm>
-
 #include "base/json.h"
 #include "base/text.h"
 #include "core/config.h"
@@ -119,7 +117,7 @@ Result<Json> export_quotation(platform::Desktop& desktop, std::string_view id, s
 
 Result<Json> export_quotation_pdf_lang(platform::Desktop& desktop, std::string_view id, std::string_view lang,
                                        bool is_signed) {
-  if (std::ranges::find(LANGUAGES, lang) == LANGUAGES.end())
+  if (!exports::is_document_language(lang))
     return fail(R"(지원하지 않는 언어: {} (지원: ["{}"]))", lang, text::join(LANGUAGES, R"(", ")"));
 
   const Source source = TRY(load_source(id));

@@ -1,6 +1,7 @@
 // The fixed texts of the printable page, in each of its languages. They are kept in texts/labels.json.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace exports {
 /// The languages that the user may choose from, in the order in which they are offered.
 inline constexpr std::array<std::string_view, 10> LANGUAGES = {"ko", "en", "ja", "zh-CN", "vi",
                                                                "hi", "ar", "tr", "fr",    "ms"};
+
+inline bool is_document_language(std::string_view code) {
+  return std::ranges::find(LANGUAGES, code) != LANGUAGES.end();
+}
 
 /// The language in which quotations are written and stored.
 inline constexpr std::string_view KOREAN = "ko";

@@ -40,7 +40,10 @@ std::string in_foreign_words(std::string_view korean) {
 
 PeerAnswer translate(const ChatCall& call) {
   Json texts = json::parse(in_foreign_words(call.user())).value();
-  texts["title"] = "Title in " + texts["targetCode"].get<std::string>();
+  const auto code = texts["targetCode"].get<std::string>();
+  // The translator cannot see the labels, and has its own list of the names.
+  EXPECT_EQ(texts["targetLanguage"], exports::labels::for_lang(code).lang_name);
+  texts["title"] = "Title in " + code;
   return chat_json(texts);
 }
 
@@ -148,6 +151,7 @@ TEST(Exports, ChoosesThePagesByTheCustomersLanguage) {
                         {"", {"ko"}, "_preview_ko.html"},
                         {"en", {"ko", "en"}, "_preview_en.html"},
                         {"ja", {"ko", "en", "ja"}, "_preview_ja.html"},
+                        {"ko ", {"ko", "en", "ko "}, "_preview_ko_.html"},
                         {"/../de", {"ko", "en", "/../de"}, "_preview_..de.html"}};
   ChatPeer llm(translate);
   llm.configure();
@@ -161,6 +165,7 @@ TEST(Exports, ChoosesThePagesByTheCustomersLanguage) {
     EXPECT_THAT(answer["files"], SizeIs(languages.size()));
     EXPECT_EQ(answer["files"].back(), (Json{{"lang", languages.back()}, {"path", exported(last_file)}}));
     EXPECT_TRUE(fs::exists(exported(last_file)));
+    EXPECT_THAT(read_file(exported("_preview_ko.html")), HasSubstr(R"(<html lang="ko">)"));
     EXPECT_THAT(app.opened(), ElementsAre(exported("_preview_ko.html")));
     EXPECT_THAT(app.audit(), SizeIs(languages.size() - 1));
     EXPECT_THAT(json::member(app.ok("quotation_find", SAMPLE), "translations"), SizeIs(languages.size() - 1));
