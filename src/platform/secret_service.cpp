@@ -8,10 +8,18 @@
 
 #include <libsecret/secret.h>
 
+#include "base/trace.h"
+
 namespace secret_service {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr trace::Target TRACE("tallydesk_lib::credentials");
+
 constexpr std::chrono::seconds PATIENCE(2);
+/// One command may open several secrets, on the window's thread, and would wait anew for each.
+constexpr std::chrono::seconds REST_AFTER_SILENCE(10);
 
 const SecretSchema SCHEMA{.name = "tallydesk.VaultKey",
                           .flags = SECRET_SCHEMA_NONE,
@@ -19,10 +27,13 @@ const SecretSchema SCHEMA{.name = "tallydesk.VaultKey",
 
 std::mutex mutex;
 std::map<std::string, std::string> remembered;
+Clock::time_point resting_until;
 
 /// Runs one call of libsecret, which left to itself waits 25 s for a service that never starts.
 template <class Call>
 Result<> within_patience(Call call) {
+  if (Clock::now() < resting_until) return fail("키링이 응답하지 않습니다");
+
   g_autoptr(GCancellable) cancellable = g_cancellable_new();
   g_autoptr(GError) error = nullptr;
   std::promise<void> returned;
@@ -31,6 +42,10 @@ Result<> within_patience(Call call) {
   });
   call(cancellable, &error);
   returned.set_value();
+  if (g_cancellable_is_cancelled(cancellable)) {
+    TRACE.warn("the keyring does not answer");
+    resting_until = Clock::now() + REST_AFTER_SILENCE;
+  }
   if (error) return fail(error->message);
   return {};
 }

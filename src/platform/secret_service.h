@@ -1,5 +1,6 @@
-// The program's entries in the desktop's keyring. Each call blocks, and fails after 2 s without an answer.
-// Entries that were read or added are remembered, so the keyring is asked once for each.
+// The program's entries in the desktop's keyring. Each call blocks, and fails after 2 s without an answer;
+// for a short while after that, calls fail at once. Entries that were read or added are remembered, so the
+// keyring is asked once for each.
 #pragma once
 
 #include <optional>

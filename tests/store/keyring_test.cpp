@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/regex.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
 #include "support/testing.h"
@@ -106,6 +107,20 @@ TEST_F(Keyring, ThatNeverAnswersIsPassedOver) {
   store_secret(bus.options());
   EXPECT_TRUE(fs::exists(key_file));
   EXPECT_TRUE(opens({}));
+}
+
+TEST_F(Keyring, ThatNeverAnswersIsNotWaitedForOncePerSecret) {
+  ASSERT_TRUE(stores_in_keyring(SessionBus(UNLOCKED_KEYRING)));
+  const fs::path vault_file = local_folder() / "credentials.json";
+  Json vault = read_json(vault_file);
+  for (const char* key : {"llm.openai.tokens", "llm.openrouter.apiKey", "llm.velmont.apiKey"})
+    vault[key] = vault.at("llm.openai.apiKey");
+  write_file(vault_file, json::pretty(vault));
+
+  const SessionBus bus;
+  Driver app(bus.options());
+  for (const Json& provider : app.ok("llm_list_providers")) EXPECT_EQ(provider.at("hasAnyKey"), false);
+  EXPECT_THAT(Regex("the keyring does not answer").find_all(app.trace()), SizeIs(1));
 }
 
 }  // namespace
