@@ -1,5 +1,7 @@
 #include "base/json_writer.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "base/json.h"
@@ -8,16 +10,29 @@
 namespace json {
 namespace {
 
-bool stands_as_it_is(std::string_view text) {
-  bool ascii = true;
-  for (const unsigned char byte : text) {
-    if (byte < ' ' || byte == '"' || byte == '\\') return false;
-    ascii &= byte < 0x80;
+/// The letter that follows the backslash, or 0 for a byte that is written some other way.
+char escape_letter(char byte) {
+  switch (byte) {
+    case '"':
+    case '\\':
+      return byte;
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
   }
-  return ascii || text::is_utf8(text);
 }
 
-/// Writes the common cases itself, and leaves escapes and fractions to the library.
+/// Prices and quantities mostly are. The library gives larger ones an exponent, and zero its sign.
+bool is_plain_whole(double number) {
+  return std::abs(number) < 1e15 && number == std::trunc(number) && (number != 0 || !std::signbit(number));
+}
+
+/// Writes the common cases itself, and leaves fractions, rare escapes and faulty text to the library.
 struct Writer {
   std::string& out;
   bool pretty;
@@ -35,6 +50,8 @@ struct Writer {
         return write_whole(value.get<std::int64_t>());
       case number_unsigned:
         return write_whole(value.get<std::uint64_t>());
+      case number_float:
+        return write_float(value.get<double>());
       case boolean:
         out += value.get<bool>() ? "true" : "false";
         return;
@@ -73,10 +90,34 @@ struct Writer {
   }
 
   void write_text(const std::string& text) {
-    if (!stands_as_it_is(text)) return write_by_library(text);
+    const size_t start = out.size();
+    if (write_common_text(text)) return;
+    out.resize(start);
+    write_by_library(text);
+  }
+
+  /// Gives up, having written part of it, on a text that needs the library.
+  bool write_common_text(std::string_view text) {
     out += '"';
-    out += text;
-    out += '"';
+    bool ascii = true;
+    size_t copied = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+      const unsigned char byte = text[at];
+      ascii &= byte < 0x80;
+      if (byte >= ' ' && byte != '"' && byte != '\\') continue;
+      const char letter = escape_letter(text[at]);
+      if (letter == 0) return false;
+      out.append(text, copied, at - copied).append({'\\', letter});
+      copied = at + 1;
+    }
+    out.append(text, copied) += '"';
+    return ascii || text::is_utf8(text);
+  }
+
+  void write_float(double number) {
+    if (!is_plain_whole(number)) return write_by_library(number);
+    write_whole(static_cast<std::int64_t>(number));
+    out += ".0";
   }
 
   void write_whole(std::integral auto number) {

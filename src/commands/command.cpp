@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "base/json_writer.h"
+
 namespace commands::detail {
 namespace {
 
@@ -72,7 +74,10 @@ std::string Answer::of(const store::Record& record) {
 
 std::string Answer::of(const store::Records& records) {
   std::string list = "[";
-  for (const store::Record& record : records) list.append(list.size() > 1 ? "," : "").append(of(record));
+  for (const store::Record& record : records) {
+    if (list.size() > 1) list += ',';
+    json::append_compact(list, *record);
+  }
   list += ']';
   return list;
 }
