@@ -1,7 +1,7 @@
 // What a row of the command table is made of.
 //
-//     row("customer_find", Mode::Sync, {"id"}, [](const std::string& id) { return
-//     store::find_by_id(CUSTOMERS, id); })
+//     row("customer_find", Mode::Sync, {"id"},
+//         [](const std::string& id) { return store::find_by_id(CUSTOMERS, id); })
 //
 // The body's parameter types say how the keys are read, in order: std::string, bool, std::uint32_t,
 // std::uint64_t, std::vector<std::string>, Json (any value), or std::optional of one of them (absent or null

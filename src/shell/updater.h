@@ -1,8 +1,8 @@
 // Replacing the program with a newer, signed one. The feed is latest.json:
 //
 //     {"version": "1.3.0", "notes": "…", "pub_date": "…",
-//      "platforms": {"linux-x86_64": {"url": "<the new executable>", "signature": "<its minisign
-//      signature>"}}}
+//      "platforms": {"linux-x86_64": {"url": "<the new executable>",
+//                                     "signature": "<its minisign signature>"}}}
 #pragma once
 
 #include <mutex>
