@@ -50,7 +50,7 @@ function explanationMarkup(label, { explanation, raw }) {
 function edgeRow({ arrow, relation, otherLabel, tag }) {
   const name = tag || 'EXTRACTED';
   const tone = `gr-edge-${name.toLowerCase()}`;
-  return html`<div class="gr-edge-item">
+  return html`<div class="km-relation gr-edge-item">
     <span class="gr-edge-arrow ${tone}">${arrow}</span> <span class="hint">${relation || '(?)'}</span>
     <button class="km-keyword gr-edge-node">${otherLabel}</button>
     <span class="gr-edge-tag ${tone}">${name}</span>

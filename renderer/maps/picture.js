@@ -1,8 +1,8 @@
 // The graph as a picture: its best-connected keywords as circles, sized by degree and coloured by kind.
-import { all, onActivate } from '../shared/dom.js';
+import { all, on, onActivate } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { colourOf, kindOf } from './kinds.js';
-import { LABEL_DROP, LABEL_GAP, LABEL_SIZE, labelSizeAt, labelsWithRoom } from './labels.js';
+import { HUB_COUNT, LABEL_DROP, LABEL_GAP, LABEL_SIZE, labelSizeAt, placeLabels } from './labels.js';
 import { layOut } from './layout.js';
 import { byDegree, edgesAmong } from './subgraph.js';
 import { Viewport } from './viewport.js';
@@ -42,6 +42,7 @@ export class Picture {
   #look;
   #viewport;
   #nodes = [];
+  #size = {};
 
   /** `onPick(label)` is called for a click on a keyword; for `controls` see Viewport. */
   constructor({ host, controls, look, onPick }) {
@@ -50,6 +51,9 @@ export class Picture {
     const onZoom = (zoom) => this.#fitLabels(zoom);
     this.#viewport = new Viewport({ host, controls, maxZoom: look.maxZoom, onZoom });
     onActivate(host, '.km-node', (group) => this.#viewport.suppressesClicks || onPick(group.dataset.label));
+    for (const type of ['mouseover', 'mouseleave', 'focusin', 'focusout']) {
+      on(host, type, () => this.#raiseLabels());
+    }
   }
 
   /** Draws the result of `subgraphOf`. */
@@ -68,11 +72,13 @@ export class Picture {
       { ...size, ...look.forces },
     );
     this.#nodes = nodes;
+    this.#size = size;
     render(
       this.#host,
       html`<svg class="km-picture" width="100%" height="${size.height}" preserveAspectRatio="xMidYMid meet"
         role="group" aria-label="지식맵">
         ${edges.map((edge) => edgeMarkup(edge, look))}${nodes.map((node) => nodeMarkup(node, look))}
+        <g class="km-raised" aria-hidden="true"></g>
       </svg>`,
     );
     this.#viewport.attach(this.#host.firstElementChild, size);
@@ -81,6 +87,7 @@ export class Picture {
   /** Marks that keyword, if it is drawn, and no other. */
   select(label) {
     for (const group of this.#groups()) group.classList.toggle('selected', group.dataset.label === label);
+    this.#raiseLabels();
   }
 
   centreOn(label) {
@@ -94,11 +101,25 @@ export class Picture {
 
   #fitLabels(zoom) {
     const size = labelSizeAt(zoom);
-    const hasRoom = labelsWithRoom(this.#nodes, size);
+    const places = placeLabels(this.#nodes, size, this.#size);
     this.#groups().forEach((group, index) => {
-      group.classList.toggle('crowded', !hasRoom[index]);
-      group.lastElementChild.setAttribute('font-size', size);
+      const { dx, dy, fits } = places[index];
+      group.classList.toggle('crowded', !fits);
+      for (const [name, value] of Object.entries({ dx, dy, 'font-size': size })) {
+        group.lastElementChild.setAttribute(name, value);
+      }
     });
+    this.#raiseLabels();
+  }
+
+  /** SVG paints in document order, so the labels that nothing may cover are repeated at its end. */
+  #raiseLabels() {
+    const hubs = this.#groups()
+      .slice(0, HUB_COUNT)
+      .filter((group) => !group.matches('.crowded'));
+    const pointedAt = all('.km-node:is(:hover, :focus-visible, .selected)', this.#host);
+    const labels = [...hubs, ...pointedAt].map((group) => group.lastElementChild.cloneNode(true));
+    this.#host.querySelector('.km-raised')?.replaceChildren(...labels);
   }
 }
 

@@ -31,7 +31,7 @@ function paragraphMarkup(text, related) {
 function relationsMarkup(arrow, name, relations) {
   const entry = ({ otherLabel, relation }) =>
     otherLabel
-      ? [link(otherLabel), relation && ` (${relation})`]
+      ? html`<span>${link(otherLabel)}${relation && ` (${relation})`}</span>`
       : html`<i title="${name} 노드 정보 누락">⚠ ${relation || '?'}</i>`;
   const entries = joined(relations.map(entry), ' · ');
   return (
