@@ -1,4 +1,5 @@
 // The folded panel in which the user checks facts against the knowledge map while writing.
+import { jumpToExplain } from '../graph/graph.js';
 import { customerName } from '../quotation/customers.js';
 import { appendLine } from '../quotation/lines.js';
 import { byId, delegate, hide, on, onClick, onEnterKey, setText, setVisible, show } from '../shared/dom.js';
@@ -13,7 +14,6 @@ import { tabChanged } from './tab-bar.js';
 import { NO_TAB_MESSAGE } from './tabs.js';
 
 const FALLBACK_NOTICE = '⚠ 직접 매칭 없음 — 주요 엔티티 기반 응답:\n\n';
-const EXPLAIN_DELAY_MS = 200;
 
 let edges = [];
 let latestQuestion = 0;
@@ -85,12 +85,10 @@ function addAsLine(edge) {
   showToast({ title: '✓ 품목 추가됨', body: line.name + price, ttl: 2500 });
 }
 
-function explain(label) {
-  switchTab('graph');
-  setTimeout(() => {
-    byId('gr-explain-node').value = label;
-    byId('gr-explain-go').click();
-  }, EXPLAIN_DELAY_MS);
+async function explain(label) {
+  // Until the screen has filled itself, the explanation's place on it is not known.
+  await switchTab('graph');
+  await jumpToExplain(label);
 }
 
 on('nq-customer-only', 'change', refreshScopeTag);
