@@ -52,15 +52,21 @@ void ask_destination(GtkWindow* window, WebKitDownload* started, const char* sug
   });
 }
 
+void report_failure(GtkWindow* window, WebKitDownload* download, const GError* error) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  // WebKit's own text for a file that it cannot create is "Load request cancelled".
+  const char* path = webkit_download_get_destination(download);
+  const std::string reason = path ? fmt::format("파일을 쓸 수 없습니다.\n{}", path) : error->message;
+  dialogs::message(window, "저장 실패: " + reason, [](bool) {});
+}
+
 void watch_download(GtkWindow* window, WebKitDownload* download) {
   on_signal(download, "decide-destination", [window, download](const char* suggested_name) {
     ask_destination(window, download, suggested_name);
     return true;
   });
-  on_signal(download, "failed", [window](GError* error) {
-    if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
-    dialogs::message(window, fmt::format("저장 실패: {}", error->message), [](bool) {});
-  });
+  on_signal(download, "failed",
+            [window, download](GError* error) { report_failure(window, download, error); });
 }
 
 }  // namespace
