@@ -1,4 +1,6 @@
 // Records and page helpers for the tests of the quotation screens.
+import assert from 'node:assert/strict';
+
 import { eventually } from './eventually.js';
 import { openApp } from './open-app.js';
 
@@ -79,6 +81,9 @@ export const cell = (app, row, field) =>
 
 export const textsOf = async (app, selector) =>
   (await app.page.locator(selector).allInnerTexts()).map((text) => text.replace(/\s+/g, ' ').trim());
+
+export const seesTexts = (app, selector, texts) =>
+  eventually(async () => assert.deepEqual(await textsOf(app, selector), texts));
 
 export const seesAlert = (app, text) => eventually(() => app.alerts.includes(text));
 

@@ -1,0 +1,94 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { splitAtLinks } from '../../renderer/maps/wiki-links.js';
+import { eventually } from '../support/eventually.js';
+import { collectionsOf, edge, node } from '../support/knowledge-graph.js';
+import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
+import { freezeTimers, openAppWith, seesTexts, textsOf } from '../support/quotations.js';
+
+async function openWiki(t, graph, prepare) {
+  const app = await openAppWith(t, collectionsOf(graph));
+  app.llm.answerAlways(() => '설명입니다.');
+  prepare(app);
+  await app.goTo('us', 'knowledge');
+  await app.page.click('#us-km-view [data-view="wiki"]');
+  return app;
+}
+
+test('finds the links in an article', () => {
+  const related = ['친환경 단상자', '친환경 단상자 소형', 'C++ Lab', 'Carton', '금박'];
+  for (const [text, linked] of [
+    ['친환경 단상자를 금박으로', '<친환경 단상자>를 금박으로'],
+    ['친환경 단상자 소형은', '<친환경 단상자 소형>은'],
+    ['[[새 친환경 단상자]]와 [[금박]]', '<새 친환경 단상자>와 <금박>'],
+    ['Cartons, Carton은 C++ Lab', 'Cartons, <Carton>은 <C++ Lab>'],
+  ]) {
+    const parts = splitAtLinks(text, related).map((part) => (part.label ? `<${part.label}>` : part));
+    assert.equal(parts.join(''), linked);
+  }
+});
+
+test('articles are written five at a time and kept until the inputs change', async (t) => {
+  const nodes = [...Array.from({ length: 12 }, (_, index) => node(`회사 ${index}`)), node('4500원')];
+  const waiting = [];
+  const app = await openWiki(t, { nodes, edges: [edge(nodes[11], nodes[12])] }, (opened) =>
+    opened.intercept('graph_explain', async ({ node: label }, proceed) => {
+      await new Promise((release) => waiting.push(release));
+      if (label === '회사 3') throw new Error('과부하');
+      return proceed();
+    }),
+  );
+  const { page } = app;
+  for (const [done, batch] of [
+    [0, 5],
+    [5, 5],
+    [10, 2],
+  ]) {
+    await app.sees('.km-wiki-count', `${done} / 12`);
+    await eventually(() => waiting.length === batch);
+    assert.equal(await page.locator('#us-km-wiki article').count(), done);
+    for (const release of waiting.splice(0)) release();
+  }
+  await app.sees('#us-km-status', /^12개 노드$/);
+  assert.equal((await textsOf(app, '#us-km-wiki h3'))[0], '🏢 회사 11 1 연결');
+
+  await app.goTo('us', 'knowledge');
+  await app.sees('#us-km-status', '12개 노드 (캐시)');
+  await app.sees('#km-wiki-회사_3', /⚠ 재시도 필요\s+\(설명 fetch 실패\)/);
+  assert.equal(app.callsOf('graph_explain').length, 12);
+
+  app.intercept('graph_explain', (_, proceed) => proceed());
+  await page.click('.km-wiki-regenerate');
+  await app.sees('#km-wiki-회사_3', '설명입니다.');
+  await page.click('.km-wiki-values');
+  await app.sees('#us-km-status', /^13개 노드$/);
+
+  await page.evaluate(() => (sessionStorage.usKmWikiCache = '[{"label": 1}]'));
+  await page.click('#us-km-search-btn');
+  await eventually(() => app.callsOf('graph_explain').length === 12 + 12 + 13 + 13);
+  await page.fill('#us-km-search', '회사 1');
+  await page.click('#us-km-search-btn');
+  await app.sees('#us-km-status', /^3개 노드$/);
+});
+
+test('a link leads to its article, or else to the panel', async (t) => {
+  const [lab, hostile, box] = [node('R&D 센터'), node(HOSTILE_TEXT), node('무광 단상자', 'product')];
+  const edges = [edge(hostile, lab, { relation: HOSTILE_TEXT }), edge(hostile, box)];
+  const app = await openWiki(t, { nodes: [lab, hostile, box], edges }, ({ llm }) =>
+    llm.answerAlways(() => `[[R&D 센터]]에서\n${HOSTILE_TEXT}\n\n만듭니다.`),
+  );
+  await app.sees('#us-km-status', '2개 노드');
+  await seesTexts(app, '.km-wiki-relations', [
+    `→ 연관 (2): R&D 센터 (${HOSTILE_TEXT}) · 무광 단상자 (거래)`,
+    `← 참조 (1): ${HOSTILE_TEXT} (${HOSTILE_TEXT})`,
+  ]);
+  await seesTexts(app, '#km-wiki-R_D_센터 p', [`R&D 센터에서 ${HOSTILE_TEXT}`, '만듭니다.']);
+
+  await freezeTimers(app);
+  await app.page.click('.km-wiki-link[data-label="R_D_센터"] >> nth=0');
+  await app.sees('#km-wiki-R_D_센터.highlighted');
+  await app.page.click('.km-wiki-link[data-label="무광_단상자"]');
+  await app.sees('#us-km-panel h3', '무광 단상자');
+  await assertNoInjectedMarkup(app);
+});
