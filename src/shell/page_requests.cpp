@@ -2,11 +2,14 @@
 
 #include <fmt/core.h>
 
+#include "base/trace.h"
 #include "shell/dialogs.h"
 #include "shell/gobject_support.h"
 
 namespace shell {
 namespace {
+
+constexpr trace::Target TRACE("tallydesk_lib::shell");
 
 /// The page waits until the dialog is closed. WebKit's own boxes would show the page's address as their
 /// title.
@@ -54,6 +57,7 @@ void ask_destination(GtkWindow* window, WebKitDownload* started, const char* sug
 
 void report_failure(GtkWindow* window, WebKitDownload* download, const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  TRACE.warn("a download failed: {}", error->message);
   // WebKit's own text for a file that it cannot create is "Load request cancelled".
   const char* path = webkit_download_get_destination(download);
   const std::string reason = path ? fmt::format("파일을 쓸 수 없습니다.\n{}", path) : error->message;

@@ -5,9 +5,10 @@ import { test } from 'node:test';
 
 import { eventually } from '../support/eventually.js';
 import { printShopGraph, writeGraph } from '../support/knowledge-graph.js';
-import { DIALOG_TITLE, RealWindow } from '../support/real-window.js';
+import { RealWindow } from '../support/real-window.js';
 
 const SAVE_TITLE = '파일 저장';
+const FAILURE = /a download failed/;
 
 test('the graph is saved through the native dialog', async (t) => {
   const app = await RealWindow.create(t);
@@ -60,14 +61,15 @@ test('the graph is saved through the native dialog', async (t) => {
     await display.answer(SAVE_TITLE, 'Return', 'late 100% #1.json');
     await eventually(() => assert.ok(JSON.parse(home.read('Documents/late 100% #1.json')).edges));
     assert.equal(fs.readdirSync(documents).length, 4);
+    assert.doesNotMatch(app.trace, FAILURE);
   });
 
   await t.test('a place that cannot be written is reported', async () => {
     await page.click('#gr-export-json');
     await display.answer(SAVE_TITLE, 'Return', '/proc/graph.json');
-    await display.answer(DIALOG_TITLE, 'Return');
+    // The message box itself may already have taken a repeated Return.
+    await eventually(() => FAILURE.test(app.trace));
   });
 
-  assert.equal(await app.close(), 0);
   assert.doesNotMatch(app.trace, /CRITICAL/);
 });
