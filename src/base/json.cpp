@@ -166,6 +166,12 @@ std::vector<std::string> texts(const Json& object, std::string_view key) {
   return found;
 }
 
+Json pick(const Json& object, std::initializer_list<std::string_view> keys) {
+  Json picked = Json::object();
+  for (const std::string_view key : keys) picked[key] = member(object, key);
+  return picked;
+}
+
 std::string invalid_type(const Json& found, std::string_view expected) {
   // A string is not quoted: it may be a key sent under the wrong name.
   std::string description = "null";

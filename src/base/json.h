@@ -66,6 +66,9 @@ const Json::array_t& list(const Json& object, std::string_view key);
 /// Those of the member's elements that are strings.
 std::vector<std::string> texts(const Json& object, std::string_view key);
 
+/// A new object with copies of these members, null where one is absent.
+Json pick(const Json& object, std::initializer_list<std::string_view> keys);
+
 template <class T>
 Json or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json();

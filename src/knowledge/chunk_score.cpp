@@ -75,9 +75,9 @@ std::optional<Json> score_chunk(const Query& query, const Json& chunk) {
   }
   if (score == 0) return std::nullopt;
 
-  Json hit = {{"snippet", snippet_of(query, stored, body)}, {"score", score}};
-  for (const char* key : {"id", "title", "filePath", "folderPath", "kind"})
-    hit[key] = json::member(chunk, key);
+  Json hit = json::pick(chunk, {"id", "title", "filePath", "folderPath", "kind"});
+  hit["snippet"] = snippet_of(query, stored, body);
+  hit["score"] = score;
   return hit;
 }
 

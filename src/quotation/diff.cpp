@@ -82,9 +82,7 @@ void compare_lines(const Json::array_t& prev, const Json::array_t& curr, Quotati
 }
 
 Json heading_of(const Json& quotation) {
-  Json heading;
-  for (const char* key : {"id", "version", "title", "createdAt"}) heading[key] = json::member(quotation, key);
-  return heading;
+  return json::pick(quotation, {"id", "version", "title", "createdAt"});
 }
 
 Json as_entries(const std::vector<Json>& lines) {

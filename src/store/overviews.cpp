@@ -57,10 +57,7 @@ Json take_recent_quotations(const Snapshot& quotations, size_t count) {
 Json recent_quotation_summaries(const Records& quotations) {
   Json summaries = Json::array();
   for (const Record& quotation : quotations) {
-    Json& summary = summaries.emplace_back();
-    for (const char* key : {"id", "title", "version", "customerId", "createdAt"}) {
-      summary[key] = json::member(*quotation, key);
-    }
+    summaries.push_back(json::pick(*quotation, {"id", "title", "version", "customerId", "createdAt"}));
   }
   return summaries;
 }
