@@ -12,8 +12,8 @@ namespace llm::openai {
 /// The configured address, else OpenAI's own; "/chat/completions" follows it directly.
 std::string api_base_url();
 
-/// The content type and the credential: the signed-in account's, else the API key. Send them without
-/// following redirects, and pass whatever comes back through `llm::mask_credentials` before showing it.
+/// The content type and the credential: the signed-in account's, else the API key. Pass whatever comes
+/// back through `llm::mask_credentials` before showing it.
 Result<http::Headers> agent_auth_headers();
 
 /// OpenAI's own service refuses a temperature for its reasoning models; any other address takes one.

@@ -36,13 +36,17 @@ struct Request {
   std::function<bool(std::string_view piece)> on_data;
 };
 
+constexpr bool is_success(int status) {
+  return status >= 200 && status < 300;
+}
+
 struct Response {
   int status = 0;
   std::string content_type;
   /// The bytes as received, which need not be UTF-8.
   std::string body;
 
-  bool ok() const { return status >= 200 && status < 300; }
+  bool ok() const { return is_success(status); }
 };
 
 struct Failure {

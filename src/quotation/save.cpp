@@ -19,8 +19,7 @@ Result<store::Record> find_or_create_customer(const SaveOpts& opts) {
   if (opts.customerId) {
     if (store::Record found = store::find_by_id(store::CUSTOMERS, *opts.customerId)) return found;
   }
-  return store::insert(store::CUSTOMERS,
-                       {{"name", new_customer_name(opts)}, {"channels", Json::array()}, {"notes", ""}});
+  return store::insert(store::CUSTOMERS, new_customer(new_customer_name(opts)));
 }
 
 /// Trashed and archived quotations count, since they may come back.
@@ -49,6 +48,10 @@ Result<store::Record> insert_next_version(const SaveOpts& opts, const Json& cust
 }
 
 }  // namespace
+
+Json new_customer(std::string_view name) {
+  return {{"name", name}, {"channels", Json::array()}, {"notes", ""}};
+}
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
   const store::Record customer = TRY(find_or_create_customer(opts));
