@@ -60,6 +60,9 @@ struct Figure {
 /// Prints one line, and remembers a missed target.
 void report(const Figure& figure);
 
+/// Fails the area when the measured work gave a wrong result.
+void require(bool holds, const char* what);
+
 /// The floor of every save: write, flush and rename with nothing but system calls.
 void bare_write(const fs::path& path, std::string_view content);
 

@@ -25,10 +25,6 @@ constexpr size_t EDGES = 20'000;
 constexpr int PEER_MS = 200;
 constexpr int RUNS = 15;
 
-void require(bool holds, const char* what) {
-  if (!holds) throw std::runtime_error(fmt::format("wrong result: {}", what));
-}
-
 /// A customer's request of about sixty words.
 std::string request_text() {
   Prose prose;

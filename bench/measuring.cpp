@@ -37,6 +37,10 @@ std::vector<double> medians_ms(int runs, std::span<const Work> works) {
   return medians;
 }
 
+void require(bool holds, const char* what) {
+  if (!holds) throw std::runtime_error(fmt::format("wrong result: {}", what));
+}
+
 void bare_write(const fs::path& path, std::string_view content) {
   const std::string temporary = path.native() + ".tmp";
   const Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
