@@ -1,10 +1,6 @@
 # tallydesk_library(FOLDER [PUBLIC ...] [PRIVATE ...]): the library made of src/FOLDER and what it links.
 function(tallydesk_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/${folder}/*.cpp)
-  if(NOT sources)
-    set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
-    file(CONFIGURE OUTPUT ${sources} CONTENT "")
-  endif()
   add_library(${folder} STATIC ${sources})
   set_target_properties(${folder} PROPERTIES OUTPUT_NAME tallydesk_${folder})
   target_include_directories(${folder} PUBLIC src ${PROJECT_BINARY_DIR}/generated)

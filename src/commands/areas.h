@@ -15,4 +15,7 @@ Table knowledge_commands();
 Table assistant_commands();
 Table community_commands();
 
+/// The rows of every area.
+Table all_commands();
+
 }  // namespace commands

@@ -14,14 +14,9 @@ using commands::Command;
 
 constexpr trace::Target TRACE("tallydesk_lib::commands");
 
-std::unordered_map<std::string, Command> join_areas() {
-  using namespace commands;
+std::unordered_map<std::string, Command> commands_by_name() {
   std::unordered_map<std::string, Command> all;
-  for (const auto area :
-       {application_commands, record_commands, llm_commands, quotation_commands, export_commands,
-        company_commands, knowledge_commands, assistant_commands, community_commands}) {
-    for (const Command& command : area()) all.emplace(command.name, command);
-  }
+  for (const Command& command : commands::all_commands()) all.emplace(command.name, command);
   return all;
 }
 
@@ -37,7 +32,7 @@ Result<std::string> run_guarded(const Command& command, const Invocation& invoca
 }  // namespace
 
 bool invoke_handler(Invocation& invocation) {
-  static const auto table = join_areas();
+  static const auto table = commands_by_name();
   const auto found = table.find(invocation.command);
   if (found == table.end()) return false;
   run_command(found->second, std::move(invocation));

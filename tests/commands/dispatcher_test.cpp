@@ -1,8 +1,51 @@
+#include <set>
+
+#include "commands/areas.h"
 #include "support/driver.h"
 #include "support/testing.h"
 
 namespace test {
 namespace {
+
+TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
+  const commands::Table table = commands::all_commands();
+  std::map<commands::Mode, std::set<std::string>> names;
+  for (const commands::Command& command : table) names[command.mode].insert(command.name);
+
+  EXPECT_THAT(table, SizeIs(166));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(136));
+  const std::set<std::string> tasks = {"community_create_comment",
+                                       "community_create_post",
+                                       "community_fetch_announcements",
+                                       "community_fetch_community_config",
+                                       "community_get_post",
+                                       "community_list_posts",
+                                       "community_toggle_like",
+                                       "company_templates_scan",
+                                       "graph_add_url",
+                                       "graph_build",
+                                       "graph_explain",
+                                       "graph_query",
+                                       "jarvis_run",
+                                       "knowledge_packs_download",
+                                       "knowledge_packs_fetch",
+                                       "knowledge_packs_import_graph",
+                                       "knowledge_packs_list",
+                                       "llm_chatgpt_oauth_direct_login",
+                                       "llm_test_call",
+                                       "llm_verify",
+                                       "quotation_diff_summary",
+                                       "quotation_draft",
+                                       "quotation_export_docx",
+                                       "quotation_export_pdf_lang",
+                                       "quotation_export_pdf_multilang",
+                                       "quotation_export_pdf_preview",
+                                       "quotation_export_pdf_signed",
+                                       "quotation_export_xlsx",
+                                       "quotation_revise",
+                                       "quotation_translate"};
+  EXPECT_EQ(names[commands::Mode::Async], tasks);
+}
 
 TEST(Dispatcher, MatchesNamesExactly) {
   Driver app;
