@@ -29,9 +29,9 @@ std::string sheet_of(const Json& quotation) {
 /// Converts files of the working directory, with a profile of its own so that no other instance gets the job.
 void convert(std::string_view filter, std::string_view file_names) {
   const std::string command = fmt::format(
-      "soffice '-env:UserInstallation=file://{}/profile' --headless --convert-to '{}' {} >/dev/null 2>&1",
+      "soffice '-env:UserInstallation=file://{}/profile' --headless --convert-to '{}' {} >soffice.log 2>&1",
       home().native(), filter, file_names);
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_file("soffice.log");
 }
 
 Json hostile_quotation() {
