@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/folders.h"
 #include "platform/secret_protection.h"
+#include "store/damaged_file.h"
 
 namespace credentials {
 namespace {
@@ -18,6 +19,8 @@ std::mutex vault_mutex;
 Result<fs::path> vault_path = fail("자격 증명 저장소가 초기화되지 않았습니다.");
 /// Key to the base64 text of the protected secret.
 Json vault = Json::object();
+/// Why the file could not be read, until it has been set aside.
+std::optional<std::string> damage;
 
 Result<fs::path> path() {
   const std::lock_guard lock(vault_mutex);
@@ -41,7 +44,8 @@ Result<> init() {
     return fail(folder.error());
   }
   if (!vault_path) vault_path = *folder / "credentials.json";
-  vault = files::read_json_object(*vault_path);
+  damage.reset();
+  vault = store::read_object(*vault_path, damage);
   return {};
 }
 
@@ -67,6 +71,7 @@ Result<> set(std::string_view key, std::optional<std::string_view> value) {
   const std::string blob = value ? TRY(dpapi_protect(*value)) : "";
 
   const std::lock_guard lock(vault_mutex);
+  TRY(store::keep_damaged_file(file, damage));
   if (value) {
     vault[key] = crypto::to_base64(blob);
   } else {

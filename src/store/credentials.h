@@ -1,5 +1,6 @@
 // The vault, credentials.json: the user's secrets under dotted keys such as "llm.openai.apiKey". Only their
-// protected form is kept, on disk and in memory. Any thread may call these; nothing here is logged.
+// protected form is kept, on disk and in memory. Any thread may call these; no secret is ever
+// logged.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,8 @@
 
 namespace credentials {
 
-/// Reads the file; a missing or damaged one is an empty vault. Until this has succeeded the vault reads as
-/// empty and refuses changes.
+/// Reads the file; a missing or damaged one is an empty vault, and a damaged one is set aside before the
+/// first change is written. Until this has succeeded the vault reads as empty and refuses changes.
 Result<> init();
 
 /// None also when the secret cannot be opened, as in a file copied from another account.

@@ -6,10 +6,10 @@
 #include "base/crypto.h"
 #include "base/json.h"
 #include "base/timestamp.h"
-#include "core/log.h"
 #include "platform/folders.h"
 #include "platform/tasks.h"
 #include "store/contents.h"
+#include "store/damaged_file.h"
 #include "store/selection.h"
 
 namespace store {
@@ -30,7 +30,7 @@ struct Collection {
 
   Result<> publish(std::shared_ptr<const Contents> contents) {
     if (path.empty()) return fail("저장소가 초기화되지 않았습니다.");
-    TRY(keep_damaged_file());
+    TRY(keep_damaged_file(path, damage_));
     TRY(write_records(path, contents->records));
     std::unique_lock lock(contents_mutex_);
     contents_.swap(contents);
@@ -51,26 +51,12 @@ struct Collection {
   std::shared_ptr<const Contents> read() {
     auto contents = std::make_shared<Contents>();
     if (path.empty()) return contents;
-    std::error_code ignored;
     if (Result<Records> records = read_records(path)) {
       contents->assign(std::move(*records));
-    } else if (fs::symlink_status(path, ignored).type() != fs::file_type::not_found) {
+    } else if (file_exists(path)) {
       damage_ = records.error();
     }
     return contents;
-  }
-
-  Result<> keep_damaged_file() {
-    if (!damage_) return {};
-    std::error_code ignored;
-    if (fs::symlink_status(path, ignored).type() != fs::file_type::not_found) {
-      const fs::path kept = TRY(files::set_aside(path));
-      lib::app_log("warn", "store",
-                   fmt::format("읽을 수 없는 파일 {} 을(를) {} (으)로 옮겨 보관했습니다: {}",
-                               files::display(path.filename()), files::display(kept), *damage_));
-    }
-    damage_.reset();
-    return {};
   }
 
   std::mutex contents_mutex_;

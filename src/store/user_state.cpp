@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "platform/folders.h"
+#include "store/damaged_file.h"
 
 namespace commands {
 namespace {
@@ -19,10 +20,18 @@ Result<> check_page_key(std::string_view key) {
   return {};
 }
 
+/// The stored object; a file that holds anything else is set aside first, so that the write loses nothing.
+Result<Json> load_for_rewrite() {
+  std::optional<std::string> damage;
+  Json state = store::read_object(user_state_path(), damage);
+  TRY(store::keep_damaged_file(user_state_path(), damage));
+  return state;
+}
+
 Result<> rewrite(const std::function<void(Json& state)>& change) {
   static std::mutex mutex;
   const std::lock_guard lock(mutex);
-  Json state = load_user_state();
+  Json state = TRY(load_for_rewrite());
   change(state);
   TRY(json::check_depth(state));
   return files::write(user_state_path(), json::pretty(state));

@@ -14,10 +14,10 @@ namespace {
 using Faults = WithStore;
 using store::TERMS;
 
-/// The contents of the files that were set aside.
-std::multiset<std::string> kept_files() {
+/// The contents of the files that were set aside in the folder.
+std::multiset<std::string> kept_files(const fs::path& folder = local_folder() / "data") {
   std::multiset<std::string> contents;
-  for (const auto& entry : fs::directory_iterator(local_folder() / "data")) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().filename().native().contains(".damaged")) contents.insert(read_file(entry));
   }
   return contents;
@@ -152,6 +152,32 @@ TEST_F(Faults, ADamagedFileReadsAsEmptyAndIsKeptBeforeTheFirstWrite) {
     EXPECT_EQ(column(read_collection(TERMS)), "b c");
     EXPECT_THAT(lib::snapshot_log_ring().back().message, HasSubstr("terms.json.damaged"));
   }
+}
+
+TEST_F(Faults, ADamagedVaultOrSettingsFileIsKeptBeforeTheFirstWrite) {
+  const fs::path vault = local_folder() / "credentials.json";
+  const fs::path settings = roaming_folder() / "user-state.json";
+  const std::string damaged[] = {R"({"llm.openai.apiKey": "AQID)", "[1]"};
+  for (const std::string& content : damaged) {
+    write_file(vault, content);
+    write_file(settings, content);
+    Driver app;
+    EXPECT_EQ(app.ok("user_state_get", {{"key", "openaiModel"}}), nullptr);
+    app.ok("llm_set_key", {{"providerId", "openrouter"}, {"key", "sk-or-1"}});
+    app.ok("user_state_set", {{"key", "openaiModel"}, {"value", "m"}});
+    app.ok("llm_set_key", {{"providerId", "openai"}, {"key", "sk-1"}});
+    app.ok("user_state_set", {{"key", "velmontModel"}, {"value", "v"}});
+
+    EXPECT_THAT(read_json(vault), SizeIs(2));
+    EXPECT_EQ(read_json(settings), R"({"openaiModel": "m", "velmontModel": "v"})"_json);
+    std::string messages;
+    for (const Json& event : app.log_events()) messages += json::text_or(event, "message");
+    EXPECT_THAT(messages,
+                testing::AllOf(HasSubstr("credentials.json.damaged"), HasSubstr("user-state.json.damaged")));
+  }
+  const std::multiset<std::string> all(std::begin(damaged), std::end(damaged));
+  EXPECT_EQ(kept_files(local_folder()), all);
+  EXPECT_EQ(kept_files(roaming_folder()), all);
 }
 
 TEST_F(Faults, ADamagedFileThatCannotBeMovedIsNotOverwritten) {
