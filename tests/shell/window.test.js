@@ -32,6 +32,9 @@ test('opens centred at its size and cannot be made too small', async (t) => {
   assert.deepEqual(await size(), [1320, 860]);
 
   const id = await app.display.focused(WINDOW_TITLE);
+  // The desktop entry finds its window by the class, and the icon is ours, not the toolkit's.
+  assert.match(await app.display.xprop(id, 'WM_CLASS'), /"ai\.velmont\.mallang"/);
+  assert.match(await app.display.xprop(id, '32c', '_NET_WM_ICON'), /= 128, 128, \d+/);
   const [, left] = (await app.display.xdotool('getwindowgeometry', id)).match(/Position: (\d+)/);
   assert.ok(Math.abs(left - (SCREEN.width - 1320) / 2) < 10, `left edge at ${left}`);
 

@@ -36,6 +36,12 @@ export class Display {
     return (await promisify(execFile)('xdotool', args.map(String), { env: this.env })).stdout.trim();
   }
 
+  /** The window's X property, as xprop writes it. */
+  async xprop(id, ...property) {
+    const args = ['-id', String(id), '-notype', ...property];
+    return (await promisify(execFile)('xprop', args, { env: this.env })).stdout.trim();
+  }
+
   /** Waits until the window with this title has the keyboard, and returns its id. */
   focused(title) {
     return eventually(async () => {
