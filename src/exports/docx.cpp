@@ -76,7 +76,9 @@ Row total_row(double supply) {
 }
 
 Table items_table(const Json& quotation) {
-  Table table = {.column_widths = {520, 1880, 1500, 780, 650, 1620, 1700, 1550},
+  // A figure that wraps reads as two numbers: the quantity has room for six digits and the amounts for
+  // hundreds of billions, in a 10 pt face.
+  Table table = {.column_widths = {520, 1800, 1400, 900, 600, 1620, 1900, 1460},
                  .rows = {head_row()},
                  .has_header = true};
   for (const Line& line : read_lines(quotation)) table.rows.push_back(line_row(table.rows.size(), line));

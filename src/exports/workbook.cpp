@@ -55,17 +55,30 @@ double width_of(std::string_view word) {
   return width;
 }
 
+/// The parts of a word between which a spreadsheet may break a line: after each slash and hyphen, as in
+/// addresses, codes and compound names.
+std::vector<std::string_view> breakable_parts(std::string_view word) {
+  std::vector<std::string_view> parts;
+  for (size_t end; !word.empty(); word.remove_prefix(end)) {
+    end = std::min(word.find_first_of("/-"), word.size() - 1) + 1;
+    parts.push_back(word.substr(0, end));
+  }
+  return parts;
+}
+
 int wrapped_lines(std::string_view paragraph, double line_width) {
   constexpr double BLANK = 0.6;
   int lines = 1;
   double used = 0;
   for (const std::string_view word : text::words(paragraph)) {
-    const double width = width_of(word);
-    if (used > 0 && used + width > line_width) {
-      ++lines;
-      used = 0;
+    for (const std::string_view part : breakable_parts(word)) {
+      const double width = width_of(part);
+      if (used > 0 && used + width > line_width) {
+        ++lines;
+        used = 0;
+      }
+      for (used += width; used > line_width; used -= line_width) ++lines;
     }
-    for (used += width; used > line_width; used -= line_width) ++lines;
     used += BLANK;
   }
   return lines;

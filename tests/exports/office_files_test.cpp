@@ -67,6 +67,13 @@ TEST(OfficeFiles, LibreOfficeReadsTheDocument) {
   EXPECT_THAT(hostile, Not(testing::ContainsRegex("요청 요약|■ 조건")));
 }
 
+TEST(OfficeFiles, DocumentKeepsEachFigureOnOneLine) {
+  write_file("figures.docx", docx_of({{"items", {{{"qty", 123456}, {"unitPrice", 8'100'000}}}}}));
+  convert("pdf", "figures.docx");
+  ASSERT_EQ(std::system("pdftotext figures.pdf figures.txt"), 0);
+  EXPECT_THAT(read_file("figures.txt"), AllOf(HasSubstr("\n123456\n"), HasSubstr("\n999,993,600,000\n")));
+}
+
 TEST(OfficeFiles, LibreOfficeReadsTheWorkbook) {
   write_file("sample.xlsx", xlsx_of(sample_quotation()));
   write_file("hostile.xlsx", xlsx_of(hostile_quotation()));
@@ -109,6 +116,16 @@ TEST(OfficeFiles, WorkbookRowsGrowOnlyForTextThatWouldBeCutOff) {
   EXPECT_EQ(sized_rows(with("짧은 글")), "1 9");
   EXPECT_EQ(sized_rows(with(text::join(std::vector(80, "길게 이어지는 글"s), " "))),
             "1 7 9 10 14 15 16 17 18");
+}
+
+TEST(OfficeFiles, WorkbookRowsMakeRoomForEveryLineOfAnAddress) {
+  // Breaks fall after the slashes only: "https://", "very.long.example/", "path/without/", "breaks/at/all/",
+  // "0123456789".
+  const Json quotation = {
+      {"items", {{{"note", "https://very.long.example/path/without/breaks/at/all/0123456789"}}}}};
+  const auto height = Regex(R"re(<row r="10"[^>]* ht="([\d.]+)")re").find_all(sheet_of(quotation));
+  ASSERT_EQ(height.size(), 1u);
+  EXPECT_GE(std::stod(std::string(height[0].groups[1])), 5 * 11 * 1.5);
 }
 
 TEST(OfficeFiles, TextTooLongForACellFailsOnlyInTheTitle) {
