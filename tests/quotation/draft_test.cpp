@@ -56,6 +56,18 @@ TEST_F(Draft, AnswersTheCleanedDraftAndStoresNothing) {
   EXPECT_EQ(llm.last_call().body["model"], "other");
 }
 
+TEST_F(Draft, KeepsItsFixedTextsToTheByte) {
+  prompt_for({{"requestText", "박스"}});
+  const std::string system = llm.last_call().system();
+  const std::string schema = fixed_text("draft_output_schema.txt");
+
+  EXPECT_EQ(system.size(), 3850);
+  EXPECT_EQ(digest(system), "a04a490bf9b1e6ac0090e42d616f8a2fb94173eaddf3b12bfab69e2e44ad848d");
+  EXPECT_EQ(schema.size(), 1922);
+  EXPECT_EQ(digest(schema), "82aa04e05ec0e1315f16168680a1f31154b539b7aa67381c5830bcb4c04a1c6c");
+  EXPECT_THAT(llm.last_call().user(), EndsWith(schema));
+}
+
 TEST_F(Draft, GroundsThePromptInTheRecords) {
   given("customers",
         R"([{"id": "c", "name": "대한상사", "notes": "현금 결제"}, {"id": "new", "name": ""}])"_json);

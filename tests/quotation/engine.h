@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/crypto.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
 #include "support/paths.h"
@@ -43,6 +44,9 @@ class Engine : public testing::Test {
   }
 
   static Json with_opts(const Json& opts) { return {{"opts", opts}}; }
+
+  /// Pins a long fixed text, so that no edit of it, however small, goes unnoticed.
+  static std::string digest(std::string_view text) { return crypto::to_hex(crypto::sha256(text)); }
 
   ChatPeer llm;
 

@@ -51,9 +51,24 @@ TEST_F(Revise, WorksWithoutACustomer) {
   EXPECT_THAT(stored("conversations"), IsEmpty());
 }
 
+TEST_F(Revise, StoresWhatTheModelGetsWrongInTheCleanedShape) {
+  llm.will_answer(chat_text(R"({"items": {"name": "박스"}, "title": ["v2"]})"));
+  EXPECT_EQ(app().ok("quotation_revise", revision_of("base"))["quotation"]["items"], Json::array());
+
+  llm.will_answer(chat_text(R"({"items": [1, {"name": "끈", "qty": "둘", "unitPrice": true}, "셋"]})"));
+  const Json lines = app().ok("quotation_revise", revision_of("base"))["quotation"]["items"];
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_EQ(lines[0]["qty"], 1.0);
+  EXPECT_EQ(lines[0]["amount"], nullptr);
+  EXPECT_EQ(stored("quotations").back()["items"], lines);
+}
+
 TEST_F(Revise, StoresNothingWhenItFails) {
   EXPECT_EQ(app().error("quotation_revise", revision_of("nothing")), "기본 견적을 찾을 수 없습니다.");
-  for (const char* content : {"null", "[]", "\"견적\"", "```json\n{}\n```"}) {
+  const std::string deep = "{\"items\":" + std::string(126, '[') + std::string(126, ']') + "}";
+  for (const std::string& content :
+       {std::string("null"), std::string("[]"), std::string("\"견적\""), std::string("```json\n{}\n```"),
+        std::string(R"({"items": [{"qty": 1e999}]})"), deep}) {
     llm.will_answer(chat_text(content));
     EXPECT_EQ(app().error("quotation_revise", revision_of("base")), "AI 응답을 해석하지 못했습니다.")
         << content;

@@ -61,6 +61,7 @@ TEST_F(Translations, SendsOnlyWhatTheCustomerMayReadAndKeepsTheResult) {
       R"({"name":"끈","note":"","spec":"","unit":""}],"payment":"","reply":"감사합니다",)"
       R"json("sourceLanguage":"Korean (ko)","targetCode":"ja","targetLanguage":"日本語","title":"포장","valid":""})json");
   EXPECT_THAT(call.system(), HasSubstr("translator. Translate the Korean source JSON into 日本語. Maintain"));
+  EXPECT_EQ(digest(call.system()), "725bbcdb08df3ec0ce8327cdf758c6ec91315cae24953bbbf013b9803b021cd7");
   EXPECT_EQ(call.body["max_tokens"], 4000);
   EXPECT_NE(call.body["model"], "for-drafts");
 
@@ -85,15 +86,35 @@ TEST_F(Translations, SendsOnlyWhatTheCustomerMayReadAndKeepsTheResult) {
   EXPECT_THAT(llm.calls(), SizeIs(2));
 }
 
+TEST_F(Translations, NameTheLanguageAndKeepTheCodeAsGiven) {
+  const std::pair<const char*, const char*> cases[] = {{"zh", "简体中文"},
+                                                       {"zh-CN", "简体中文"},
+                                                       {"ar", "العربية"},
+                                                       {"ms", "Bahasa Melayu"},
+                                                       {"de", "English"}};
+  for (const auto& [code, name] : cases) {
+    EXPECT_EQ(translate(into(code))["translation"]["lang"], code);
+    const Json sent = Json::parse(llm.last_call().user());
+    EXPECT_EQ(sent["targetCode"], code);
+    EXPECT_EQ(sent["targetLanguage"], name);
+    EXPECT_THAT(llm.last_call().system(), HasSubstr(fmt::format("source JSON into {}. ", name)));
+  }
+  EXPECT_THAT(stored("quotations")[0]["translations"], SizeIs(5));
+}
+
 TEST_F(Translations, RefusesAnAnswerThatDroppedSomething) {
   const auto without = [](const char* path) {
     return json::compact(english().patch({{{"op", "remove"}, {"path", path}}}));
   };
+  Json answer = english();
+  answer["items"] = {"Box", "Cord"};
+  const std::string texts_for_items = json::compact(answer);
   const std::pair<std::string, const char*> cases[] = {
       {without("/items/1"), "번역 실패: 품목 개수 불일치 (원본 2 / 번역 1)"},
       {"7", "번역 실패: 품목 개수 불일치 (원본 2 / 번역 0)"},
       {without("/delivery"), "번역 실패: 번역 누락: 'terms.deliveryDate' 필드가"},
       {without("/items/1/name"), "번역 실패: 번역 누락: 'items[1].name' 필드가"},
+      {texts_for_items, "번역 실패: 번역 누락: 'items[0].name' 필드가"},
       {"Sorry", "번역 실패: 번역 JSON 파싱 실패: "}};
   const Json before = stored("quotations");
   for (const auto& [content, error] : cases) {
