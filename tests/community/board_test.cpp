@@ -111,6 +111,14 @@ TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
   EXPECT_EQ(app.error("community_get_post", {{"id", "mock-1"}}), NO_ADDRESS);
 }
 
+TEST(BoardAddress, OfBlanksGivesNoSamplePage) {
+  configure_board_address("  ");
+  Driver app;
+  EXPECT_THAT(app.error("community_list_posts", FIRST_PAGE), HasSubstr("인증 키가 없습니다"));
+  store_key(app, "community", "key");
+  EXPECT_EQ(app.error("community_list_posts", FIRST_PAGE), NO_ADDRESS);
+}
+
 TEST(BoardAddress, WhenUnusableFailsEveryRequest) {
   const std::pair<std::string, std::string> cases[] = {
       {" \u3000", NO_ADDRESS},
