@@ -63,6 +63,22 @@ TEST_F(Tools, DraftGoesToTheConfiguredProviderWhateverTheModelOrTheUserChose) {
   EXPECT_THAT(forbidden.calls(), IsEmpty());
 }
 
+TEST_F(Tools, DraftShowsThePageOnlyItsGist) {
+  const Json questions = R"([{"field": "deliveryDate", "question": "납기일을 알려주세요."},
+                             {"field": "paymentTerms", "question": "결제 조건을 알려주세요."}])"_json;
+  const std::pair<Json, Json> cases[] = {
+      {{{"reply", ""}, {"openQuestions", questions}}, {{"hasReply", false}, {"openQuestions", 2}}},
+      {{{"reply", " "}}, {{"hasReply", true}, {"openQuestions", 0}}},
+  };
+  for (const auto& [answer, gist] : cases) {
+    Json expected = {{"title", nullptr}, {"summary", nullptr}, {"itemCount", 0}};
+    expected.update(gist);
+    EXPECT_EQ(call({"draftQuotation", {{"requestText", "볼트 100개"}}}, chat_json(answer))["result"],
+              expected);
+    EXPECT_EQ(told()["reply"], answer["reply"]);
+  }
+}
+
 TEST_F(Tools, DraftPassesItsFailuresToTheModel) {
   EXPECT_EQ(call({"draftQuotation"})["error"], "인자 파싱 실패: missing field `requestText`");
   EXPECT_EQ(call({"draftQuotation", {{"requestText", " a "}}})["error"], "고객 요청 내용이 비어있습니다.");
