@@ -1,5 +1,7 @@
 #include "llm/llm.h"
 
+#include <algorithm>
+
 #include "base/stopwatch.h"
 #include "core/config.h"
 #include "llm/account_backend.h"
@@ -8,10 +10,13 @@
 namespace llm {
 namespace {
 
-ChatRequest with_defaults(ChatRequest request) {
-  if (!request.provider) request.provider = config::get().llm.provider;
-  if (!request.model || request.model->empty()) request.model = default_model(*request.provider);
-  return request;
+/// The account's service refuses every model but its own, so the default for a key serves it only when it is
+/// one of them.
+std::string default_model_for(std::string_view provider, bool by_account) {
+  std::string model = default_model(provider);
+  if (!by_account || std::ranges::find(account_backend::MODELS, model) != account_backend::MODELS.end())
+    return model;
+  return std::string(account_backend::MODELS.front());
 }
 
 }  // namespace
@@ -26,8 +31,10 @@ ChatRequest request_to_active_provider(std::string prompt) {
 }
 
 Result<ChatResponse> complete(const ChatRequest& request) {
-  const ChatRequest full = with_defaults(request);
+  ChatRequest full = request;
+  if (!full.provider) full.provider = config::get().llm.provider;
   const bool by_account = has_openai_account(*full.provider);
+  if (!full.model || full.model->empty()) full.model = default_model_for(*full.provider, by_account);
   debug_log::Call log(*full.provider, by_account ? "complete-oauth-codex" : "complete-apikey");
 
   const Stopwatch stopwatch;

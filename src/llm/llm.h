@@ -28,7 +28,8 @@ struct ChatRequest {
   std::vector<ChatMessage> messages;
   /// Unset means the configured provider, not the one that the user chose.
   std::optional<std::string> provider;
-  /// Unset or empty means the provider's configured default, else its built-in one.
+  /// Unset or empty means the provider's configured default, else its built-in one. A signed-in account takes
+  /// the configured one only when it is one of the account's models, else the first of them.
   std::optional<std::string> model;
   /// The system instruction, if any.
   std::string system;

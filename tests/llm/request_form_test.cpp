@@ -76,6 +76,12 @@ TEST_F(RequestForm, WithAnAccount) {
   })"_json);
 }
 
+TEST_F(RequestForm, AnAccountIsGivenAModelThatItServes) {
+  sign_in();
+  ASSERT_TRUE(llm::complete({.messages = {{"user", "볼트"}}, .provider = "openai"}));
+  EXPECT_EQ(backend.requests().at(0).json()["model"], "gpt-5.4");
+}
+
 TEST_F(RequestForm, AgentHeadersPreferTheAccountToTheKey) {
   const auto content_type = Pair("Content-Type", "application/json");
   EXPECT_EQ(error_of(llm::openai::agent_auth_headers()), "OpenAI 인증이 설정되지 않았습니다.");
