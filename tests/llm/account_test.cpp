@@ -20,7 +20,7 @@ class Account : public testing::Test {
   const Json imported = {
       {"ok", true}, {"email", "owner@shop.example"}, {"hasAccount", true}, {"plan", "plus"}};
   AccountPeer backend;
-  Driver app{{.settings = {{"accountUrl", backend.url()}}}};
+  Driver app{{.settings = {{"accountUrl", backend.url()}}, .environment = {{"TALLYDESK_LOG", "trace"}}}};
 };
 
 TEST_F(Account, ServesInPlaceOfTheKeyUntilSignedOut) {
@@ -47,6 +47,7 @@ TEST_F(Account, ServesInPlaceOfTheKeyUntilSignedOut) {
   EXPECT_EQ(app.ok("llm_oauth_user_info"), nullptr);
   EXPECT_EQ(app.ok("llm_status")["authMode"], "apikey");
   EXPECT_EQ(read_file(codex_sign_in_path()), codex_sign_in("access-1"));
+  EXPECT_EQ(app.ok("llm_oauth_sign_out"), true);
 }
 
 TEST_F(Account, FollowsTheToolsFileOnlyWhenItCameFromThere) {
@@ -114,7 +115,10 @@ TEST_F(Account, AStreamThatDoesNotCompleteIsAFailure) {
     backend.answer_with(answer);
     EXPECT_THAT(error_in(ping(app, "openai")), HasSubstr(error));
   }
-  EXPECT_THAT(json::compact(app.ok("llm_debug_snapshot")), Not(HasSubstr("access-1")));
+  const std::string shown = json::compact(app.ok("llm_debug_snapshot")) + app.trace() +
+                            read_file(local_folder() / "logs/runtime.log");
+  for (const std::string& secret : {std::string("access-1"), std::string("refresh-of-the-tool"), id_token()})
+    EXPECT_THAT(shown, Not(HasSubstr(secret)));
 }
 
 }  // namespace

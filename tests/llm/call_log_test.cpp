@@ -48,6 +48,8 @@ TEST_F(CallLog, KeepsTheNewestHundredAndNumbersOnAfterClearing) {
   EXPECT_EQ(log.front().at("id"), 3);
   EXPECT_EQ(app.ok("llm_debug_snapshot", {{"sinceId", 101}}), Json::array({log.back()}));
   EXPECT_THAT(app.ok("llm_debug_snapshot", {{"sinceId", 102}}), IsEmpty());
+  for (const Json since_id : {-1.0, 2.5})
+    EXPECT_THAT(app.error("llm_debug_snapshot", {{"sinceId", since_id}}), HasSubstr("sinceId"));
 
   EXPECT_EQ(app.ok("llm_debug_clear"), Json({{"ok", true}}));
   ping(app);

@@ -26,6 +26,7 @@ TEST(CodexProbe, TriesItsFourFormsInOrder) {
       {{{"powershell", "echo \"$1|$2|$3\""}}, found("-NoProfile|-Command|codex --version", "powershell")},
       {{{"cmd", "echo broken >&2; exit 1"}, {"powershell", "exit 1"}}, missing("broken")},
       {{{"codex", "sleep 600"}, {"codex.cmd", "echo v2"}}, found("v2", "codex.cmd")},
+      {{{"codex", "head -c 300000 /dev/zero >&2; echo v3"}}, found("v3", "codex")},
   };
   Driver app({.environment = {{"PATH", tools_folder()}}});
   for (const auto& [tools, status] : cases) {
