@@ -18,9 +18,6 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 reports an impossible overlap inside std::string's operator+ (GCC bug 105329).
   add_compile_options(-Wno-restrict)
-else()
-  # clang 19 objects to a deprecated call inside the std::stable_sort of libstdc++ 12.
-  add_compile_options(-Wno-deprecated-declarations)
 endif()
 
 # A JSON value never turns into a string or a number unasked, because that conversion throws.

@@ -1,8 +1,11 @@
 // Numbers as people and prompts read them.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace numbers {
 
@@ -14,5 +17,15 @@ std::string grouped(double value);
 
 /// Without its fraction; the nearest limit when it does not fit, and 0 when it is no number.
 std::int64_t truncated(double value);
+
+/// The number that the whole text spells, in the base or format given to `std::from_chars`; none for an empty
+/// text, any other character, or a number out of range.
+template <class Number, class... Format>
+std::optional<Number> parse(std::string_view text, Format... format) {
+  Number number{};
+  const auto [stop, error] = std::from_chars(text.begin(), text.end(), number, format...);
+  if (error != std::errc() || stop != text.end()) return std::nullopt;
+  return number;
+}
 
 }  // namespace numbers

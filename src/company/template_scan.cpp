@@ -1,10 +1,10 @@
 #include "company/template_scan.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/crypto.h"
 #include "base/json.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "company/template_analysis.h"
@@ -45,9 +45,7 @@ Result<std::vector<std::string>> list_candidates(const fs::path& root) {
 std::uint32_t id_number(std::string_view id) {
   if (!id.starts_with('T')) return 0;
   id.remove_prefix(id.starts_with("T+") ? 2 : 1);
-  std::uint32_t number = 0;
-  const char* end = id.data() + id.size();
-  return std::from_chars(id.data(), end, number).ptr == end ? number : 0;
+  return numbers::parse<std::uint32_t>(id).value_or(0);
 }
 
 std::string next_id(const Entries& entries) {

@@ -1,8 +1,8 @@
 #include "office/xlsx_cells.h"
 
-#include <charconv>
 #include <utility>
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "office/utf16.h"
 #include "office/xml_reader.h"
@@ -10,29 +10,21 @@
 namespace office {
 namespace {
 
-/// None unless the whole text is the number.
-template <class Number, class... Base>
-std::optional<Number> parse_number(std::string_view digits, Base... base) {
-  Number number{};
-  const char* end = digits.data() + digits.size();
-  const auto [stop, error] = std::from_chars(digits.data(), end, number, base...);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return number;
-}
-
 constexpr size_t ESCAPE_BYTES = 7;
 
 /// The UTF-16 unit of an escape such as "_x000D_", which stands for what XML cannot hold.
 std::optional<std::uint16_t> leading_escape(std::string_view text) {
   if (text.size() < ESCAPE_BYTES || !text.starts_with("_x") || text[ESCAPE_BYTES - 1] != '_') return {};
-  return parse_number<std::uint16_t>(text.substr(2, 4), 16);
+  return numbers::parse<std::uint16_t>(text.substr(2, 4), 16);
 }
 
 std::string unescape(std::string_view rest) {
   std::string out;
   while (!rest.empty()) {
     std::u16string units;
-    for (; const auto unit = leading_escape(rest); rest.remove_prefix(ESCAPE_BYTES)) units += *unit;
+    for (; const auto unit = leading_escape(rest); rest.remove_prefix(ESCAPE_BYTES)) {
+      units += static_cast<char16_t>(*unit);
+    }
     const std::string_view plain = rest.substr(0, rest.find("_x", 1));
     out.append(from_utf16(units)).append(plain);
     rest.remove_prefix(plain.size());
@@ -111,7 +103,7 @@ class WorksheetHandler : public ValueHandler {
   Result<> move_to(std::string_view reference) {
     if (reference.empty()) return {};
     const std::string_view letters = reference.substr(0, reference.find_first_of("0123456789"));
-    const auto row = parse_number<std::uint32_t>(reference.substr(letters.size()));
+    const auto row = numbers::parse<std::uint32_t>(reference.substr(letters.size()));
     if (!row || letters.size() > 3) return fail("잘못된 셀 주소");
     row_ = *row;
     if (!letters.empty()) column_ = 0;
@@ -131,7 +123,7 @@ class WorksheetHandler : public ValueHandler {
 
   Result<Cell> decode(std::string_view value) const {
     if (type_ == "s") {
-      const auto shared = shared_strings_.find(parse_number<size_t>(value).value_or(SIZE_MAX));
+      const auto shared = shared_strings_.find(numbers::parse<size_t>(value).value_or(SIZE_MAX));
       if (!shared) return fail("공유 문자열 없음");
       return *shared;
     }
@@ -139,7 +131,7 @@ class WorksheetHandler : public ValueHandler {
     if (type_ == "e") {
       if (const auto error = CellError::from_literal(value)) return *error;
     } else if (type_ != "d") {
-      if (const auto number = parse_number<double>(value)) return *number;
+      if (const auto number = numbers::parse<double>(value)) return *number;
     }
     return value;
   }

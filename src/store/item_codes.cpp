@@ -1,9 +1,9 @@
 #include "store/item_codes.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/json.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace commands {
@@ -16,9 +16,7 @@ std::uint32_t item_number(std::string_view code) {
   if (!code.starts_with(PREFIX)) return 0;
   code.remove_prefix(PREFIX.size());
   if (code.starts_with('+')) code.remove_prefix(1);
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(code.begin(), code.end(), number);
-  return error == std::errc() && end == code.end() ? number : 0;
+  return numbers::parse<std::uint32_t>(code).value_or(0);
 }
 
 }  // namespace

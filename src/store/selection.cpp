@@ -15,18 +15,25 @@ bool belongs_to(const Json& record, std::string_view customer_id) {
   return json::text(record, "customerId") == customer_id;
 }
 
-/// Reads each record's key once.
+/// Reads each record's key once. Equal keys keep their order: the position breaks the tie, which spares
+/// the stable sort's temporary buffer.
 template <class KeyOf>
 void sort_desc(Records& records, KeyOf key_of) {
-  using Keyed = std::pair<std::invoke_result_t<KeyOf, const Json&>, Record>;
+  struct Keyed {
+    std::invoke_result_t<KeyOf, const Json&> key;
+    size_t position;
+    Record record;
+  };
   std::vector<Keyed> keyed;
   keyed.reserve(records.size());
   for (Record& record : records) {
-    const auto key = key_of(*record);
-    keyed.emplace_back(key, std::move(record));
+    auto key = key_of(*record);
+    keyed.push_back({std::move(key), keyed.size(), std::move(record)});
   }
-  std::ranges::stable_sort(keyed, std::greater<>(), &Keyed::first);
-  std::ranges::transform(keyed, records.begin(), [](Keyed& entry) { return std::move(entry.second); });
+  std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key > b.key : a.position < b.position;
+  });
+  std::ranges::transform(keyed, records.begin(), [](Keyed& entry) { return std::move(entry.record); });
 }
 
 }  // namespace
