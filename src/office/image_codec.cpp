@@ -14,6 +14,8 @@ namespace {
 constexpr std::int64_t MAX_PIXELS = 120'000'000;
 constexpr int MAX_SIDE = 1'000'000;
 
+constexpr char TRUNCATED[] = "파일이 중간에 끊겼습니다";
+
 /// The loader tells the size that the header claims before it decodes, and gives up when 0 is asked for.
 void check_size(GdkPixbufLoader* loader, int width, int height, Result<>* verdict) {
   if (width <= MAX_SIDE && height <= MAX_SIDE && std::int64_t{width} * height <= MAX_PIXELS) return;
@@ -26,6 +28,8 @@ void note_rows(GdkPixbufLoader*, int /*left*/, int top, int /*width*/, int heigh
 }
 
 Result<Owned<GdkPixbuf>> load(const ImageFormat& format, std::string_view bytes) {
+  // Before the loader, which trusts the lengths that a header claims.
+  if (!format.is_whole(bytes)) return fail(TRUNCATED);
   ErrorSlot error;
   Result<> size_verdict;
   int rows = 0;
@@ -41,7 +45,7 @@ Result<Owned<GdkPixbuf>> load(const ImageFormat& format, std::string_view bytes)
   GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   if (!pixbuf) return fail(error.message());
   const bool lacks_rows = format.reports_rows && rows < gdk_pixbuf_get_height(pixbuf);
-  if (lacks_rows || !format.is_whole(bytes)) return fail("파일이 중간에 끊겼습니다");
+  if (lacks_rows) return fail(TRUNCATED);
 
   Owned<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
   if (!upright) return fail("메모리가 부족합니다");

@@ -79,8 +79,9 @@ bool tiff_is_whole(std::string_view bytes) {
   return true;
 }
 
+/// The loader takes memory for everything up to the pixels at once, so where they begin must lie in the file.
 bool bmp_is_whole(std::string_view bytes) {
-  return little_endian(bytes, 2, 4) <= bytes.size();
+  return little_endian(bytes, 2, 4) <= bytes.size() && little_endian(bytes, 10, 4) <= bytes.size();
 }
 
 /// Each entry of the directory ends with the size and the offset of its picture.

@@ -97,6 +97,11 @@ TEST(ImageConversion, NamesTheStepThatFailed) {
   EXPECT_THAT(error(args_for(enormous)),
               StartsWith("단계4: 디코딩 실패 (이미지가 너무 큽니다: 60000x60000)"));
 
+  // A bitmap whose pixels would begin 3 GB into a file of a few hundred bytes.
+  std::string far_pixels = office_fixture("picture.bmp");
+  far_pixels.replace(10, 4, "\xB3\xB3\xB3\xB3");
+  EXPECT_THAT(error(args_for(far_pixels)), StartsWith("단계4: 디코딩 실패 (파일이 중간에 끊겼습니다)"));
+
   // The signature and header of a taller picture in front of sound data.
   const size_t header_bytes = 33;
   const std::string taller =
