@@ -97,14 +97,15 @@ ExtractionPool::~ExtractionPool() {
   shared_->changed.notify_all();
 }
 
-Result<ExtractOutcome> ExtractionPool::next() {
+std::vector<Result<ExtractOutcome>> ExtractionPool::next_ended() {
   std::unique_lock lock(shared_->mutex);
   shared_->changed.wait(lock, [&] { return !shared_->ended.empty(); });
-  Result<ExtractOutcome> outcome = std::move(shared_->ended.front());
-  shared_->ended.pop_front();
-  --uncollected_;
+  std::vector<Result<ExtractOutcome>> outcomes(std::make_move_iterator(shared_->ended.begin()),
+                                               std::make_move_iterator(shared_->ended.end()));
+  shared_->ended.clear();
+  uncollected_ -= outcomes.size();
   shared_->changed.notify_all();
-  return outcome;
+  return outcomes;
 }
 
 }  // namespace graph

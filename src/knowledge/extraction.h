@@ -46,8 +46,9 @@ class ExtractionPool {
 
   bool empty() const { return uncollected_ == 0; }
 
-  /// Waits for the next job to end; the pool must not be empty. Fails when the job ended without an outcome.
-  Result<ExtractOutcome> next();
+  /// Waits for the next job to end and hands it out with every other that has ended meanwhile, in the order
+  /// in which they ended; the pool must not be empty. A job that ended without an outcome is a failure.
+  std::vector<Result<ExtractOutcome>> next_ended();
 
  private:
   struct Shared;

@@ -87,19 +87,29 @@ class Build {
 
   Result<> extract_and_merge(std::vector<ExtractJob> jobs, size_t concurrency) {
     ExtractionPool pool(std::move(jobs), concurrency);
-    while (!pool.empty()) {
-      const Result<ExtractOutcome> outcome = pool.next();
-      if (!outcome) {
-        ++errors_;
-        log("error", "[?] join 실패 · {}", outcome.error());
-      } else if (outcome->result) {
-        TRY(take_payload(*outcome));
-      } else {
-        note_failure(*outcome);
-        if (errors_ < FAILURES_TO_GIVE_UP || processed_ > 0) continue;
-        log("warn", "연속 3회 실패 · 원인이 같을 가능성이 커서 중단합니다");
-        break;
+    bool stopped = false;
+    while (!pool.empty() && !stopped) {
+      // Answers that ended while the last ones were being written share one write, so that a slow disk
+      // does not hold up the requests.
+      const std::vector<Result<ExtractOutcome>> ended = pool.next_ended();
+      Change change;
+      std::vector<Mark> marks;
+      for (const Result<ExtractOutcome>& outcome : ended) {
+        if (!outcome) {
+          ++errors_;
+          log("error", "[?] join 실패 · {}", outcome.error());
+        } else if (outcome->result) {
+          marks.push_back(take_payload(change, *outcome));
+        } else {
+          note_failure(*outcome);
+          if (errors_ < FAILURES_TO_GIVE_UP || processed_ > 0) continue;
+          log("warn", "연속 3회 실패 · 원인이 같을 가능성이 커서 중단합니다");
+          stopped = true;
+          break;
+        }
       }
+      TRY(change.commit());
+      mark_processed(marks);
     }
     return {};
   }
@@ -113,19 +123,21 @@ class Build {
       error_samples_.emplace_back(text::first_chars(message, 160));
   }
 
-  Result<> take_payload(const ExtractOutcome& outcome) {
+  /// The chunk's mark, to be written once its nodes and edges are.
+  Mark take_payload(Change& change, const ExtractOutcome& outcome) {
     const ExtractJob& job = outcome.job;
     const ExtractPayload& payload = *outcome.result;
     log("info", "  ↳ [{}/{}] 완료 ({}ms) · 키워드 {}개 · 연결 {}개", job.position, job.total,
         outcome.elapsed_ms, payload.nodes.size(), payload.edges.size());
-    TRY(merge(job, payload));
+    merge(change, job, payload);
     ++processed_;
-    mark_processed(job.chunk.id, job.hash, payload.nodes.size(), payload.edges.size());
-    return {};
+    return {.chunk_id = job.chunk.id,
+            .hash = job.hash,
+            .nodes = payload.nodes.size(),
+            .edges = payload.edges.size()};
   }
 
-  Result<> merge(const ExtractJob& job, const ExtractPayload& payload) {
-    Change change;
+  void merge(Change& change, const ExtractJob& job, const ExtractPayload& payload) {
     const size_t known_labels = labels_.size();
     const auto node_id = [&](std::string_view label, std::string_view kind) {
       return upsert_node(change, label, kind, job.chunk.id, job.scopes, labels_);
@@ -147,7 +159,6 @@ class Build {
       ++edges_added_;
     }
     nodes_added_ += labels_.size() - known_labels;
-    return change.commit();
   }
 
   Json summary(size_t limit_used) const {

@@ -1,7 +1,8 @@
 // Turning the sources into the knowledge graph.
 //
-// Each chunk is merged and marked as soon as its extraction ends, so a build that is stopped or killed loses
-// only the requests in flight, and the next one goes on from there.
+// Each chunk is merged and marked as soon as its extraction ends, together with those that ended while the
+// last ones were being written. A build that is stopped or killed loses only the requests in flight and the
+// answers still unwritten, and the next one goes on from there.
 #pragma once
 
 #include <cstdint>

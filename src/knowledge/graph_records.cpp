@@ -106,15 +106,18 @@ ProcessedMap load_processed() {
   return processed;
 }
 
-void mark_processed(std::string_view chunk_id, std::string_view hash, size_t nodes, size_t edges) {
-  store::Transaction marks(store::GRAPH_PROCESSED);
-  knowledge::remove_where(marks, "chunkId", chunk_id);
-  marks.insert({{"chunkId", chunk_id},
-                {"hash", hash},
-                {"nodes", nodes},
-                {"edges", edges},
-                {"processedAt", timestamp::utc()}});
-  std::ignore = marks.commit();
+void mark_processed(const std::vector<Mark>& marks) {
+  if (marks.empty()) return;
+  store::Transaction processed(store::GRAPH_PROCESSED);
+  for (const Mark& mark : marks) {
+    knowledge::remove_where(processed, "chunkId", mark.chunk_id);
+    processed.insert({{"chunkId", mark.chunk_id},
+                      {"hash", mark.hash},
+                      {"nodes", mark.nodes},
+                      {"edges", mark.edges},
+                      {"processedAt", timestamp::utc()}});
+  }
+  std::ignore = processed.commit();
 }
 
 Result<Json> clear() {

@@ -68,8 +68,17 @@ std::string upsert_imported_node(Change& change, ImportContext& import, std::str
 using ProcessedMap = std::unordered_map<std::string, std::string>;
 ProcessedMap load_processed();
 
-/// A mark that cannot be written is no failure: the next build extracts the chunk again.
-void mark_processed(std::string_view chunk_id, std::string_view hash, size_t nodes, size_t edges);
+/// That a chunk went through extraction, and what it gave.
+struct Mark {
+  std::string_view chunk_id;
+  std::string_view hash;
+  size_t nodes = 0;
+  size_t edges = 0;
+};
+
+/// Replaces the chunks' earlier marks, in one write. A mark that cannot be written is no failure: the next
+/// build extracts the chunk again.
+void mark_processed(const std::vector<Mark>& marks);
 
 /// Removes all nodes, edges and marks. Answers their numbers as `nodes`, `edges` and `processedCleared`.
 Result<Json> clear();
