@@ -62,7 +62,9 @@ Outcome<Json> ask_model(const http::Headers& headers, const Json& request) {
   const auto response = http::send({.url = llm::openai::api_base_url() + "/chat/completions",
                                     .headers = headers,
                                     .body = json::compact(request),
-                                    .timeout = TIMEOUT});
+                                    .timeout = TIMEOUT,
+                                    // The body holds the company's records and the headers the account id.
+                                    .follow_redirects = false});
   const int status = response ? response->status : response.error().status;
   if (!response && status == 0) return stop({"llm-error", "AI 호출 실패: " + response.error().message});
   if (!http::is_success(status)) {

@@ -137,6 +137,7 @@ TEST_F(Assistant, GivesUpAfterEightTurns) {
 
 TEST_F(Assistant, KeepsItsStepsWhenTheServiceFails) {
   const std::string long_text = repeated("오류", 400);
+  const HttpPeer elsewhere([](const PeerRequest&) { return chat_text("끝"); });
   const struct {
     PeerAnswer answer;
     std::string reason;
@@ -148,10 +149,10 @@ TEST_F(Assistant, KeepsItsStepsWhenTheServiceFails) {
        401,
        "AI 호출 실패 (HTTP 401): " + long_text + "[MASKED]"},
       {{.status = 502, .body = "bad", .breaks_off = true}, "llm-error", 502, "AI 호출 실패 (HTTP 502): "},
-      {{.status = 307, .headers = {{"Location", DEAD_URL}}},
+      {{.status = 307, .headers = {{"Location", elsewhere.url("/v1/chat/completions")}}},
        "llm-error",
-       nullptr,
-       StartsWith("AI 호출 실패: ")},
+       307,
+       StartsWith("AI 호출 실패 (HTTP 307): ")},
       {{.body = repeated("[", 100'000)}, "parse-error", nullptr, StartsWith("응답 파싱 실패: ")},
       {{.body = "{}", .breaks_off = true}, "parse-error", nullptr, StartsWith("응답 파싱 실패: ")},
   };
@@ -165,6 +166,7 @@ TEST_F(Assistant, KeepsItsStepsWhenTheServiceFails) {
     ASSERT_THAT(each(result["steps"], "kind"), ElementsAre("toolStart", "toolResult", "error"));
     EXPECT_THAT(result["steps"][2]["text"].get<std::string>(), text);
   }
+  EXPECT_THAT(elsewhere.requests(), IsEmpty());
 }
 
 }  // namespace
