@@ -24,6 +24,9 @@ struct Line {
 
   /// Quantity times unit price.
   std::optional<double> computed_amount() const;
+  /// What the totals count: the stored amount, else quantity times unit price. Every document prints this,
+  /// so that its lines add up to its total.
+  std::optional<double> amount() const { return stored_amount ? stored_amount : computed_amount(); }
 };
 
 std::vector<Line> read_lines(const Json& quotation);
