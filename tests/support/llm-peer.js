@@ -5,13 +5,28 @@ export const TEST_KEY = 'sk-test-0123456789abcdefghijklmn';
 
 const refusal = (status, message) => ({ status, body: { error: { message } } });
 
+const TOOL_CALLS = Symbol('tool calls');
+
+/** An answer in which the model asks for tools, each given as `[name, args]`, in place of a content. */
+export const toolCalls = (...calls) => ({ [TOOL_CALLS]: calls });
+
+function messageOf(content) {
+  if (!content?.[TOOL_CALLS]) {
+    return { role: 'assistant', content: typeof content === 'string' ? content : JSON.stringify(content) };
+  }
+  const tool_calls = content[TOOL_CALLS].map(([name, args], index) => ({
+    id: `call-${index}`,
+    type: 'function',
+    function: { name, arguments: JSON.stringify(args) },
+  }));
+  return { role: 'assistant', content: null, tool_calls };
+}
+
 function completion(content, { model }) {
-  const message = {
-    role: 'assistant',
-    content: typeof content === 'string' ? content : JSON.stringify(content),
-  };
+  const message = messageOf(content);
+  const finish_reason = message.tool_calls ? 'tool_calls' : 'stop';
   const usage = { prompt_tokens: 1, completion_tokens: 1, total_tokens: 2 };
-  return { body: { model, choices: [{ message, finish_reason: 'stop' }], usage } };
+  return { body: { model, choices: [{ message, finish_reason }], usage } };
 }
 
 export class LlmPeer {
@@ -47,7 +62,7 @@ export class LlmPeer {
     };
   }
 
-  /** Queues one answer for each content: a text, or a value that the model writes as JSON. */
+  /** Queues one answer for each content: a text, a value that the model writes as JSON, or `toolCalls`. */
   answer(...contents) {
     for (const content of contents) this.#script.push((request) => completion(content, request));
   }
