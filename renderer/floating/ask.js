@@ -32,8 +32,10 @@ function chooseScope(chosen) {
   customerSelect.value = scope.startsWith('customer:') ? scope : '';
 }
 
+/** Many edges of an answer end in the same keyword, often the one asked about, which is listed once. */
 function relatedLine({ edges }) {
-  const links = (edges ?? []).slice(0, MAX_RELATED).map((edge) => html`<a href="#">${edge.targetLabel}</a>`);
+  const labels = [...new Set((edges ?? []).map(({ targetLabel }) => targetLabel).filter(Boolean))];
+  const links = labels.slice(0, MAX_RELATED).map((label) => html`<a href="#">${label}</a>`);
   return links.length > 0 && html`<div class="meta ask-related">🔗 관련: ${joined(links, ' · ')}</div>`;
 }
 

@@ -52,6 +52,12 @@ test('an answer lists six related keywords, which lead to their explanation', as
 
   await page.click('#ask-clear');
   await app.sees('#ask-chat', /^대화가 초기화되었습니다\.$/);
+
+  const endsOf = (...labels) => labels.map((targetLabel) => ({ targetLabel }));
+  app.intercept('graph_query', () => ({ answer: '허브입니다', edges: endsOf('허브', '상자', '허브', '') }));
+  await ask(app, '허브');
+  await app.sees('.ask-bubble.bot', '허브입니다');
+  assert.deepEqual(await page.locator('.ask-related a').allTextContents(), ['허브', '상자']);
 });
 
 test("a question takes the panel's scope, else that of the knowledge-map screen", async (t) => {
