@@ -75,7 +75,9 @@ function showAddresses() {
   showLink('cm-mail', developerEmail && `mailto:${developerEmail}?subject=${subject}`);
   setText('cm-mail-sub', developerEmail || '—');
   showLink('cm-issues', issueTracker);
-  setText('cm-app-info', `${[appName, vendor].filter(Boolean).join(' · ')} · `);
+  // The separator leads to the site's link, so it goes where that link does.
+  const separator = websiteUrl ? ' · ' : '';
+  setText('cm-app-info', `${[appName, vendor].filter(Boolean).join(' · ')}${separator}`);
   showLink('cm-home-link', websiteUrl);
 }
 

@@ -160,6 +160,9 @@ test("the service's announcement and channels join the configured ones", async (
   ]);
   await assertNoInjectedMarkup(app);
   await app.sees('#cm-mail-sub', 'old@');
+  // Without a website the footer names the application and its maker, and ends there.
+  assert.equal(await page.textContent('#cm-app-info'), '말랑AI · Velmont Labs');
+  assert.equal(await page.isVisible('#cm-home-link'), false);
 
   await page.click('.cm-channel-card:last-child');
   await app.goTo('community');
