@@ -180,7 +180,8 @@ export class Area {
     this.setStatus('⏳ 지식맵 생성 중...', 'progress');
     try {
       const result = await window.api.graph.build({ scope, limit: BUILD_LIMIT });
-      if (result.errors > 0 && !result.processedChunks) throw new Error(result.errorSamples[0]);
+      if (result.errors > 0 && !result.processedChunks)
+        throw new Error(result.errorSamples?.[0] || `추출 ${result.errors}건 모두 실패`);
       if (!isStillShown()) return;
       this.setStatus(`✓ 노드 ${result.nodesAdded ?? 0}개 추가됨`, 'ok');
       if (this.definition.buildEndsSearch) this.#part('search').value = '';
