@@ -123,7 +123,8 @@ TEST(OfficeFiles, WorkbookRowsMakeRoomForEveryLineOfAnAddress) {
   // "0123456789".
   const Json quotation = {
       {"items", {{{"note", "https://very.long.example/path/without/breaks/at/all/0123456789"}}}}};
-  const auto height = Regex(R"re(<row r="10"[^>]* ht="([\d.]+)")re").find_all(sheet_of(quotation));
+  const std::string sheet = sheet_of(quotation);
+  const auto height = Regex(R"re(<row r="10"[^>]* ht="([\d.]+)")re").find_all(sheet);
   ASSERT_EQ(height.size(), 1u);
   EXPECT_GE(std::stod(std::string(height[0].groups[1])), 5 * 11 * 1.5);
 }
