@@ -18,7 +18,9 @@ class Comparison : public Engine {
           {"name": "박스", "spec": "대", "qty": 1.0, "unitPrice": 70000, "costPrice": null, "note": "비고만"},
           {"name": "박스", "spec": "특", "qty": 1.0, "unit": "개", "unitPrice": 10000}]},
         {"id": "sibling", "customerId": "c", "version": 4, "parentQuotationId": "v1"},
-        {"id": "foreign", "customerId": "d", "version": 1}])"_json);
+        {"id": "foreign", "customerId": "d", "version": 1},
+        {"id": "odd", "customerId": "e", "version": 2.5, "parentQuotationId": "text", "items": [{"name": "끈"}]},
+        {"id": "text", "customerId": "e", "version": "2"}])"_json);
   }
 
   Json diff(const char* curr, const Json& prev = nullptr) {
@@ -80,6 +82,10 @@ TEST_F(Comparison, AsksTheModelOnlyWhenSomethingChanged) {
             "- 조건: deliveryDate \"\" → \"3월\"\n- 조건: validUntil \"\" → \"7일\"\n\n요약만 출력하세요.");
   EXPECT_EQ(call.body["max_tokens"], 500);
   EXPECT_FALSE(call.body.contains("response_format"));
+
+  llm.will_answer(chat_text("끈이 늘었습니다."));
+  summary("odd");
+  EXPECT_THAT(llm.last_call().user(), StartsWith("다음은 이전 견적(v1)과 현재 견적(v1)의 차이입니다.\n"));
 
   llm.will_answer(chat_error(400, "no such model"));
   const Json failed = summary("v3");

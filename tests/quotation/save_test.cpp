@@ -103,5 +103,20 @@ TEST_F(Save, ListsActiveQuotationsNewestFirstAndUpdatesThem) {
   EXPECT_THAT(app().audit(), ElementsAre("audit.quotation UPDATE: id=old"));
 }
 
+TEST_F(Save, TheCommandsTellAWrongArgumentFromAWrongDraft) {
+  EXPECT_EQ(app().ok("quotation_list", {{"customerId", nullptr}}), Json::array());
+  const std::pair<std::string, Json> cases[] = {
+      {"invalid args `customerId` for command `quotation_list`: invalid type: integer `7`, expected a string",
+       {"quotation_list", {{"customerId", 7}}}},
+      {"invalid args `opts` for command `quotation_save`: command quotation_save missing required key opts",
+       {"quotation_save", Json::object()}},
+      {"invalid type: null, expected struct SaveOpts", {"quotation_save", {{"opts", nullptr}}}},
+      {"invalid args `patch` for command `quotation_update`: command quotation_update missing required key "
+       "patch",
+       {"quotation_update", {{"id", "x"}}}}};
+  for (const auto& [error, call] : cases) EXPECT_EQ(app().error(call[0].get<std::string>(), call[1]), error);
+  EXPECT_THAT(stored("customers"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace test

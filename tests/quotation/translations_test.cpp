@@ -81,6 +81,7 @@ TEST_F(Translations, SendsOnlyWhatTheCustomerMayReadAndKeepsTheResult) {
   EXPECT_EQ(answer["cached"], false);
   EXPECT_EQ(app().ok("quotation_translate", into("ja")),
             Json({{"ok", true}, {"cached", true}, {"translation", answer["translation"]}}));
+  EXPECT_THAT(app().error("quotation_translate", into("ja", "true")), HasSubstr("invalid args `force`"));
   EXPECT_THAT(app().audit(), ElementsAre("audit.quotation TRANSLATE: id=q, lang=ja"));
   EXPECT_EQ(translate(into("ja", true))["cached"], false);
   EXPECT_THAT(llm.calls(), SizeIs(2));
