@@ -76,6 +76,26 @@ TEST(ErrorReports, IdentityAndConsentOutliveClearingAndRestarts) {
   EXPECT_EQ(second.ok("analytics_consent_get"), true);
 }
 
+TEST(ErrorReports, AKilledProcessKeepsTheIdentityAndTheConsent) {
+  Driver first;
+  const Json id = first.ok("analytics_install_id");
+  first.ok("analytics_consent_set", {{"value", true}});
+  first.kill();
+
+  // Each report makes the file some 8 KB longer, so that the kill most likely comes in the middle of a write.
+  const Json report = {{"payload", {{"message", repeated("m", 2000)}, {"stack", repeated("s", 6000)}}}};
+  for (int round = 0; round < 6; ++round) {
+    Driver app;
+    std::vector<std::int64_t> calls;
+    for (int queued = 0; queued < 30; ++queued) calls.push_back(app.send("errors_capture", report));
+    ASSERT_TRUE(app.await(calls[round]));
+    app.kill();
+    const Json stored = read_json(errors_file());
+    EXPECT_EQ(stored["installId"], id);
+    EXPECT_EQ(stored["analyticsConsent"], true);
+  }
+}
+
 TEST(ErrorReports, AConsentChangeThatCannotBeStoredFailsTowardsSilence) {
   Driver app;
   app.ok("analytics_consent_set", {{"value", true}});
