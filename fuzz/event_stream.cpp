@@ -1,10 +1,10 @@
 // Server-sent events: the events do not depend on where the network cut the bytes.
+#include "llm/event_stream.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "llm/event_stream.h"
 
 namespace {
 

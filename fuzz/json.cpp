@@ -1,8 +1,8 @@
 // JSON from anywhere: a parse either fails or gives a value that writes and reads back as itself.
+#include "base/json.h"
+
 #include <cstdint>
 #include <string_view>
-
-#include "base/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
