@@ -216,6 +216,7 @@ TEST_F(GraphBuild, KeepsToItsConcurrencyAndMakesASecondBuildWait) {
   EXPECT_THAT(holding.calls(), SizeIs(24));
   EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(25));
   EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(24));
+  EXPECT_THAT(read_collection("graphProcessed"), SizeIs(24));
 }
 
 }  // namespace
