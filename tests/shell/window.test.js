@@ -146,6 +146,13 @@ test('asks the user in native dialogs', async (t) => {
     await app.display.answer('자료 폴더 선택', 'Return', folder);
     assert.equal(await picked(), folder);
   });
+
+  await t.test("the assistant's microphone gives way to typing, as the view hears nothing", async () => {
+    await app.page.evaluate(() => document.querySelector('.nav-item[data-tab="jarvis"]').click());
+    await app.page.click('#jv-big-mic');
+    await app.display.answer(DIALOG_TITLE, 'Return');
+    await app.page.sees('#jv-type-mode', '명령 (Enter = 실행, Shift+Enter = 줄바꿈)');
+  });
 });
 
 test('hands links and files to their programs, and reads the clipboard', async (t) => {
