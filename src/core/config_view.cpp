@@ -1,3 +1,4 @@
+#include "core/build_settings.h"
 #include "core/config.h"
 
 namespace config {
@@ -59,12 +60,12 @@ Json public_view() {
       {"branding", view_of(config.branding)},
       {"llm", view_of(config.llm)},
       {"community", view_of(config.community)},
-      // No configuration changes the rest.
+      // No configuration changes the rest, but for the feed, which the build names.
       {"update",
        {{"defaultChannel", "stable"},
         {"allowedChannels", Json::array({"stable"})},
         {"allowUserChannelSwitch", false},
-        {"hasFeedUrl", false}}},
+        {"hasFeedUrl", !build::settings().updateEndpoints.empty()}}},
       {"telemetry",
        {{"enabled", false},
         {"defaultOptIn", false},

@@ -62,7 +62,13 @@ TEST(Config, ThePageLearnsOnlyWhetherAKeyOrAnAddressIsSet) {
   EXPECT_EQ(view["llm"]["hasSystemKey"], (Json{{"openai", true}, {"velmont", false}}));
   EXPECT_EQ(view["llm"]["velmontReady"], true);
   EXPECT_EQ(view["community"]["hasBoard"], true);
+  EXPECT_EQ(view["update"]["hasFeedUrl"], false);
   EXPECT_THAT(json::compact(view), Not(HasSubstr("secret")));
+
+  const Json feed =
+      Driver({.settings = {{"updateEndpoints", {"https://updates.example/latest.json"}}}}).ok("app_config");
+  EXPECT_EQ(feed["update"]["hasFeedUrl"], true);
+  EXPECT_THAT(json::compact(feed), Not(HasSubstr("updates.example")));
 }
 
 }  // namespace
