@@ -10,7 +10,13 @@ Json english() {
              "items": [{"name": "Box", "spec": "L", "unit": "pcs", "note": "[internal]"}, {"name": "Cord", "unit": "N/A"}]})"_json;
 }
 
-class Translations : public Engine {
+/// Made before the peer's threads, which use them.
+struct Gates {
+  std::counting_semaphore<> arrived{0};
+  std::counting_semaphore<> released{0};
+};
+
+class Translations : protected Gates, public Engine {
  protected:
   /// A call without a scripted answer is held until the test lets it go.
   Translations()
@@ -44,8 +50,6 @@ class Translations : public Engine {
   Json update(const Json& patch) { return app().ok("quotation_update", {{"id", "q"}, {"patch", patch}}); }
 
   static constexpr std::chrono::seconds PATIENCE{120};
-  std::counting_semaphore<> arrived{0};
-  std::counting_semaphore<> released{0};
 };
 
 TEST_F(Translations, SendsOnlyWhatTheCustomerMayReadAndKeepsTheResult) {
