@@ -79,9 +79,12 @@ bool tiff_is_whole(std::string_view bytes) {
   return true;
 }
 
-/// The loader takes memory for everything up to the pixels at once, so where they begin must lie in the file.
+/// The loader takes memory for the headers, and for everything up to the pixels, at once and as much as their
+/// fields claim; so the headers must end where the pixels begin, and those begin in the file.
 bool bmp_is_whole(std::string_view bytes) {
-  return little_endian(bytes, 2, 4) <= bytes.size() && little_endian(bytes, 10, 4) <= bytes.size();
+  const size_t headers_end = 14 + little_endian(bytes, 14, 4);
+  const size_t pixels = little_endian(bytes, 10, 4);
+  return little_endian(bytes, 2, 4) <= bytes.size() && headers_end <= pixels && pixels <= bytes.size();
 }
 
 /// Each entry of the directory ends with the size and the offset of its picture.

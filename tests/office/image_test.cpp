@@ -97,10 +97,14 @@ TEST(ImageConversion, NamesTheStepThatFailed) {
   EXPECT_THAT(error(args_for(enormous)),
               StartsWith("단계4: 디코딩 실패 (이미지가 너무 큽니다: 60000x60000)"));
 
-  // A bitmap whose pixels would begin 3 GB into a file of a few hundred bytes.
-  std::string far_pixels = office_fixture("picture.bmp");
-  far_pixels.replace(10, 4, "\xB3\xB3\xB3\xB3");
-  EXPECT_THAT(error(args_for(far_pixels)), StartsWith("단계4: 디코딩 실패 (파일이 중간에 끊겼습니다)"));
+  // Bitmaps whose fields claim gigabytes: pixels 3 GB into the file, before its first header ends, or a
+  // header of 4 GB.
+  for (const auto& [at, field] :
+       {std::pair{10, "\xB3\xB3\xB3\xB3"}, {10, "\0\0\0\0"}, {14, "\xFF\xFF\xFF\xFF"}}) {
+    std::string bitmap = office_fixture("picture.bmp");
+    bitmap.replace(at, 4, field, 4);
+    EXPECT_THAT(error(args_for(bitmap)), StartsWith("단계4: 디코딩 실패 (파일이 중간에 끊겼습니다)")) << at;
+  }
 
   // The signature and header of a taller picture in front of sound data.
   const size_t header_bytes = 33;
