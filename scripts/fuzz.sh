@@ -33,7 +33,10 @@ seed event_stream '\x07' fuzz/seeds/event_stream/*
 seed image '' tests/office/fixtures/picture.*
 seed update_signature '' fuzz/seeds/update_signature/*
 
-export LSAN_OPTIONS=suppressions=$PWD/fuzz/leaks.supp ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-19
+# The leaks that are not ours lie below libraries built without frame pointers, so their stacks are unwound the
+# slow way, or the suppressions would not recognise them.
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/leaks.supp:fast_unwind_on_malloc=0
+export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-19
 status=0
 for target in "$@"; do
   mkdir -p "build-fuzz/findings/$target"
