@@ -22,11 +22,14 @@ import { initCompanyProfile } from './us/profile.js';
 
 /** Boots the page. `data-boot` on the body then says how it went: "ready" or "failed". */
 export async function init() {
+  // The dashboard is the first thing seen and needs no configuration, so it is asked for at once.
+  const dashboard = refreshDashboard();
+  dashboard.catch(() => {}); // Reported below, where it is awaited.
   try {
     await loadConfiguration();
     showIdentity();
     setUpBoards();
-    await loadScreens();
+    await loadScreens(dashboard);
     startBackgroundWork();
     document.body.dataset.boot = 'ready';
   } catch (error) {
@@ -46,10 +49,10 @@ function showIdentity() {
 }
 
 /** What the page cannot work without: a failure here ends on the error block. */
-async function loadScreens() {
+async function loadScreens(dashboard) {
   await Promise.all([
     // The first refreshes do not depend on each other.
-    refreshDashboard(),
+    dashboard,
     refreshCustomerSelect(),
     refreshSettingsPanels(),
     refreshLLMProviders(),
