@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
+#include "shell/page_fonts.h"
 
 namespace lib {
 namespace {
@@ -55,6 +56,9 @@ void run(Automation automation) {
   start_process();
   Result<app_context::Context> context = app_context::build();
   if (!context) die(fmt::format("the generated context failed during its creation: {}", context.error()));
+  // Before the toolkit, whose threads read the environment.
+  if (const Result<fs::path> folder = folders::create_app_local("webview"))
+    shell::configure_page_fonts(*folder);
   init_toolkit(*context);
   const Descriptor data_lock = claim_data_folder();
 

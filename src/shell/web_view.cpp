@@ -43,6 +43,9 @@ Owned<WebKitWebContext> create_context(const AssetSet& assets) {
   const bool sandboxed = sandbox_can_run();
   if (!sandboxed) TRACE.warn("the web process runs without its sandbox");
   webkit_web_context_set_sandbox_enabled(context.get(), sandboxed);
+  // The sandbox shows the system's font configuration, and must show the one that the web process is told of.
+  if (const char* fonts = std::getenv("FONTCONFIG_FILE"); sandboxed && fonts && fs::path(fonts).is_absolute())
+    webkit_web_context_add_path_to_sandbox(context.get(), fonts, TRUE);
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   webkit_web_context_register_uri_scheme(context.get(), SCHEME, serve_asset, const_cast<AssetSet*>(&assets),
