@@ -9,19 +9,22 @@ import { onScreenEnter, switchTab } from '../shared/navigation.js';
 import './update-check.js';
 
 export async function refreshDashboard() {
-  const summary = await window.api.dashboard.summary();
+  // Both at once: the recent quotations name their customers.
+  const [summary, customers] = await Promise.all([
+    window.api.dashboard.summary(),
+    window.api.customer.list(),
+  ]);
   setText('dash-customers', fmt(summary.customers));
   setText('dash-quotations', fmt(summary.quotations));
   setText('dash-drafts', fmt(summary.drafts));
   setText('dash-catalog', fmt(summary.items + summary.terms));
-  render(byId('dash-recent'), await recentRows(summary.recentQuotations));
+  render(byId('dash-recent'), recentRows(summary.recentQuotations, customers));
 }
 
-async function recentRows(quotations) {
+function recentRows(quotations, customers) {
   if (quotations.length === 0) {
     return html`<tr><td colspan="4" class="empty">아직 생성된 견적이 없습니다. "새 견적 만들기"를 눌러 시작하세요.</td></tr>`;
   }
-  const customers = await window.api.customer.list();
   return quotations.map(
     ({ id, title, customerId, version, createdAt }) =>
       html`<tr class="clickable" tabindex="0" data-id="${id}" title="클릭하여 상세 보기">
