@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
-#include "shell/page_fonts.h"
+#include "shell/web_view.h"
 
 namespace lib {
 namespace {
@@ -57,8 +57,7 @@ void run(Automation automation) {
   Result<app_context::Context> context = app_context::build();
   if (!context) die(fmt::format("the generated context failed during its creation: {}", context.error()));
   // Before the toolkit, whose threads read the environment.
-  if (const Result<fs::path> folder = folders::create_app_local("webview"))
-    shell::configure_page_fonts(*folder);
+  shell::prepare_web_process();
   init_toolkit(*context);
   const Descriptor data_lock = claim_data_folder();
 

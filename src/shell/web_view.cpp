@@ -4,6 +4,7 @@
 #include "core/build_settings.h"
 #include "platform/folders.h"
 #include "shell/gobject_support.h"
+#include "shell/page_fonts.h"
 
 namespace shell {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr trace::Target TRACE("tallydesk_lib::shell");
 
 constexpr const char* SCHEME = "tallydesk";
+constexpr const char* DATA_FOLDER = "webview";
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer assets) {
   const char* path = webkit_uri_scheme_request_get_path(request);
@@ -35,7 +37,7 @@ bool sandbox_can_run() {
 }
 
 Owned<WebKitWebContext> create_context(const AssetSet& assets) {
-  const fs::path folder = fs::absolute(folders::app_local() / "webview");
+  const fs::path folder = fs::absolute(folders::app_local() / DATA_FOLDER);
   const Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", folder.c_str(), "base-cache-directory", (folder / "cache").c_str(), nullptr));
   Owned<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
@@ -79,6 +81,13 @@ bool trim_context_menu(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit) 
 }
 
 }  // namespace
+
+void prepare_web_process() {
+  if (const Result<fs::path> folder = folders::create_app_local(DATA_FOLDER)) configure_page_fonts(*folder);
+  // The view's settings say the same, but only once it exists. Told from its start, the web process does not
+  // prepare the compositor, which took about 100 ms of every start.
+  ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+}
 
 bool is_start_page(const char* uri) {
   const std::string_view address = uri ? uri : "";

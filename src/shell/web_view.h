@@ -9,6 +9,10 @@ namespace shell {
 
 inline constexpr const char* START_PAGE = "tallydesk://app/index.html";
 
+/// Sets what the web processes find in their environment. Call it before any thread starts, since the
+/// environment is not safe to change beside readers.
+void prepare_web_process();
+
 /// Whether the address is the start page, at whichever fragment.
 bool is_start_page(const char* uri);
 
