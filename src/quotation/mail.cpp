@@ -61,6 +61,19 @@ std::string sign_off(const Json& profile) {
   return lines.empty() ? "" : "\n\n" + text::join(lines, "\n");
 }
 
+/// Customers keep their addresses among their channels. `contactEmail`, which a record may carry though no
+/// screen sets it, comes first.
+std::string recipient_of(const Json& customer) {
+  if (const std::string_view contact = text::trim(json::text_or(customer, "contactEmail")); !contact.empty())
+    return std::string(contact);
+  for (const Json& channel : json::list(customer, "channels")) {
+    if (json::text_or(channel, "kind") != "email") continue;
+    if (const std::string_view value = text::trim(json::text_or(channel, "value")); !value.empty())
+      return std::string(value);
+  }
+  return "";
+}
+
 /// A mail program decodes the link before it writes the headers, where a line break would start a new one.
 std::string header_value(std::string value) {
   std::ranges::replace_if(value, [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -72,7 +85,7 @@ std::string header_value(std::string value) {
 Mail compose_mail(const Json& quotation) {
   const store::Record found = customer_of(quotation);
   const Json customer = found ? *found : Json();
-  return {.to = std::string(text::trim(json::text_or(customer, "contactEmail"))),
+  return {.to = recipient_of(customer),
           .subject =
               fmt::format("[견적서 송부] {} · v{}", json::text_or(quotation, "title"), version_of(quotation)),
           .body = cover_text(quotation, customer) + sign_off(company_profile::load())};

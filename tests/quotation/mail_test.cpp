@@ -44,6 +44,21 @@ TEST_F(Mail, EndsWithTheSenderOfTheCompanyProfile) {
               EndsWith(escape::url_component("합계: 0원\r\n\r\n새봄\r\n010\r\na@b.example")));
 }
 
+TEST_F(Mail, GoesToTheFirstMailChannelWithoutAContactAddress) {
+  given("customers", R"([{"id": "c", "contactEmail": " ", "channels": [
+                           {"kind": "kakao", "value": "누리/담당자"}, {"kind": "email", "value": " "},
+                           {"kind": "email", "value": "order@nuri.example"}, {"kind": "email", "value": "b@nuri.example"}]},
+                         {"id": "both", "contactEmail": "kim@nuri.example",
+                          "channels": [{"kind": "email", "value": "order@nuri.example"}]}])"_json);
+  given("quotations", R"([{"id": "q", "customerId": "c"}, {"id": "q2", "customerId": "both"}])"_json);
+
+  const Json mail = app().ok("quotation_compose_mail", {{"id", "q"}});
+  EXPECT_EQ(mail["to"], "order@nuri.example");
+  EXPECT_THAT(json::text_or(mail, "mailto"), StartsWith("mailto:order@nuri.example?"));
+  EXPECT_THAT(app().audit().back(), EndsWith("to=order@nuri.example"));
+  EXPECT_EQ(app().ok("quotation_compose_mail", {{"id", "q2"}})["to"], "kim@nuri.example");
+}
+
 TEST_F(Mail, NoRecordTextAddsAField) {
   given("customers", R"([{"id": "c", "contactEmail": "a@b.example?bcc=x,y\nCc: z"}])"_json);
   given("quotations",
