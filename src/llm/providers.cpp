@@ -59,7 +59,8 @@ std::optional<std::string> api_key(std::string_view provider) {
 }
 
 Result<> set_user_key(std::string_view provider, const std::string& key) {
-  if (!configured().allowUserKey) return fail("관리자 설정으로 사용자 키 입력이 비활성화되어 있습니다.");
+  if (!configured().allowUserKey && provider != COMMUNITY)
+    return fail("관리자 설정으로 사용자 키 입력이 비활성화되어 있습니다.");
   return credentials::set(user_key_name(provider),
                           text::is_blank(key) ? std::nullopt : std::optional<std::string_view>(key));
 }

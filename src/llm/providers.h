@@ -15,6 +15,9 @@ inline constexpr std::string_view OPENAI = "openai";
 inline constexpr std::string_view OPENROUTER = "openrouter";
 inline constexpr std::string_view VELMONT = "velmont";
 
+/// Not a provider: the community board's credential is kept beside theirs.
+inline constexpr std::string_view COMMUNITY = "community";
+
 /// Whether the id is one of the three above.
 bool is_provider(std::string_view id);
 
@@ -30,7 +33,8 @@ std::string default_model(std::string_view provider);
 /// The administrator's key, else the user's.
 std::optional<std::string> api_key(std::string_view provider);
 
-/// Stores the user's key as it is; a blank one removes it. Fails when the configuration forbids user keys.
+/// Stores the user's key as it is; a blank one removes it. Fails for a provider when the configuration
+/// forbids user keys, which leaves the community board's credential alone.
 Result<> set_user_key(std::string_view provider, const std::string& key);
 
 /// Whether `provider` is OpenAI and an account is signed in, which then serves in place of a key.

@@ -99,6 +99,20 @@ TEST_F(Board, SendsOnlyItsOwnWellFormedCredential) {
   EXPECT_THAT(service.requests(), IsEmpty());
 }
 
+TEST(BoardCredential, IsStoredWhereUsersMayKeepNoLlmKey) {
+  opt_out_of_samples();
+  MakerService service;
+  write_config(
+      {{"community", {{"boardApiUrl", service.url("/api/v1")}}}, {"llm", {{"allowUserKey", false}}}});
+  Driver app;
+
+  store_key(app, "community", MakerService::CREDENTIAL);
+  app.ok("community_list_posts", FIRST_PAGE);
+  EXPECT_EQ(service.last_request().header("authorization"),
+            std::string("Bearer ") + MakerService::CREDENTIAL);
+  EXPECT_THAT(app.error("llm_set_key", {{"providerId", "openai"}, {"key", "sk-own"}}), HasSubstr("비활성화"));
+}
+
 TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
   configure_board_address("");
   Driver app;
