@@ -72,7 +72,9 @@ Result<std::optional<Json>> resolve_export_translation(std::string_view id, cons
 
   Result<Json> fresh = quotation::make_translation(record, lang);
   if (!fresh) return fail("번역 실패({}): {}", lang, fresh.error());
-  if (!TRY(quotation::keep_translation(record, *fresh))) return fail(quotation::NO_QUOTATION);
+  // An overtaken translation still belongs to the texts that this export prints.
+  if (TRY(quotation::keep_translation(record, *fresh)) == quotation::Kept::Gone)
+    return fail(quotation::NO_QUOTATION);
   quotation::audit_translation(id, lang);
   return Translation(std::in_place, std::move(*fresh));
 }

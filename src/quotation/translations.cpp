@@ -36,12 +36,12 @@ Result<Json> make_translation(const Json& quotation, std::string_view lang) {
   return llm::translate::translate_quotation(with_masked_notes(quotation), lang);
 }
 
-Result<bool> keep_translation(const Json& source, const Json& translation) {
+Result<Kept> keep_translation(const Json& source, const Json& translation) {
   const std::string_view id = json::text_or(source, "id");
   store::Transaction quotations(store::QUOTATIONS);
   const store::Record current = quotations.find(id);
-  if (!current) return false;
-  if (!same_texts(source, *current)) return true;
+  if (!current) return Kept::Gone;
+  if (!same_texts(source, *current)) return Kept::Overtaken;
 
   quotations.edit(id, [&](Json& record) {
     Json& translations = record["translations"];
@@ -49,7 +49,7 @@ Result<bool> keep_translation(const Json& source, const Json& translation) {
     translations[json::text_or(translation, "lang")] = translation;
   });
   TRY(quotations.commit());
-  return true;
+  return Kept::Stored;
 }
 
 void audit_translation(std::string_view id, std::string_view lang) {
@@ -64,7 +64,14 @@ Result<Json> translate(std::string_view id, std::string_view lang, bool force) {
 
   const Result<Json> translation = make_translation(*record, lang);
   if (!translation) return fail("번역 실패: {}", translation.error());
-  TRY(keep_translation(*record, *translation));
+  switch (TRY(keep_translation(*record, *translation))) {
+    case Kept::Stored:
+      break;
+    case Kept::Overtaken:
+      return fail("번역하는 동안 견적이 수정되었습니다. 다시 번역해주세요.");
+    case Kept::Gone:
+      return fail(NO_QUOTATION);
+  }
   audit_translation(id, lang);
   return answer_with(*translation, false);
 }

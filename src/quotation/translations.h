@@ -21,13 +21,22 @@ const Json* stored_translation(const Json& quotation, std::string_view lang);
 /// cause.
 Result<Json> make_translation(const Json& quotation, std::string_view lang);
 
+enum class Kept {
+  Stored,
+  /// The stored quotation's texts are no longer those that were translated.
+  Overtaken,
+  /// The quotation no longer exists.
+  Gone,
+};
+
 /// Adds a translation made from `source` to the stored quotation, beside the languages it holds by now,
-/// unless its texts have changed meanwhile. False when the quotation no longer exists.
-Result<bool> keep_translation(const Json& source, const Json& translation);
+/// unless its texts have changed meanwhile.
+Result<Kept> keep_translation(const Json& source, const Json& translation);
 
 void audit_translation(std::string_view id, std::string_view lang);
 
-/// The translate command, answering {ok, cached, translation}. `force` replaces a stored translation.
+/// The translate command, answering {ok, cached, translation}. `force` replaces a stored translation. A
+/// translation that an edit overtook is no answer: the page would show one that exists nowhere.
 Result<Json> translate(std::string_view id, std::string_view lang, bool force);
 
 /// Removes the translations of `edited` when its lines or texts are no longer those of `original`.

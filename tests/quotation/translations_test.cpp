@@ -161,13 +161,16 @@ TEST_F(Translations, OverlappingOnesAreAllKept) {
   EXPECT_EQ(record["status"], "delivered");
 }
 
-TEST_F(Translations, OneThatAnEditOvertookIsNotStored) {
+TEST_F(Translations, OneThatAnEditOvertookIsNeitherStoredNorGiven) {
   const std::int64_t held = start_held(into("fr"));
   const Json edited = update({{"items", Json::array()}});
   released.release();
-  ASSERT_TRUE(app().await(held));
 
+  const Result<Json> answer = app().await(held);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), "번역하는 동안 견적이 수정되었습니다. 다시 번역해주세요.");
   EXPECT_EQ(stored("quotations")[0], edited);
+  EXPECT_THAT(app().audit(), testing::Each(Not(HasSubstr("TRANSLATE"))));
 }
 
 }  // namespace
