@@ -5,6 +5,8 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/edits.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -117,6 +119,46 @@ std::string to_lower(std::string_view text) {
 
 std::string to_upper(std::string_view text) {
   return map_case(text, icu::CaseMap::utf8ToUpper);
+}
+
+CompatibilityForm::CompatibilityForm(std::string_view original) : original_size_(original.size()) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  icu::Edits edits;
+  if (U_SUCCESS(status)) {
+    text_.reserve(original.size());
+    icu::StringByteSink sink(&text_);
+    nfkc->normalizeUTF8(0, {original.data(), static_cast<std::int32_t>(original.size())}, sink, &edits,
+                        status);
+  }
+  if (U_FAILURE(status) || !edits.hasChanges()) {
+    text_ = original;
+    return;
+  }
+  for (icu::Edits::Iterator run = edits.getFineIterator(); run.next(status);) {
+    runs_.push_back({.original = static_cast<size_t>(run.sourceIndex()),
+                     .form = static_cast<size_t>(run.destinationIndex()),
+                     .changed = static_cast<bool>(run.hasChange())});
+  }
+}
+
+size_t CompatibilityForm::original_at(size_t form_offset, bool is_end) const {
+  if (runs_.empty()) return std::min(form_offset, original_size_);
+  if (form_offset >= text_.size() && !is_end) return original_size_;
+  if (form_offset == 0) return 0;
+
+  // The run that holds the byte at the offset, or the one before it for the end of a range. A run that the
+  // form dropped starts where the next one does, so it is never the last to start at or before a byte.
+  const size_t byte = is_end ? form_offset - 1 : form_offset;
+  const auto after = std::ranges::upper_bound(runs_, byte, {}, &Run::form);
+  const Run& run = *std::prev(after);
+  if (!run.changed) return run.original + (form_offset - run.form);
+  if (!is_end) return run.original;
+  return after == runs_.end() ? original_size_ : after->original;
+}
+
+std::pair<size_t, size_t> CompatibilityForm::original_range(size_t begin, size_t end) const {
+  return {original_at(begin, false), original_at(end, true)};
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -32,6 +33,33 @@ bool is_alphanumeric(char32_t character);
 /// Unicode lower and upper case, the same in every locale.
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
+
+/// A text in Unicode's compatibility form (NFKC), in which full-width and other variant letters, digits and
+/// signs read as their plain forms, with the way back to the original's bytes.
+class CompatibilityForm {
+ public:
+  explicit CompatibilityForm(std::string_view original);
+
+  const std::string& text() const { return text_; }
+
+  /// The bytes of the original from which `text()`'s bytes `begin` to `end` came, widened to whole pieces
+  /// where a piece changed (the single "㈜" behind "(주)").
+  std::pair<size_t, size_t> original_range(size_t begin, size_t end) const;
+
+ private:
+  /// Where a run of the original and of the form begin; only changed runs and the unchanged ones between
+  /// them are kept.
+  struct Run {
+    size_t original = 0;
+    size_t form = 0;
+    bool changed = false;
+  };
+  size_t original_at(size_t form_offset, bool is_end) const;
+
+  std::string text_;
+  size_t original_size_ = 0;
+  std::vector<Run> runs_;
+};
 
 /// The pieces between separators, empty ones included.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);

@@ -14,41 +14,57 @@ constexpr trace::Target TRACE("tallydesk_lib::exports");
 constexpr std::string_view MARKER = "[내부]";
 constexpr size_t PREVIEW_CHARS = 80;
 
-// A note can be of any length, so the quantifiers are possessive.
+// The patterns read a note's compatibility form, where "：", "（" and "３" are ":", "(" and "3". A note can
+// be of any length, so the quantifiers are possessive.
 
-/// A keyword with its figure. Each pattern works on what the one before it left.
-const std::vector<Regex>& cost_note_patterns() {
-  static const std::vector<Regex> PATTERNS = {
-      // As people write it, "원가는 약 1만 2천원". First, since the next two would leave "만 2천원" standing.
-      Regex(R"((원가[는가]?|마진[은이]?)\s*+[:=]?\s*+(약\s*+)?₩?)"
-            R"(\d[\d,.]*+([십백천만억]++(\s*+\d[\d,.]*+)?){0,4}+\s*+(원|%)?)"),
-      Regex(R"(원가\s*+[:=]?\s*+[\d,.]++\s*+(원|%)?)"),
-      Regex(R"(마진\s*+[:=]?\s*+[\d,.]++\s*+(원|%)?)"),
-      Regex(R"(수익율?\s*+[:=]?\s*+[\d,.]++\s*+%?)"),
-      Regex(R"((?i)cost\s*+[:=]?\s*+[\d,.]++)"),
-      Regex(R"((?i)margin\s*+[:=]?\s*+[\d,.]++\s*+%?)"),
-      Regex(R"((?i)markup\s*+[:=]?\s*+[\d,.]++\s*+%?)"),
-      Regex(R"((?i)profit\s*+(rate|율)?\s*+[:=]?\s*+[\d,.]++\s*+%?)"),
-      // No "=" here: with one, these words make the whole note a calculation.
-      Regex(R"((마진[율률]|수익률|이익[율률])\s*+:?\s*+[\d,.]++\s*+%?)"),
-  };
-  return PATTERNS;
+/// The words for a cost, a margin or a profit. A rate ends in 율 or 률.
+constexpr std::string_view KOREAN_COST_WORD = "(?:원가|매입단가|매입가|입고가|마진|이익|수익)";
+constexpr std::string_view ENGLISH_COST_WORD =
+    R"((?<![a-z])(?:cost\s*+price|unit\s*+cost|cost|cogs|margin|markup|profit))";
+
+/// A cost word, up to six small pieces, and a figure: "원가(6,777원)", "입고가는 약 1만 2천원",
+/// "margin of 31%". Between a rate and its figure no "=" may stand: "마진율 = 20%" is a calculation.
+const Regex& cost_note_pattern() {
+  static const Regex PATTERN(
+      fmt::format(R"((?i)(?:(?<rate>{0}[율률])|{0}|{1}(?:\s*+rate|율)?s?))"
+                  R"((?:(?<open>[(\[{{<〈《「『【〔])|\s|:|(?(<rate>)(*FAIL)|=)|[은는이가을를의도약]|대략)"
+                  R"(|(?<![a-z])(?:of|is|at)(?![a-z])){{0,6}}+)"
+                  R"((?:₩\s*+)?\d++(?:[,.]\d++)*+)"
+                  R"((?:\s*+[십백천만억]++(?:\s*+\d++(?:[,.]\d++)*+)?){{0,4}}+)"
+                  R"((?:\s*+(?:원|%|퍼센트))?)"
+                  R"((?(<open>)(?:\s*+[)\]}}>〉》」』】〕])?))",
+                  KOREAN_COST_WORD, ENGLISH_COST_WORD));
+  return PATTERN;
 }
 
 const std::vector<Regex>& risk_note_patterns() {
   static const std::vector<Regex> PATTERNS = {
       Regex(R"([×xX*]\s*+[1-9]\.\d)"),
       Regex(R"([\d,.]\s*+[×xX*]\s*+[\d.]++\s*+=)"),
-      Regex(R"((?i)(원가|마진[율률]?|수익[율률]?|이익[율률]|markup|margin|profit)\s*+[=≈])"),
+      Regex(fmt::format(R"((?i)(?:{}[율률]?|{})\s*+[=≈])", KOREAN_COST_WORD, ENGLISH_COST_WORD)),
       Regex(R"([1-9]\.\d{1,2}\s*+배)"),
   };
   return PATTERNS;
 }
 
+/// The note with the marker in place of each cost figure, and its own characters everywhere else.
+std::string masked_figures(std::string_view note) {
+  const text::CompatibilityForm form(note);
+  std::string masked;
+  size_t copied = 0;
+  for (const Regex::Match& match : cost_note_pattern().find_all(form.text())) {
+    const auto [begin, end] = form.original_range(match.begin, match.end);
+    if (begin >= copied) masked.append(note, copied, begin - copied).append(MARKER);
+    copied = std::max(copied, end);
+  }
+  return masked.append(note, copied);
+}
+
 bool is_risky(std::string_view masked) {
-  const bool has_operator = masked.contains("×") || masked.find_first_of("x*=") != std::string_view::npos;
-  if (has_operator && masked.contains(MARKER)) return true;
-  return std::ranges::any_of(risk_note_patterns(), [&](const Regex& risk) { return risk.found_in(masked); });
+  const std::string plain = text::CompatibilityForm(masked).text();
+  const bool has_operator = plain.contains("×") || plain.find_first_of("x*=") != std::string::npos;
+  if (has_operator && plain.contains(MARKER)) return true;
+  return std::ranges::any_of(risk_note_patterns(), [&](const Regex& risk) { return risk.found_in(plain); });
 }
 
 }  // namespace
@@ -56,9 +72,7 @@ bool is_risky(std::string_view masked) {
 std::string mask_internal_note(std::string_view note) {
   if (note.empty()) return "";
 
-  std::string masked(note);
-  for (const Regex& cost : cost_note_patterns()) masked = cost.replace_all(masked, MARKER);
-
+  const std::string masked = masked_figures(note);
   const std::string_view preview = text::first_chars(note, PREVIEW_CHARS);
   if (is_risky(masked)) {
     TRACE.warn("[exports] 비고에 위험 패턴 (수식·배수·계산식) 감지 — 전체 비움. 원본: {}", preview);

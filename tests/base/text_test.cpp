@@ -17,6 +17,30 @@ TEST(Text, WorksOnCharactersAndUnicodeSpace) {
   EXPECT_EQ(text::lossy("a\xE2\x82 \xFF"), "a\uFFFD \uFFFD");
 }
 
+TEST(Text, ReadsVariantFormsAsPlainOnesAndFindsTheirBytes) {
+  const std::string original = "가：１０㈜ab가";
+  const text::CompatibilityForm form(original);
+  ASSERT_EQ(form.text(), "가:10(주)ab가");
+
+  const auto original_of = [&](std::string_view piece) {
+    const size_t at = form.text().find(piece);
+    const auto [begin, end] = form.original_range(at, at + piece.size());
+    return original.substr(begin, end - begin);
+  };
+  EXPECT_EQ(original_of("10"), "１０");
+  EXPECT_EQ(original_of("0"), "０");
+  EXPECT_EQ(original_of("주"), "㈜");
+  EXPECT_EQ(original_of(":10(주)a"), "：１０㈜a");
+  EXPECT_EQ(original_of("b가"), "b가");
+  EXPECT_EQ(original_of(form.text()), original);
+
+  for (const std::string& unchanged : {std::string("plain 견적"), std::string("a\xFF\xE2\x82"
+                                                                              "b")}) {
+    const text::CompatibilityForm same(unchanged);
+    EXPECT_EQ(same.original_range(0, same.text().size()), std::make_pair(size_t{0}, unchanged.size()));
+  }
+}
+
 TEST(Escape, LeavesNothingThatMarkupOrAnAddressWouldRead) {
   EXPECT_EQ(escape::html(R"(<a b="c" d='&'>)"), "&lt;a b=&quot;c&quot; d=&#39;&amp;&#39;&gt;");
   EXPECT_EQ(escape::drop_non_xml("a\x01\t\uFFFF가"), "a\t가");

@@ -220,6 +220,63 @@ TEST(Exports, NoCostMarginOrInternalNoteLeavesInAnyLanguageOrFormat) {
   }
 }
 
+/// The text that a mailto: link carries, with its %XX written out.
+std::string decoded(std::string_view link) {
+  std::string text;
+  for (size_t at = 0; at < link.size(); ++at) {
+    if (link[at] == '%' && at + 2 < link.size()) {
+      text += static_cast<char>(std::stoi(std::string(link.substr(at + 1, 2)), nullptr, 16));
+      at += 2;
+    } else {
+      text += link[at];
+    }
+  }
+  return text;
+}
+
+TEST(Exports, NoFormatMailOrTranslationShowsACostHoweverItIsWritten) {
+  // Each note, and what the customer reads of it.
+  const std::pair<std::string, std::string> notes[] = {
+      {"원가(6,777원)", "[내부]"},
+      {"원가：6,464원", "[내부]"},
+      {"매입가 6,666원", "[내부]"},
+      {"이익 7,878원", "[내부]"},
+      {"cost price 4,321", "[내부]"},
+      {"COGS 8,989", "[내부]"},
+      {"margin of 31.7%", "[내부]"},
+      {"흰색, 입고가는 약 1만 2천원", "흰색, [내부]"},
+      {"판매가 15,000원", "판매가 15,000원"},
+      {"배송비 3,000원 별도", "배송비 3,000원 별도"},
+      {"고객 이익을 위해 10% 할인", "고객 이익을 위해 10% 할인"},
+      {"마진 없이 드리는 특가 9,900원", "마진 없이 드리는 특가 9,900원"},
+  };
+  const auto shows_a_cost = testing::ContainsRegex("6,?777|6,?464|6,?666|7,?878|4,?321|8,?989|31\\.7|2천");
+
+  Json quotation = {{"id", "q1"}, {"customerId", "c1"}, {"title", "포장 견적"}, {"version", 3}};
+  for (const auto& [written, printed] : notes)
+    quotation["items"].push_back({{"name", "상자"}, {"qty", 1}, {"unitPrice", 1000}, {"note", written}});
+  store_records(quotation);
+  ChatPeer llm(translate);
+  llm.configure();
+  Driver app;
+
+  const auto file = [&](const std::string& kind) {
+    return read_file(app.ok("quotation_export_" + kind, SAMPLE)["path"].get<std::string>());
+  };
+  const std::string workbook = file("xlsx");
+  app.ok("quotation_translate", {{"id", "q1"}, {"targetLang", "en"}});
+  const std::pair<std::string_view, std::string> sent[] = {
+      {"xlsx", part_of(workbook, "xl/sharedStrings.xml")},
+      {"docx", part_of(file("docx"), "word/document.xml")},
+      {"html", file("pdf_preview")},
+      {"mail", decoded(json::text_or(app.ok("quotation_compose_mail", SAMPLE), "mailto"))},
+      {"translation request", llm.last_call().user()}};
+  for (const auto& [where, content] : sent) {
+    EXPECT_THAT(content, Not(shows_a_cost)) << where;
+    for (const auto& [written, printed] : notes) EXPECT_THAT(content, HasSubstr(printed)) << where;
+  }
+}
+
 TEST(Exports, ListsTheLanguages) {
   const Json languages = Driver().ok("quotation_languages");
   ASSERT_THAT(languages, SizeIs(10));
