@@ -41,7 +41,7 @@ Json body_of(const ChatRequest& request, std::string_view base_url) {
     messages.push_back({{"role", role}, {"content", content}});
 
   Json body = {{"model", *request.model}, {"messages", std::move(messages)}};
-  body[openai::token_limit_key(base_url)] = request.max_tokens;
+  body[openai::token_limit_key(base_url)] = openai::token_limit(base_url, *request.model, request.max_tokens);
   if (openai::takes_temperature(base_url, *request.model)) body["temperature"] = request.temperature;
   if (request.json_mode) body["response_format"] = {{"type", "json_object"}};
   return body;

@@ -51,4 +51,8 @@ std::string_view token_limit_key(std::string_view base_url) {
   return is_own_service(base_url) ? "max_completion_tokens" : "max_tokens";
 }
 
+std::uint32_t token_limit(std::string_view base_url, std::string_view model, std::uint32_t cap) {
+  return is_own_service(base_url) && is_reasoning_model(model) ? cap + REASONING_TOKENS : cap;
+}
+
 }  // namespace llm::openai

@@ -60,15 +60,35 @@ TEST(Completion, SendsOpenAiItselfOnlyTheOptionsThatItTakes) {
   ChatPeer llm(pong);
   Json config = llm.config("openai");
   config["llm"]["openai"]["baseUrl"] = "http://api.openai.com/v1";
+  config["llm"]["velmont"]["baseUrl"] = llm.base_url();
+  config["llm"]["systemKeys"]["velmont"] = ChatPeer::KEY;
   write_config(config);
   Driver app({.environment = {{"http_proxy", llm.base_url()}, {"no_proxy", "localhost"}}});
 
-  for (const std::string model :
-       {"gpt-4o-mini", "gpt-4.1", "o1", "o3-mini", "o4-mini", "gpt-5.4", "gpt-10"}) {
-    app.ok("user_state_set", {{"key", "openaiModel"}, {"value", model}});
-    EXPECT_EQ(error_in(ping(app, "openai")), NO_ERROR) << model;
-    EXPECT_EQ(llm.last_call().body["max_completion_tokens"], 5);
-    EXPECT_EQ(llm.last_call().body.contains("temperature"), model.starts_with("gpt-4")) << model;
+  // The test call's cap is 5; a reasoning model at OpenAI's own address also gets room to think.
+  const struct {
+    std::string provider;
+    std::string model;
+    std::string limit_key;
+    int limit;
+  } cases[] = {
+      {"openai", "gpt-4o-mini", "max_completion_tokens", 5},
+      {"openai", "gpt-4.1", "max_completion_tokens", 5},
+      {"openai", "o1", "max_completion_tokens", 25'005},
+      {"openai", "o3-mini", "max_completion_tokens", 25'005},
+      {"openai", "o4-mini", "max_completion_tokens", 25'005},
+      {"openai", "gpt-5.4", "max_completion_tokens", 25'005},
+      {"openai", "gpt-10", "max_completion_tokens", 25'005},
+      {"velmont", "gpt-5.4", "max_tokens", 5},
+      {"velmont", "o3-mini", "max_tokens", 5},
+  };
+  for (const auto& [provider, model, limit_key, limit] : cases) {
+    SCOPED_TRACE(provider + " " + model);
+    app.ok("user_state_set", {{"key", provider + "Model"}, {"value", model}});
+    EXPECT_EQ(error_in(ping(app, provider)), NO_ERROR);
+    const Json sent = llm.last_call().body;
+    EXPECT_EQ(sent[limit_key], limit);
+    EXPECT_EQ(sent.contains("temperature"), provider == "velmont" || model.starts_with("gpt-4"));
   }
 }
 
