@@ -54,13 +54,22 @@ struct StreamedAnswer {
       const std::string_view type = json::text_or(event, "type");
       if (type == "response.output_text.delta") {
         text += json::text_or(event, "delta");
-      } else if (type == "response.completed" || type == "response.failed" || type == "error") {
+      } else if (type == "response.completed" || type == "response.incomplete" || type == "response.failed" ||
+                 type == "error") {
         closing_event = std::move(event);
       }
     }
     return closing_event.is_null();
   }
 };
+
+/// In the words of chat completions. The service stops short of a whole answer when the output tokens run
+/// out or its filter intervenes; either way it sends what it had.
+std::string finish_reason_of(const Json& closing) {
+  if (json::text(closing, "type") == "response.completed") return "stop";
+  const Json& details = json::member(json::member(closing, "response"), "incomplete_details");
+  return json::text(details, "reason") == "content_filter" ? "content_filter" : "length";
+}
 
 }  // namespace
 
@@ -81,14 +90,15 @@ Result<ChatResponse> complete(const ChatRequest& request, debug_log::Call& log) 
   const Json& closing = answer.closing_event;
   if (closing.is_null()) return fail(failures::unreadable(OPENAI, "응답이 끝나기 전에 끊겼습니다"));
   const Json& outcome = json::member(closing, "response");
-  if (json::text(closing, "type") != "response.completed")
+  const std::string_view type = json::text_or(closing, "type");
+  if (type != "response.completed" && type != "response.incomplete")
     return fail(failures::reported(OPENAI, outcome.is_object() ? outcome : closing, headers));
   return ChatResponse{
       .content = std::move(answer.text),
       .model = std::string(json::text_or(outcome, "model", *request.model)),
       .provider = std::string(OPENAI),
       .auth_mode = "oauth",
-      .finish_reason = "stop",
+      .finish_reason = finish_reason_of(closing),
       .usage = json::member(outcome, "usage"),
   };
 }

@@ -47,10 +47,14 @@ struct ChatResponse {
   std::string provider;
   /// "apikey" or "oauth".
   std::string auth_mode;
+  /// As chat completions name it: "length" when the answer ran into the limit of output tokens.
   std::optional<std::string> finish_reason;
   /// As the provider gave it, or null.
   Json usage;
   std::int64_t latency_ms = 0;
+
+  /// Such an answer may be cut off anywhere, even before its first word.
+  bool ran_out_of_tokens() const { return finish_reason == "length"; }
 };
 
 /// One user message for `provider`, with the model that the user chose for it.

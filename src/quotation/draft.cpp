@@ -30,6 +30,13 @@ Result<Json> parse_answer(const llm::ChatResponse& response) {
   return answer;
 }
 
+/// Asking again helps with most answers that cannot be read, but one cut at the limit of output tokens would
+/// be cut again.
+std::string unreadable(const llm::ChatResponse& response, std::string_view otherwise) {
+  if (!response.ran_out_of_tokens()) return std::string(otherwise);
+  return "AI 응답이 길이 제한으로 잘렸습니다. 다른 모델을 고르거나 요청을 줄여 다시 시도해주세요.";
+}
+
 }  // namespace
 
 void to_json(Json& out, const DraftResult& result) {
@@ -50,7 +57,7 @@ Result<DraftResult> draft(const DraftOpts& opts) {
 
   Result<Json> answer = parse_answer(response);
   if (!answer || !(answer->is_object() || answer->is_null())) {
-    return fail("AI 응답을 해석하지 못했습니다. 다시 시도해주세요.");
+    return fail(unreadable(response, "AI 응답을 해석하지 못했습니다. 다시 시도해주세요."));
   }
   normalize_draft(*answer);
   return DraftResult{.draft = std::move(*answer),
@@ -66,9 +73,10 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   const store::Record found = customer_of(*base);
   const Json customer = found ? *found : Json();
 
-  Result<Json> answer = parse_answer(
-      TRY(ask_model(build_revision_prompt(*base, opts.revisionText), opts.provider, opts.model)));
-  if (!answer || !answer->is_object()) return fail("AI 응답을 해석하지 못했습니다.");
+  const llm::ChatResponse response =
+      TRY(ask_model(build_revision_prompt(*base, opts.revisionText), opts.provider, opts.model));
+  Result<Json> answer = parse_answer(response);
+  if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
 
   const std::int64_t version = version_after(version_of(*base));

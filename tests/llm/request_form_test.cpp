@@ -76,6 +76,21 @@ TEST_F(RequestForm, WithAnAccount) {
   })"_json);
 }
 
+TEST_F(RequestForm, AnAccountsAnswerThatStoppedShortKeepsItsText) {
+  sign_in();
+  Json filtered = response_incomplete();
+  filtered["response"]["incomplete_details"]["reason"] = "content_filter";
+  for (const auto& [closing, finish_reason] :
+       {std::pair{response_incomplete(), "length"}, std::pair{filtered, "content_filter"}}) {
+    backend.answer_with(event_stream({text_delta("{\"수량\""), closing}));
+    const auto answer = converse("openai");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(answer->content, "{\"수량\"");
+    EXPECT_EQ(answer->finish_reason, finish_reason);
+    EXPECT_EQ(answer->usage["total_tokens"], 17);
+  }
+}
+
 TEST_F(RequestForm, AnAccountIsGivenAModelThatItServes) {
   sign_in();
   ASSERT_TRUE(llm::complete({.messages = {{"user", "볼트"}}, .provider = "openai"}));

@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "support/account_peers.h"
 
 namespace test {
 namespace {
@@ -183,6 +184,38 @@ TEST_F(Draft, SurvivesWhateverTheModelAnswers) {
   }
   llm.will_answer(chat_error(400, "no such model"));
   EXPECT_THAT(app().error("quotation_draft", request), HasSubstr("no such model"));
+}
+
+TEST_F(Draft, SaysSoWhenTheAnswerWasCutByItsLength) {
+  const std::string cut =
+      "AI 응답이 길이 제한으로 잘렸습니다. 다른 모델을 고르거나 요청을 줄여 다시 시도해주세요.";
+  const std::string unreadable = "AI 응답을 해석하지 못했습니다. 다시 시도해주세요.";
+  const struct {
+    std::string content;
+    bool at_the_limit;
+    std::string outcome;
+  } cases[] = {
+      {"", true, cut},  // A reasoning model that spent the limit thinking.
+      {R"({"title": "박)", true, cut},
+      {R"({"title": "박)", false, unreadable},
+      {R"({"title": "박스"})", true, "박스"},
+  };
+  AccountPeer account;
+  Driver app({.settings = {{"accountUrl", account.url()}}});
+  app.ok("llm_codex_import_pasted", {{"jsonText", codex_sign_in("access-1")}});
+
+  for (const auto& [content, at_the_limit, outcome] : cases) {
+    llm.will_answer(
+        chat_message({{"role", "assistant"}, {"content", content}}, at_the_limit ? "length" : "stop"));
+    account.answer_with(
+        event_stream({text_delta(content), at_the_limit ? response_incomplete() : response_completed()}));
+    for (const std::string provider : {"velmont", "openai"}) {
+      SCOPED_TRACE(provider + " " + content);
+      const Result<Json> answer = app.await(
+          app.send("quotation_draft", with_opts({{"requestText", "박스"}, {"provider", provider}})));
+      EXPECT_EQ(answer ? std::string(json::text_or((*answer)["draft"], "title")) : answer.error(), outcome);
+    }
+  }
 }
 
 }  // namespace

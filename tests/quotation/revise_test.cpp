@@ -73,6 +73,9 @@ TEST_F(Revise, StoresNothingWhenItFails) {
     EXPECT_EQ(app().error("quotation_revise", revision_of("base")), "AI 응답을 해석하지 못했습니다.")
         << content;
   }
+  llm.will_answer(chat_message({{"role", "assistant"}, {"content", R"({"items": [)"}}, "length"));
+  EXPECT_EQ(app().error("quotation_revise", revision_of("base")),
+            "AI 응답이 길이 제한으로 잘렸습니다. 다른 모델을 고르거나 요청을 줄여 다시 시도해주세요.");
   EXPECT_THAT(stored("quotations"), SizeIs(3));
   EXPECT_THAT(stored("conversations"), IsEmpty());
   EXPECT_THAT(app().audit(), IsEmpty());

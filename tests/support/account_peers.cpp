@@ -161,6 +161,16 @@ Json response_completed() {
       {"response", {{"model", "peer-model"}, {"output", Json::array()}, {"usage", {{"total_tokens", 17}}}}}};
 }
 
+Json response_incomplete() {
+  return {{"type", "response.incomplete"},
+          {"response",
+           {{"model", "peer-model"},
+            {"status", "incomplete"},
+            {"incomplete_details", {{"reason", "max_output_tokens"}}},
+            {"output", Json::array()},
+            {"usage", {{"total_tokens", 17}}}}}};
+}
+
 AccountPeer::AccountPeer()
     : answer_(event_stream({text_delta("pong"), response_completed()})),
       http_([this](const PeerRequest& request) { return serve(request); }) {}

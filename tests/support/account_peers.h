@@ -69,6 +69,8 @@ PeerAnswer event_stream(const std::vector<Json>& events);
 Json text_delta(const std::string& text);
 /// Like the real one it carries no output.
 Json response_completed();
+/// How the service ends an answer that ran out of output tokens: without output too.
+Json response_incomplete();
 
 /// Serves account "acct-1" to any token that begins with "access-", answering "pong" unless told otherwise.
 class AccountPeer {
