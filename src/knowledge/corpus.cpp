@@ -31,6 +31,39 @@ struct Change {
   }
 };
 
+/// A chunk's file, and its position among the chunks of that file.
+using Place = std::pair<std::string, size_t>;
+
+/// Gives each chunk its place, taking the chunks in their stored order.
+class Places {
+ public:
+  Place of(const Json& chunk) {
+    std::string file(json::text_or(chunk, "filePath"));
+    const size_t position = counts_[file]++;
+    return {std::move(file), position};
+  }
+
+ private:
+  std::map<std::string, size_t> counts_;
+};
+
+/// The graph knows a chunk by its id and skips one that it has read, so a chunk that indexing gives again, in
+/// the same place with the same text, keeps the id that it had.
+void keep_unchanged_ids(const store::Records& earlier, std::string_view path, std::vector<Json>& chunks) {
+  std::map<Place, const Json*> earlier_places;
+  Places numbering;
+  for (const store::Record& chunk : earlier) {
+    if (json::text(*chunk, "folderPath") == path && json::text(*chunk, "id"))
+      earlier_places.emplace(numbering.of(*chunk), chunk.get());
+  }
+  Places renumbering;
+  for (Json& chunk : chunks) {
+    const auto place = earlier_places.find(renumbering.of(chunk));
+    if (place != earlier_places.end() && json::member(*place->second, "text") == json::member(chunk, "text"))
+      chunk["id"] = json::member(*place->second, "id");
+  }
+}
+
 void restore(store::Transaction& collection, const store::Records& earlier) {
   std::vector<Json> values;
   values.reserve(earlier.size());
@@ -57,6 +90,7 @@ Result<Json> replace_folder(std::string_view path, Json details, std::vector<Jso
 
   Change change;
   const store::Records earlier_chunks = change.chunks.records();
+  keep_unchanged_ids(earlier_chunks, path, chunks);
   change.remove(path);
   for (Json& chunk : chunks) {
     chunk["folderPath"] = path;

@@ -2,7 +2,8 @@
 //
 // A folder on disk, or an imported text, is one record of corpusFolders and any number of corpusChunks, tied
 // together by its path or label. Adding the same path again replaces it whole; when that fails, the corpus is
-// as it was.
+// as it was. A chunk that comes again in the same file, at the same position and with the same text, keeps
+// its id, by which the knowledge graph knows that it has read it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+#include <map>
+
 #include <sys/stat.h>
 
 #include "fixture.h"
@@ -83,6 +85,36 @@ TEST_F(Corpus, ReplacesAFolderWholeOrNotAtAll) {
   app.ok("corpus_index_folder", DOCS);
   EXPECT_THAT(snippets(), ElementsAre("새로운 자료"));
   EXPECT_THAT(read_collection("corpusFolders"), SizeIs(1));
+}
+
+TEST_F(Corpus, KeepsTheIdOfAChunkThatComesAgainInItsPlace) {
+  const std::string same(700, '=');
+  write_file("docs/a.txt", same + "\n\n" + same);
+  write_file("docs/b.txt", "그대로");
+  Driver app;
+  const auto ids = [&] {
+    app.ok("corpus_index_folder", DOCS);
+    app.ok("corpus_import_text", import_args("매뉴얼", "안내", "글"));
+    std::map<std::string, Json> by_title;
+    for (const Json& chunk : read_collection("corpusChunks"))
+      by_title[std::string(json::text_or(chunk, "title"))] = chunk["id"];
+    return by_title;
+  };
+
+  const auto first = ids();
+  EXPECT_NE(first.at("a (1/2)"), first.at("a (2/2)"));
+  EXPECT_EQ(ids(), first);
+
+  write_file("docs/a.txt", same + "\n\n" + same + "\n\n" + same);
+  write_file("docs/b.txt", "고침");
+  const auto changed = ids();
+  EXPECT_EQ(changed.at("a (1/3)"), first.at("a (1/2)"));
+  EXPECT_EQ(changed.at("a (2/3)"), first.at("a (2/2)"));
+  EXPECT_EQ(changed.at("안내"), first.at("안내"));
+  std::vector<Json> first_ids;
+  for (const auto& [title, id] : first) first_ids.push_back(id);
+  for (const char* title : {"a (3/3)", "b"})
+    EXPECT_THAT(first_ids, Not(testing::Contains(changed.at(title)))) << title;
 }
 
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {

@@ -1,7 +1,9 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <ranges>
 #include <regex>
+#include <set>
 
 #include "fixture.h"
 
@@ -134,6 +136,29 @@ TEST_F(GraphBuild, WorksBackwardsAndRepeatsOnlyWhatChanged) {
   EXPECT_EQ(rebuilt["processedChunks"], 1);
   EXPECT_EQ(rebuilt["limitUsed"], 2);
   EXPECT_EQ(chunk_text_of(llm.last_call()), "고친글");
+}
+
+TEST_F(GraphBuild, AsksOnlyForWhatIndexingAFolderAgainAdded) {
+  write_file("docs/가.txt", "가");
+  write_file("docs/나다.txt", std::string(700, '.') + "\n나\n\n" + std::string(700, '.') + "\n다");
+  Driver app;
+  app.ok("corpus_index_folder", {{"path", "docs"}});
+  EXPECT_EQ(app.ok("graph_build")["processedChunks"], 3);
+  write_file("docs/라.txt", "라");
+  app.ok("corpus_index_folder", {{"path", "docs"}});
+
+  const size_t before = llm.calls().size();
+  EXPECT_EQ(app.ok("graph_build")["skipped"], 3);
+  std::vector<std::string> asked;
+  for (const ChatCall& call : llm.calls() | std::views::drop(before)) asked.push_back(chunk_text_of(call));
+  EXPECT_THAT(asked, ElementsAre("라"));
+
+  const Json edges = read_collection("corpusGraphEdges");
+  std::set<std::string> facts;
+  for (const Json& edge : edges)
+    facts.insert(json::compact(edge["sourceId"]) + json::compact(edge["targetId"]));
+  EXPECT_THAT(edges, SizeIs(4));
+  EXPECT_EQ(facts.size(), edges.size());
 }
 
 TEST_F(GraphBuild, GivesUpAfterThreeFailuresUnlessOneChunkSucceeded) {
