@@ -1,4 +1,6 @@
 // The DOCX document and the XLSX workbook, with LibreOffice as the outside witness of what they hold.
+#include "support/office_files.h"
+
 #include <cstdlib>
 
 #include "base/regex.h"
@@ -24,14 +26,6 @@ std::string xlsx_of(const Json& quotation) {
 
 std::string sheet_of(const Json& quotation) {
   return part_of(xlsx_of(quotation), "xl/worksheets/sheet1.xml");
-}
-
-/// Converts files of the working directory, with a profile of its own so that no other instance gets the job.
-void convert(std::string_view filter, std::string_view file_names) {
-  const std::string command = fmt::format(
-      "soffice '-env:UserInstallation=file://{}/profile' --headless --convert-to '{}' {} >soffice.log 2>&1",
-      home().native(), filter, file_names);
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_file("soffice.log");
 }
 
 Json hostile_quotation() {
