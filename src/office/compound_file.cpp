@@ -1,12 +1,15 @@
 #include "office/compound_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <gsf/gsf.h>
 
 #include "base/crypto.h"
 #include "base/glib_ownership.h"
+#include "base/text.h"
 #include "office/limits.h"
 
 namespace office {
@@ -54,10 +57,21 @@ Owned<MeteredInput> make_input(std::string_view bytes) {
   return input;
 }
 
-}  // namespace
+/// The position of the first of `names` among the streams at the top, whatever the case of either.
+std::optional<int> find_stream(GsfInfile* container, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    const std::string wanted = text::to_upper(name);
+    for (int child = 0; child < gsf_infile_num_children(container); ++child) {
+      const char* found = gsf_infile_name_by_index(container, child);
+      if (found && text::to_upper(found) == wanted) return child;
+    }
+  }
+  return std::nullopt;
+}
 
-Result<std::string> read_compound_stream(std::string_view bytes, const char* name) {
-  if (bytes.empty()) return fail("빈 파일입니다");
+/// Empty when the stream is there but cannot be opened.
+Result<std::optional<std::string>> read_stream(std::string_view bytes,
+                                               std::initializer_list<std::string_view> names) {
   const Owned<MeteredInput> input = make_input(bytes);
   ErrorSlot error;
   const Owned<GsfInfile> container(gsf_infile_msole_new(&input->base, error.out()));
@@ -65,14 +79,53 @@ Result<std::string> read_compound_stream(std::string_view bytes, const char* nam
   if (!container) return fail(error.message());
 
   input->reads_left = std::numeric_limits<size_t>::max();
-  const Owned<GsfInput> stream(gsf_infile_child_by_name(container.get(), name));
-  if (!stream) return fail("{} 없음", name);
+  const std::optional<int> child = find_stream(container.get(), names);
+  if (!child) return fail("{} 없음", *names.begin());
+  const Owned<GsfInput> stream(gsf_infile_child_by_index(container.get(), *child));
+  if (!stream) return std::nullopt;
   const auto size = static_cast<size_t>(gsf_input_size(stream.get()));
   if (size > bytes.size()) return fail("파일이 손상되었습니다");
   if (size > MAX_CONTENT_BYTES) return fail_too_large();
   std::string content(size, '\0');
   if (!gsf_input_read(stream.get(), size, crypto::raw_buffer(content))) return fail("파일이 손상되었습니다");
   return content;
+}
+
+std::uint32_t word_at(std::string_view bytes, size_t at) {
+  std::uint32_t word = 0;
+  for (size_t byte = 0; byte < 4; ++byte)
+    word |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + byte])} << 8 * byte;
+  return word;
+}
+
+/// Makes the container of the short streams as large as the file, the most that it could hold. False when the
+/// header is too damaged to find it, or the container is as large already.
+bool widen_short_container(std::string& bytes) {
+  constexpr size_t HEADER_BYTES = 512;
+  constexpr size_t SIZE_IN_ENTRY = 120;
+  if (bytes.size() < HEADER_BYTES || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  const std::uint32_t sector_shift = word_at(bytes, 30) & 0xFFFF;
+  if (sector_shift != 9 && sector_shift != 12) return false;
+  // The root comes first in the directory, and the header has the file's first sector to itself.
+  const std::uint64_t size_at = ((std::uint64_t{word_at(bytes, 48)} + 1) << sector_shift) + SIZE_IN_ENTRY;
+  if (size_at + 4 > bytes.size() || word_at(bytes, size_at) >= bytes.size()) return false;
+  for (size_t byte = 0; byte < 4; ++byte) bytes[size_at + byte] = static_cast<char>(bytes.size() >> 8 * byte);
+  return true;
+}
+
+}  // namespace
+
+Result<std::string> read_compound_stream(std::string_view bytes,
+                                         std::initializer_list<std::string_view> names) {
+  if (bytes.empty()) return fail("빈 파일입니다");
+  std::optional<std::string> content = TRY(read_stream(bytes, names));
+  if (content) return std::move(*content);
+  // Some writers state too small a size for the container of the short streams, though its sectors hold them
+  // all. The library believes the size, and would not open a stream that lies beyond it.
+  std::string widened(bytes);
+  if (widen_short_container(widened)) content = TRY(read_stream(widened, names));
+  if (!content) return fail("파일이 손상되었습니다");
+  return std::move(*content);
 }
 
 }  // namespace office

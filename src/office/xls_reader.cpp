@@ -1,5 +1,5 @@
 // An XLS file is a compound file whose stream "Workbook" holds a section of global records, then one section
-// for each sheet.
+// for each sheet. Some writers name the stream "Book", as Excel 5.0 and 95 did.
 #include <bit>
 #include <utility>
 
@@ -207,7 +207,8 @@ class XlsWorkbook : public Workbook {
 }  // namespace
 
 Result<std::unique_ptr<Workbook>> open_xls(std::string_view bytes) {
-  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_compound_stream(bytes, "Workbook")));
+  // A file for both Excel 97 and Excel 5.0 holds both streams, and the first says more.
+  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_compound_stream(bytes, {"Workbook", "Book"})));
   TRY(workbook->load());
   return workbook;
 }

@@ -37,6 +37,23 @@ std::string repeat(std::string_view piece, size_t count) {
   return text::join(std::vector(count, piece), "");
 }
 
+/// An Excel 97 workbook that keeps its texts in the cells, as some writers do, and not in a shared table.
+std::string excel97_stream(const std::string& sheet_name) {
+  const std::string cells = xls_cell(Biff::Label, 0, 0, biff8_string("견적 🔩")) +
+                            xls_cell(Biff::Label, 0, 1, biff8_string("plain")) +
+                            xls_cell(Biff::RString, 1, 0, biff8_string("굵게") + le16(1) + le32(0)) +
+                            xls_cell(Biff::Label, 1, 1, biff8_string(""));
+  return xls_stream_of(BIFF8, {{sheet_name, cells}});
+}
+
+const std::string EXCEL97_TEXT = "## 시트: 목록\n견적 🔩 | plain\n굵게 | \n\n";
+
+std::string text_of_file(const std::string& bytes) {
+  write_file("a.xls", bytes);
+  const Result<std::string> text = company_templates::extract_xlsx_text("a.xls");
+  return text ? *text : text.error();
+}
+
 TEST(Workbook, BothFormatsOfARealWorkbookGiveTheSameText) {
   for (const auto& [fixture, name] :
        {std::pair("quotation.xlsx", "a.XLSX"), std::pair("quotation.xls", "a.Xls")}) {
@@ -84,6 +101,32 @@ TEST(Workbook, ReadsTheCellFormsOfOtherPrograms) {
   for (const auto& [rows, text] : cases) {
     EXPECT_EQ(xlsx_text(xlsx_of(rows, "", "<si/><si><t>見積</t><rPh><t>ミツモリ</t></rPh></si>")).value(),
               "## 시트: A\n" + text + "\n## 시트: B\n\n");
+  }
+}
+
+TEST(Workbook, FindsTheXlsStreamUnderEitherNameInAnyCase) {
+  const std::string excel97 = excel97_stream("목록");
+  const std::pair<std::vector<CompoundStream>, std::string> cases[] = {
+      {{{"Workbook", excel97}}, EXCEL97_TEXT},
+      {{{"WORKBOOK", excel97}}, EXCEL97_TEXT},
+      {{{"Book", excel97}}, EXCEL97_TEXT},
+      {{{"BOOK", excel97}}, EXCEL97_TEXT},
+      {{{"Book", excel97_stream("다른")}, {"Workbook", excel97}}, EXCEL97_TEXT},
+      {{{"\5SummaryInformation", excel97}, {"Workbooks", excel97}}, CANNOT_OPEN + "Workbook 없음"},
+  };
+  for (const auto& [streams, text] : cases) {
+    EXPECT_EQ(text_of_file(compound_file_of(streams)), text) << streams.front().name;
+  }
+}
+
+TEST(Workbook, ReadsTheShortStreamsOfAContainerThatStatesTooSmallASize) {
+  // The workbook stream follows another short one in the container, and its last sectors lie beyond the size
+  // stated, or the whole of it does.
+  const std::string excel97 = excel97_stream("목록");
+  const std::vector<CompoundStream> streams = {{"Workbook", excel97}, {"\1CompObj", "x"}};
+  ASSERT_LT(excel97.size(), 4096);
+  for (const size_t shortfall : {64, 128, 4096}) {
+    EXPECT_EQ(text_of_file(compound_file_of(streams, shortfall)), EXCEL97_TEXT) << shortfall;
   }
 }
 
@@ -169,8 +212,12 @@ TEST(Workbook, RefusesForeignTruncatedAndEncryptedFiles) {
 
 TEST(Workbook, RandomDamageGivesTextOrAnError) {
   std::mt19937 random(1);
-  for (const std::string name : {"quotation.xls", "quotation.xlsx"}) {
-    const std::string whole = office_fixture(name);
+  const std::pair<std::string, std::string> files[] = {
+      {"quotation.xls", office_fixture("quotation.xls")},
+      {"quotation.xlsx", office_fixture("quotation.xlsx")},
+      {"understated.xls", compound_file_of({{"Workbook", excel97_stream("a")}}, 64)},
+  };
+  for (const auto& [name, whole] : files) {
     for (int round = 0; round < 300; ++round) {
       std::string bytes = whole;
       for (int hit = 0; hit < 4; ++hit) bytes[random() % bytes.size()] = static_cast<char>(random());
