@@ -27,7 +27,7 @@ seed() {
 seed json '' tests/exports/fixtures/quotation.json src/store/texts/sample_data.json
 seed office '\x00' tests/office/fixtures/*.docx
 seed office '\x01' tests/office/fixtures/*.xlsx
-seed office '\x02' tests/office/fixtures/*.xls
+seed office '\x02' tests/office/fixtures/*.xls fuzz/seeds/office/*.xls
 seed web_page '' fuzz/seeds/web_page/*
 seed event_stream '\x07' fuzz/seeds/event_stream/*
 seed image '' tests/office/fixtures/picture.*

@@ -67,6 +67,17 @@ Result<> BiffRecord::skip(std::uint64_t count) {
   return {};
 }
 
+Result<std::string> BiffRecord::read_bytes(size_t count) {
+  std::string bytes;
+  while (bytes.size() < count) {
+    TRY(refill());
+    const size_t step = std::min(count - bytes.size(), fragment_.size());
+    bytes += fragment_.substr(0, step);
+    fragment_.remove_prefix(step);
+  }
+  return bytes;
+}
+
 Result<std::string> BiffRecord::read_string(size_t length) {
   // Some programs leave out the flags of an empty string.
   if (length == 0 && at_end()) return {};

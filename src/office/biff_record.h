@@ -1,5 +1,6 @@
-// The records of which an XLS workbook stream (BIFF8) is made: a type, a length and that many bytes. What
-// does not fit into one goes on in CONTINUE records. Every read checks its bounds.
+// The records of which an XLS workbook stream is made, in Excel 97's form (BIFF8) and in that of Excel 5.0
+// and 95 (BIFF5): a type, a length and that many bytes. What does not fit into one goes on in CONTINUE
+// records. Every read checks its bounds.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,11 @@ class BiffRecord {
  public:
   enum class Type : std::uint16_t {
     Formula = 0x0006,
+    Bof2 = 0x0009,
     Eof = 0x000A,
     FilePass = 0x002F,
     Continue = 0x003C,
+    CodePage = 0x0042,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
     RString = 0x00D6,
@@ -26,7 +29,9 @@ class BiffRecord {
     Label = 0x0204,
     BoolErr = 0x0205,
     String = 0x0207,
+    Bof3 = 0x0209,
     Rk = 0x027E,
+    Bof4 = 0x0409,
     Bof = 0x0809,
   };
 
@@ -52,6 +57,9 @@ class BiffRecord {
 
   /// A string of `length` UTF-16 units, from its flags to the end of its formatting, as UTF-8.
   Result<std::string> read_string(size_t length);
+
+  /// `count` bytes as they stand, such as the 8-bit texts of BIFF5.
+  Result<std::string> read_bytes(size_t count);
 
  private:
   Result<std::uint8_t> read_byte();

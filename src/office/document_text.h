@@ -19,7 +19,7 @@ Result<std::string> docx_text(std::string_view bytes);
 /// the text to 20,000 bytes are left out.
 Result<std::string> xlsx_text(std::string_view bytes);
 
-/// The same for the binary format of Excel 97 to 2003.
+/// The same for the binary formats of Excel 5.0 to 2003.
 Result<std::string> xls_text(std::string_view bytes);
 
 using TextReader = Result<std::string> (*)(std::string_view bytes);

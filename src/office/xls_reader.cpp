@@ -1,9 +1,11 @@
 // An XLS file is a compound file whose stream "Workbook" holds a section of global records, then one section
-// for each sheet. Some writers name the stream "Book", as Excel 5.0 and 95 did.
+// for each sheet. Excel 5.0 and 95 named the stream "Book", and some later writers still do; the version in
+// the first record tells the form of the records.
 #include <bit>
 #include <utility>
 
 #include "office/biff_record.h"
+#include "office/code_page.h"
 #include "office/compound_file.h"
 #include "office/limits.h"
 #include "office/workbook.h"
@@ -35,9 +37,42 @@ Result<> take_section(std::string_view& stream, Visit visit) {
   return {};
 }
 
-Result<std::string> read_text(BiffRecord& record) {
-  return record.read_string(TRY(record.read<uint16_t>()));
-}
+/// How a workbook keeps its texts: Excel 97 in UTF-16 with flags, before it in bytes of the workbook's code
+/// page.
+class TextForm {
+ public:
+  static constexpr uint16_t BIFF5 = 0x0500;
+  static constexpr uint16_t BIFF8 = 0x0600;
+
+  /// From the version in the stream's first BOF record.
+  static Result<TextForm> of(BiffRecord bof) {
+    if (bof.type() == Type::Bof2 || bof.type() == Type::Bof3 || bof.type() == Type::Bof4) {
+      return fail("Excel 2–4 형식은 읽을 수 없습니다");
+    }
+    if (bof.type() != Type::Bof) return fail("파일이 손상되었습니다");
+    const uint16_t version = TRY(bof.read<uint16_t>());
+    if (version != BIFF5 && version != BIFF8) return fail("알 수 없는 Excel 버전입니다 ({:#06x})", version);
+    return TextForm(version == BIFF8);
+  }
+
+  /// The global records name it before any text, if at all.
+  void use_code_page(uint16_t number) { code_page_ = CodePage(number); }
+
+  /// A text whose length stands in front of it, in a number of `count_bytes`.
+  Result<std::string> read(BiffRecord& record, size_t count_bytes) {
+    const size_t count = count_bytes == 1 ? TRY(record.read<uint8_t>()) : TRY(record.read<uint16_t>());
+    if (unicode_) return record.read_string(count);
+    return code_page_.decode(TRY(record.read_bytes(count)));
+  }
+
+ private:
+  explicit TextForm(bool unicode) : unicode_(unicode) {}
+
+  static constexpr uint16_t WESTERN = 1252;
+
+  bool unicode_;
+  CodePage code_page_{WESTERN};
+};
 
 /// A number in 30 bits: an integer or the top of a double, perhaps in hundredths.
 double decode_rk(uint32_t rk) {
@@ -48,8 +83,8 @@ double decode_rk(uint32_t rk) {
 
 class CellReader {
  public:
-  CellReader(const StringTable& shared_strings, Sheet& sheet)
-      : shared_strings_(shared_strings), sheet_(sheet) {}
+  CellReader(const StringTable& shared_strings, TextForm& texts, Sheet& sheet)
+      : shared_strings_(shared_strings), texts_(texts), sheet_(sheet) {}
 
   Result<> read(BiffRecord& record) {
     switch (record.type()) {
@@ -63,7 +98,7 @@ class CellReader {
       case Type::Label:
       case Type::RString:
         TRY(move_to(record));
-        return add(TRY(read_text(record)));
+        return add(TRY(texts_.read(record, 2)));
       case Type::LabelSst:
         TRY(move_to(record));
         return add_shared(TRY(record.read<uint32_t>()));
@@ -75,7 +110,7 @@ class CellReader {
         return add_formula_result(TRY(record.read<uint64_t>()));
       case Type::String:
         if (!std::exchange(awaits_string_, false)) return {};
-        return add(TRY(read_text(record)));
+        return add(TRY(texts_.read(record, 2)));
       default:
         return {};
     }
@@ -138,6 +173,7 @@ class CellReader {
   }
 
   const StringTable& shared_strings_;
+  TextForm& texts_;
   Sheet& sheet_;
   uint32_t row_ = 0;
   uint32_t column_ = 0;
@@ -147,16 +183,14 @@ class CellReader {
 
 class XlsWorkbook : public Workbook {
  public:
-  explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
+  XlsWorkbook(std::string stream, TextForm texts) : stream_(std::move(stream)), texts_(std::move(texts)) {}
 
-  Result<> load() {
-    std::string_view rest = stream_;
-    return take_section(rest, [&](BiffRecord& record) -> Result<> {
-      if (record.type() == Type::FilePass) return fail("암호가 걸린 파일입니다");
-      if (record.type() == Type::BoundSheet) return read_sheet_entry(record);
-      if (record.type() == Type::Sst) return read_shared_strings(record);
-      return {};
-    });
+  static Result<std::unique_ptr<XlsWorkbook>> open(std::string stream) {
+    std::string_view first = stream;
+    TextForm texts = TRY(TextForm::of(TRY(BiffRecord::take(first))));
+    auto workbook = std::make_unique<XlsWorkbook>(std::move(stream), std::move(texts));
+    TRY(workbook->load());
+    return workbook;
   }
 
   size_t sheet_count() const override { return sheets_.size(); }
@@ -169,7 +203,7 @@ class XlsWorkbook : public Workbook {
     }
     std::string_view rest = std::string_view(stream_).substr(sheets_[position].offset);
     const size_t before = rest.size();
-    CellReader cells(shared_strings_, sheet);
+    CellReader cells(shared_strings_, texts_, sheet);
     Result<> outcome = take_section(rest, [&](BiffRecord& record) { return cells.read(record); });
     bytes_read_ += before - rest.size();
     return outcome;
@@ -181,11 +215,22 @@ class XlsWorkbook : public Workbook {
     size_t offset;
   };
 
+  Result<> load() {
+    std::string_view rest = stream_;
+    return take_section(rest, [&](BiffRecord& record) -> Result<> {
+      if (record.type() == Type::FilePass) return fail("암호가 걸린 파일입니다");
+      if (record.type() == Type::CodePage) texts_.use_code_page(TRY(record.read<uint16_t>()));
+      if (record.type() == Type::BoundSheet) return read_sheet_entry(record);
+      if (record.type() == Type::Sst) return read_shared_strings(record);
+      return {};
+    });
+  }
+
   Result<> read_sheet_entry(BiffRecord& record) {
     if (sheets_.size() == MAX_SHEETS) return fail_too_large();
     const uint32_t offset = TRY(record.read<uint32_t>());
     TRY(record.skip(2));  // Its visibility and kind.
-    std::string name = TRY(record.read_string(TRY(record.read<uint8_t>())));
+    std::string name = TRY(texts_.read(record, 1));
     sheets_.push_back({std::move(name), offset});
     return {};
   }
@@ -193,12 +238,13 @@ class XlsWorkbook : public Workbook {
   Result<> read_shared_strings(BiffRecord& record) {
     TRY(record.skip(4));  // How often they are used.
     for (uint32_t count = TRY(record.read<uint32_t>()); count > 0 && !record.at_end(); --count) {
-      shared_strings_.add(TRY(read_text(record)));
+      shared_strings_.add(TRY(record.read_string(TRY(record.read<uint16_t>()))));
     }
     return {};
   }
 
   std::string stream_;
+  TextForm texts_;
   std::vector<SheetEntry> sheets_;
   StringTable shared_strings_;
   size_t bytes_read_ = 0;
@@ -208,9 +254,7 @@ class XlsWorkbook : public Workbook {
 
 Result<std::unique_ptr<Workbook>> open_xls(std::string_view bytes) {
   // A file for both Excel 97 and Excel 5.0 holds both streams, and the first says more.
-  auto workbook = std::make_unique<XlsWorkbook>(TRY(read_compound_stream(bytes, {"Workbook", "Book"})));
-  TRY(workbook->load());
-  return workbook;
+  return XlsWorkbook::open(TRY(read_compound_stream(bytes, {"Workbook", "Book"})));
 }
 
 }  // namespace office

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "fixture.h"
+#include "support/office_files.h"
 #include "support/paths.h"
 
 namespace test {
@@ -38,6 +39,24 @@ TEST_F(Corpus, IndexesAndFindsTextsDocumentsAndWorkbooks) {
   EXPECT_THAT(found("포장", "title"), testing::IsSupersetOf({"안내 (1/3)", "안내 (2/3)", "안내 (3/3)"}));
   EXPECT_THAT(found("감사합니다", "title"), ElementsAre("계약"));
   EXPECT_THAT(found("시트", "title"), UnorderedElementsAre("새 표", "옛 표"));
+}
+
+TEST_F(Corpus, IndexesOldWorkbooksWhateverTheirStreamIsCalled) {
+  // An Excel 95 workbook whose sheet 장부 holds 견적서 in code page 949, and one of Excel 97 from a report
+  // generator, which writes its stream's name in capitals.
+  const std::string excel95 = xls_stream_of(
+      BIFF5, {{"\xC0\xE5\xBA\xCE", xls_cell(Biff::Label, 0, 0, biff5_string("\xB0\xDF\xC0\xFB\xBC\xAD"))}},
+      biff_record(Biff::CodePage, le16(949)));
+  const std::string excel97 =
+      xls_stream_of(BIFF8, {{"보고서", xls_cell(Biff::Label, 0, 0, biff8_string("월간 매출"))}});
+  write_file("docs/장부.xls", compound_file_of({{"Book", excel95}}));
+  write_file("docs/보고.xls", compound_file_of({{"WORKBOOK", excel97}}));
+  Driver app;
+
+  EXPECT_EQ(app.ok("corpus_index_folder", DOCS)["files"], 2);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"),
+              testing::UnorderedElementsAre("## 시트: 장부\n견적서\n\n", "## 시트: 보고서\n월간 매출\n\n"));
+  EXPECT_THAT(each(app.ok("corpus_search", {{"query", "견적서"}}), "title"), ElementsAre("장부"));
 }
 
 TEST_F(Corpus, CountsWhatItCannotReadAndFollowsNoLink) {

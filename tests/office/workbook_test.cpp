@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -37,6 +38,18 @@ std::string repeat(std::string_view piece, size_t count) {
   return text::join(std::vector(count, piece), "");
 }
 
+std::string number_bytes(double number) {
+  const auto bits = std::bit_cast<std::uint64_t>(number);
+  return le32(static_cast<std::uint32_t>(bits)) + le32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+/// A formula whose text result follows in a STRING record.
+std::string formula_giving(std::string_view text, std::uint16_t row, std::uint16_t column) {
+  const std::string text_result = le32(0) + le32(0xFFFF0000);
+  return xls_cell(Biff::Formula, row, column, text_result + le16(0) + le32(0) + le16(0)) +
+         biff_record(Biff::String, text);
+}
+
 /// An Excel 97 workbook that keeps its texts in the cells, as some writers do, and not in a shared table.
 std::string excel97_stream(const std::string& sheet_name) {
   const std::string cells = xls_cell(Biff::Label, 0, 0, biff8_string("견적 🔩")) +
@@ -47,6 +60,25 @@ std::string excel97_stream(const std::string& sheet_name) {
 }
 
 const std::string EXCEL97_TEXT = "## 시트: 목록\n견적 🔩 | plain\n굵게 | \n\n";
+
+/// Korean in code page 949: the sheets 견적 and 단가, and cells such as 똠방각하, whose first character only
+/// Windows' extension of the Korean standard has. The last cell ends in half a character.
+std::string excel95_stream(std::string_view globals) {
+  const std::string first = xls_cell(Biff::Label, 0, 0, biff5_string("\xC7\xB0\xB8\xF1")) +
+                            xls_cell(Biff::Label, 0, 1, biff5_string("\xBC\xF6\xB7\xAE")) +
+                            xls_cell(Biff::RString, 1, 0, biff5_string("\xBA\xBC\xC6\xAE") + "\1" + le16(0)) +
+                            xls_cell(Biff::Number, 1, 1, number_bytes(2.5)) +
+                            xls_cell(Biff::Label, 2, 0, biff5_string("\x8C\x63\xB9\xE6\xB0\xA2\xC7\xCF")) +
+                            xls_cell(Biff::BoolErr, 2, 1, "\1\0"s) +
+                            formula_giving(biff5_string("\xC7\xD5\xB0\xE8"), 3, 0) +
+                            xls_cell(Biff::Rk, 3, 1, le32(12 << 2 | 2));
+  const std::string second = xls_cell(Biff::Label, 0, 0, biff5_string("\xB3\xA1\xB0"));
+  return xls_stream_of(BIFF5, {{"\xB0\xDF\xC0\xFB", first}, {"\xB4\xDC\xB0\xA1", second}}, globals);
+}
+
+const std::string KOREAN_949 = biff_record(Biff::CodePage, le16(949));
+const std::string EXCEL95_TEXT =
+    "## 시트: 견적\n품목 | 수량\n볼트 | 2.5\n똠방각하 | true\n합계 | 12\n\n## 시트: 단가\n끝\uFFFD\n\n";
 
 std::string text_of_file(const std::string& bytes) {
   write_file("a.xls", bytes);
@@ -106,12 +138,14 @@ TEST(Workbook, ReadsTheCellFormsOfOtherPrograms) {
 
 TEST(Workbook, FindsTheXlsStreamUnderEitherNameInAnyCase) {
   const std::string excel97 = excel97_stream("목록");
+  const std::string excel95 = excel95_stream(KOREAN_949);
   const std::pair<std::vector<CompoundStream>, std::string> cases[] = {
       {{{"Workbook", excel97}}, EXCEL97_TEXT},
       {{{"WORKBOOK", excel97}}, EXCEL97_TEXT},
       {{{"Book", excel97}}, EXCEL97_TEXT},
       {{{"BOOK", excel97}}, EXCEL97_TEXT},
-      {{{"Book", excel97_stream("다른")}, {"Workbook", excel97}}, EXCEL97_TEXT},
+      {{{"book", excel95}}, EXCEL95_TEXT},
+      {{{"Book", excel95}, {"Workbook", excel97}}, EXCEL97_TEXT},
       {{{"\5SummaryInformation", excel97}, {"Workbooks", excel97}}, CANNOT_OPEN + "Workbook 없음"},
   };
   for (const auto& [streams, text] : cases) {
@@ -128,6 +162,35 @@ TEST(Workbook, ReadsTheShortStreamsOfAContainerThatStatesTooSmallASize) {
   for (const size_t shortfall : {64, 128, 4096}) {
     EXPECT_EQ(text_of_file(compound_file_of(streams, shortfall)), EXCEL97_TEXT) << shortfall;
   }
+}
+
+TEST(Workbook, ReadsExcel95WorkbooksInTheirCodePage) {
+  EXPECT_EQ(text_of_file(compound_file_of({{"Book", excel95_stream(KOREAN_949)}})), EXCEL95_TEXT);
+
+  // Without a code page a workbook is Western, and so is one of a code page that nobody knows.
+  const std::pair<std::string, std::string> cases[] = {
+      {biff_record(Biff::CodePage, le16(1252)), "caf\xE9"},
+      {"", "caf\xE9"},
+      {biff_record(Biff::CodePage, le16(1)), "caf\xE9"},
+      {biff_record(Biff::CodePage, le16(32768)), "caf\x8E"},  // The Macintosh's.
+  };
+  for (const auto& [globals, name] : cases) {
+    const std::string stream =
+        xls_stream_of(BIFF5, {{name, xls_cell(Biff::Label, 0, 0, biff5_string(name))}}, globals);
+    EXPECT_EQ(xls_text(compound_file_of({{"Book", stream}})).value(), "## 시트: café\ncafé\n\n") << globals;
+  }
+}
+
+TEST(Workbook, LibreOfficeReadsTheOldWorkbooksOfTheseTestsAsWeDo) {
+  write_file("excel95.xls", compound_file_of({{"Book", excel95_stream(KOREAN_949)}}));
+  write_file("excel97.xls", compound_file_of({{"WORKBOOK", excel97_stream("목록")}}));
+  convert("csv:Text - txt - csv (StarCalc):124,34,76,1,,0,false,true,false,false,false,-1",
+          "excel95.xls excel97.xls");
+
+  // It computes formulas anew, and shows a boolean as a number.
+  EXPECT_THAT(read_file("excel95-견적.csv"), StartsWith("품목|수량\n볼트|2.5\n똠방각하|1\n"));
+  EXPECT_EQ(read_file("excel95-단가.csv"), "끝\uFFFD\n");
+  EXPECT_EQ(read_file("excel97-목록.csv"), "견적 🔩|plain\n굵게|\n");
 }
 
 TEST(Workbook, NumbersNeverGetAnExponent) {
@@ -206,6 +269,17 @@ TEST(Workbook, RefusesForeignTruncatedAndEncryptedFiles) {
     EXPECT_THAT(error_of(xls_text(bytes)), StartsWith(CANNOT_OPEN));
   }
   EXPECT_EQ(error_of(xls_text(office_fixture("encrypted.xls"))), CANNOT_OPEN + "암호가 걸린 파일입니다");
+  const std::string locked = xls_stream_of(BIFF5, {}, KOREAN_949 + biff_record(Biff::FilePass, le32(0)));
+  EXPECT_EQ(error_of(xls_text(compound_file_of({{"Book", locked}}))), CANNOT_OPEN + "암호가 걸린 파일입니다");
+  const std::pair<std::string, std::string> versions[] = {
+      {biff_record(Biff::Excel4Bof, le16(0) + le16(0x0100)), "Excel 2–4 형식은 읽을 수 없습니다"},
+      {biff_record(Biff::Bof, le16(0x0400) + le16(5)), "알 수 없는 Excel 버전입니다 (0x0400)"},
+      {biff_record(Biff::Label, ""), "파일이 손상되었습니다"},
+  };
+  for (const auto& [first, error] : versions) {
+    EXPECT_EQ(error_of(xls_text(compound_file_of({{"Book", first + excel97_stream("a")}}))),
+              CANNOT_OPEN + error);
+  }
   EXPECT_EQ(error_of(company_templates::extract_xlsx_text("missing.xls")),
             CANNOT_OPEN + files::os_error(ENOENT));
 }
@@ -215,6 +289,7 @@ TEST(Workbook, RandomDamageGivesTextOrAnError) {
   const std::pair<std::string, std::string> files[] = {
       {"quotation.xls", office_fixture("quotation.xls")},
       {"quotation.xlsx", office_fixture("quotation.xlsx")},
+      {"excel95.xls", compound_file_of({{"Book", excel95_stream(KOREAN_949)}})},
       {"understated.xls", compound_file_of({{"Workbook", excel97_stream("a")}}, 64)},
   };
   for (const auto& [name, whole] : files) {
