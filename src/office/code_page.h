@@ -16,7 +16,7 @@ class CodePage {
   /// unknown reads as 1252, so that digits and Latin letters still come through.
   explicit CodePage(std::uint16_t number);
 
-  /// UTF-8, with U+FFFD for each byte that the code page leaves undefined.
+  /// UTF-8, with U+FFFD for each sequence of bytes that the code page cannot hold, such as half a character.
   std::string decode(std::string_view bytes);
 
  private:
