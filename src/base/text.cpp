@@ -122,13 +122,19 @@ std::string to_upper(std::string_view text) {
 }
 
 CompatibilityForm::CompatibilityForm(std::string_view original) : original_size_(original.size()) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  // ICU makes the instance once, behind a lock that the thread checker cannot see into; handing it over
+  // through a static of ours makes that visible.
+  static const icu::Normalizer2* const NFKC = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCInstance(status);
+    return U_SUCCESS(status) ? instance : nullptr;
+  }();
+  UErrorCode status = NFKC ? U_ZERO_ERROR : U_MISSING_RESOURCE_ERROR;
   icu::Edits edits;
-  if (U_SUCCESS(status)) {
+  if (NFKC) {
     text_.reserve(original.size());
     icu::StringByteSink sink(&text_);
-    nfkc->normalizeUTF8(0, {original.data(), static_cast<std::int32_t>(original.size())}, sink, &edits,
+    NFKC->normalizeUTF8(0, {original.data(), static_cast<std::int32_t>(original.size())}, sink, &edits,
                         status);
   }
   if (U_FAILURE(status) || !edits.hasChanges()) {
