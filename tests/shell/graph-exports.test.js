@@ -5,7 +5,7 @@ import { test } from 'node:test';
 
 import { eventually } from '../support/eventually.js';
 import { printShopGraph, writeGraph } from '../support/knowledge-graph.js';
-import { RealWindow } from '../support/real-window.js';
+import { DIALOG_TITLE, RealWindow } from '../support/real-window.js';
 
 const SAVE_TITLE = '파일 저장';
 const FAILURE = /a download failed/;
@@ -67,8 +67,8 @@ test('the graph is saved through the native dialog', async (t) => {
   await t.test('a place that cannot be written is reported', async () => {
     await page.click('#gr-export-json');
     await display.answer(SAVE_TITLE, 'Return', '/proc/graph.json');
-    // The message box itself may already have taken a repeated Return.
     await eventually(() => FAILURE.test(app.trace));
+    await display.answer(DIALOG_TITLE, 'Return');
   });
 
   assert.doesNotMatch(app.trace, /CRITICAL/);

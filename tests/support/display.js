@@ -42,22 +42,33 @@ export class Display {
     return (await promisify(execFile)('xprop', args, { env: this.env })).stdout.trim();
   }
 
-  /** Waits until the window with this title has the keyboard, and returns its id. */
+  /** Waits until a window with this title is shown and has the keyboard, and returns its id. */
   focused(title) {
     return eventually(async () => {
       const id = await this.xdotool('getactivewindow');
-      return (await this.xdotool('getwindowname', id)) === title && id;
+      if ((await this.xdotool('getwindowname', id)) !== title) return false;
+      return (await this.xdotool('getwindowfocus')) === id && (await this.shown(id)) && id;
     });
   }
 
-  /** Waits for the dialog with this title, types `text` into it, and presses `key` until it has gone. */
+  /** Whether the window is on the screen; a destroyed one is not. */
+  async shown(id) {
+    const run = promisify(execFile);
+    const { stdout = '' } = await run('xwininfo', ['-id', String(id)], { env: this.env }).catch(() => ({}));
+    return stdout.includes('Map State: IsViewable');
+  }
+
+  /**
+   * Waits for the dialog with this title, types `text` into it, presses `key` once and waits until the dialog
+   * has gone. The key is never pressed again: a dialog that is slow to close would pass a second press on to
+   * whatever has the keyboard after it, such as the button that opened it.
+   */
   async answer(title, key, text) {
     const dialog = await this.focused(title);
     if (text) await this.xdotool('key', 'ctrl+a', 'type', text);
+    await this.xdotool('key', key);
     await eventually(async () => {
-      if ((await this.xdotool('getactivewindow')) !== dialog) return true;
-      await this.xdotool('key', key, 'sleep', 0.5);
-      return false;
+      if (await this.shown(dialog)) throw new Error(`"${title}" is still open after ${key}`);
     });
   }
 
