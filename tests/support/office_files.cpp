@@ -108,6 +108,9 @@ const std::string DEFAULT_COLUMN_WIDTH = biff_record(Biff::DefaultColumnWidth, l
 }  // namespace
 
 void convert(std::string_view filter, std::string_view file_names) {
+  const char* prepared = std::getenv("TALLYDESK_LIBREOFFICE_PROFILE");
+  ASSERT_TRUE(prepared) << "LibreOffice runs only in the suites named OfficeFiles, which CTest prepares for it";
+  fs::copy(prepared, home() / "profile", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const std::string command = fmt::format(
       "soffice '-env:UserInstallation=file://{}/profile' --headless --convert-to '{}' {} >soffice.log 2>&1",
       home().native(), filter, file_names);
