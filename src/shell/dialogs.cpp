@@ -28,6 +28,15 @@ void show(GtkDialog* box, std::function<void(bool)> done) {
   gtk_widget_show_all(GTK_WIDGET(box));
 }
 
+/// GTK's file chooser runs a timer for 150 ms after each change to its name field, and stops it only when the
+/// chooser is finalised. Destroyed sooner, while a file query of its own still holds it, the chooser would
+/// have the timer reach into its destroyed widgets. So it is released a second after its answer, once the
+/// timer is over.
+void release_after_answer(GtkFileChooserNative* dialog) {
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 1000, [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, dialog, g_object_unref);
+}
+
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
   GSList* names = gtk_file_chooser_get_filenames(chooser);
@@ -79,9 +88,9 @@ void choose_paths(GtkWindow* parent, const PathRequest& request,
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   }
 
-  on_signal(dialog, "response", [chooser, done = std::move(done)](int response) {
+  on_signal(dialog, "response", [dialog, chooser, done = std::move(done)](int response) {
     done(response == GTK_RESPONSE_ACCEPT ? chosen_paths(chooser) : std::vector<std::string>());
-    g_object_unref(chooser);
+    release_after_answer(dialog);
   });
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
