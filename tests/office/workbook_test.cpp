@@ -181,7 +181,7 @@ TEST(Workbook, ReadsExcel95WorkbooksInTheirCodePage) {
   }
 }
 
-TEST(OfficeFiles, LibreOfficeReadsTheOldWorkbooksOfTheseTestsAsWeDo) {
+TEST(Workbook, LibreOfficeReadsTheOldWorkbooksOfTheseTestsAsWeDo) {
   write_file("excel95.xls", compound_file_of({{"Book", excel95_stream(KOREAN_949)}}));
   write_file("excel97.xls", compound_file_of({{"WORKBOOK", excel97_stream("목록")}}));
   convert("csv:Text - txt - csv (StarCalc):124,34,76,1,,0,false,true,false,false,false,-1",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "support/libreoffice.h"
 
 namespace test {
 namespace {
@@ -108,13 +109,8 @@ const std::string DEFAULT_COLUMN_WIDTH = biff_record(Biff::DefaultColumnWidth, l
 }  // namespace
 
 void convert(std::string_view filter, std::string_view file_names) {
-  const char* prepared = std::getenv("TALLYDESK_LIBREOFFICE_PROFILE");
-  ASSERT_TRUE(prepared) << "LibreOffice runs only in the suites named OfficeFiles, which CTest prepares for it";
-  fs::copy(prepared, home() / "profile", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  const std::string command = fmt::format(
-      "soffice '-env:UserInstallation=file://{}/profile' --headless --convert-to '{}' {} >soffice.log 2>&1",
-      home().native(), filter, file_names);
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_file("soffice.log");
+  const Result<> converted = libreoffice_convert(filter, file_names);
+  ASSERT_TRUE(converted) << converted.error();
 }
 
 std::string le16(std::uint16_t number) {

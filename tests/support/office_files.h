@@ -29,9 +29,8 @@ inline std::string docx_saying(const std::string& text) {
   return zip_of({{"word/document.xml", paragraph(text)}});
 }
 
-/// Converts files of the working directory with LibreOffice, the outside witness of what office files hold.
-/// It has a profile of its own, so that no other instance gets the job: a copy of the one that CTest makes
-/// before the suites named OfficeFiles, which it runs one at a time.
+/// Converts files of the working directory with LibreOffice, the outside witness of what office files hold
+/// (`libreoffice_convert`).
 void convert(std::string_view filter, std::string_view file_names);
 
 /// Little-endian numbers, as the binary formats store them.
