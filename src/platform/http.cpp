@@ -1,9 +1,11 @@
 #include "platform/http.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/core.h>
 
@@ -11,6 +13,7 @@ namespace http {
 namespace {
 
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 struct Transfer {
@@ -72,6 +75,7 @@ void configure(CURL* handle, const Request& request) {
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
   if (request.body) {
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
@@ -93,6 +97,8 @@ Failure::Kind kind_of(CURLcode code) {
       return Failure::Kind::BadAddress;
     case CURLE_TOO_MANY_REDIRECTS:
       return Failure::Kind::TooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+      return Failure::Kind::TooLarge;
     default:
       return Failure::Kind::Other;
   }
@@ -110,11 +116,40 @@ std::unexpected<Failure> refuse(std::string message) {
 
 }  // namespace
 
+bool Origin::is_loopback() const {
+  in_addr ipv4{};
+  return host == "localhost" || host == "[::1]" ||
+         (::inet_pton(AF_INET, host.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
+}
+
+std::optional<Origin> origin_of(const std::string& url) {
+  const Url parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || url.contains('\0') || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return std::nullopt;
+  Origin origin;
+  for (auto [part, text] : {std::pair{CURLUPART_SCHEME, &origin.scheme}, {CURLUPART_HOST, &origin.host}}) {
+    char* value = nullptr;
+    if (curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK) return std::nullopt;
+    *text = value;
+    curl_free(value);
+    std::ranges::transform(*text, text->begin(), [](unsigned char c) { return std::tolower(c); });
+  }
+  if (origin.scheme != "http" && origin.scheme != "https") return std::nullopt;
+  return origin;
+}
+
 Result<> check_headers(const Headers& headers) {
   for (const auto& [name, value] : headers) {
     if (!is_header_value(value)) return fail("failed to parse header value");
   }
   return {};
+}
+
+std::string too_large_text(size_t max_body_bytes) {
+  constexpr size_t MIB = size_t{1} << 20;
+  const std::string limit = max_body_bytes % MIB == 0 ? fmt::format("{} MiB", max_body_bytes / MIB)
+                                                      : fmt::format("{} 바이트", max_body_bytes);
+  return fmt::format("응답이 너무 커서 받지 않았습니다 (한도 {})", limit);
 }
 
 std::expected<Response, Failure> send(const Request& request) {
@@ -137,15 +172,18 @@ std::expected<Response, Failure> send(const Request& request) {
   transfer.read_status();
   if (code != CURLE_OK && !transfer.ended_by_reader) {
     const bool redirected = request.follow_redirects && transfer.response.status / 100 == 3;
+    const Failure::Kind kind = transfer.too_large() ? Failure::Kind::TooLarge : kind_of(code);
     return std::unexpected(Failure{
-        .kind = kind_of(code),
-        .message = transfer.too_large() ? "The answer is too large" : curl_easy_strerror(code),
+        .kind = kind,
+        .message = kind == Failure::Kind::TooLarge ? "The answer is too large" : curl_easy_strerror(code),
         .status = redirected ? 0 : transfer.response.status,
         .url = text_info(handle.get(), CURLINFO_EFFECTIVE_URL),
     });
   }
 
   transfer.response.content_type = text_info(handle.get(), CURLINFO_CONTENT_TYPE);
+  if (!request.follow_redirects)
+    transfer.response.redirect_url = text_info(handle.get(), CURLINFO_REDIRECT_URL);
   return std::move(transfer.response);
 }
 

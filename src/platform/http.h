@@ -30,6 +30,7 @@ struct Request {
   /// Up to ten in a row. `Authorization` is dropped when the scheme, host or port changes; other headers and
   /// the body are not, so switch this off when they hold a secret.
   bool follow_redirects = true;
+  /// A longer answer, or one that announces a greater length, is dropped at once and fails as `TooLarge`.
   size_t max_body_bytes = size_t{256} << 20;
   /// When set, takes the body of a 2xx answer piece by piece in place of `Response::body`. Returning false
   /// ends the exchange as a success.
@@ -45,12 +46,14 @@ struct Response {
   std::string content_type;
   /// The bytes as received, which need not be UTF-8.
   std::string body;
+  /// Where a redirect points when it was not followed, else empty.
+  std::string redirect_url;
 
   bool ok() const { return is_success(status); }
 };
 
 struct Failure {
-  enum class Kind { Connect, Tls, Timeout, BadAddress, TooManyRedirects, Other };
+  enum class Kind { Connect, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
 
   Kind kind = Kind::Other;
   /// In English; never holds a header's value.
@@ -61,6 +64,18 @@ struct Failure {
   std::string url;
 };
 
+/// The scheme and host of an address, lower-cased and as `send` reads them; an IPv6 host keeps its brackets.
+struct Origin {
+  std::string scheme;
+  std::string host;
+
+  /// localhost, 127.0.0.0/8 or [::1]: no other machine can answer there.
+  bool is_loopback() const;
+};
+
+/// Nothing for an address that `send` would refuse.
+std::optional<Origin> origin_of(const std::string& url);
+
 /// Fails for a value that `send` would refuse: one with a control character other than tab.
 Result<> check_headers(const Headers& headers);
 
@@ -69,5 +84,8 @@ std::expected<Response, Failure> send(const Request& request);
 
 /// "404 Not Found", or "599 <unknown status code>".
 std::string status_text(int status);
+
+/// For the user: an answer longer than `max_body_bytes` was not taken.
+std::string too_large_text(size_t max_body_bytes);
 
 }  // namespace http

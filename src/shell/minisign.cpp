@@ -58,8 +58,8 @@ bool is_signed(std::string_view message, std::string_view signature, const Packe
 
 }  // namespace
 
-Result<> verify_minisign(std::string_view content, std::string_view signature_file,
-                         std::string_view key_file) {
+Result<std::string> verify_minisign(std::string_view content, std::string_view signature_file,
+                                    std::string_view key_file) {
   crypto::init();
   const auto key = packet_of(lines_of(key_file), crypto_sign_PUBLICKEYBYTES);
   if (!key || key->algorithm != SIGNS_CONTENT) return fail("업데이트 공개 키의 형식이 올바르지 않습니다.");
@@ -75,10 +75,11 @@ Result<> verify_minisign(std::string_view content, std::string_view signature_fi
   const bool content_signed = signature->algorithm == SIGNS_DIGEST
                                   ? is_signed(digest_of(content), signature->payload, *key)
                                   : is_signed(content, signature->payload, *key);
-  const bool comment_signed = is_signed(signature->payload + lines[2].substr(TRUSTED_COMMENT.size()),
-                                        crypto::from_base64(lines[3]).value_or(""), *key);
+  std::string comment = lines[2].substr(TRUSTED_COMMENT.size());
+  const bool comment_signed =
+      is_signed(signature->payload + comment, crypto::from_base64(lines[3]).value_or(""), *key);
   if (!content_signed || !comment_signed) return fail("업데이트 파일이 서명과 일치하지 않습니다.");
-  return {};
+  return comment;
 }
 
 }  // namespace shell

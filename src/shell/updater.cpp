@@ -1,6 +1,7 @@
 #include "shell/updater.h"
 
 #include "base/json.h"
+#include "base/text.h"
 #include "core/build_settings.h"
 #include "platform/http.h"
 #include "shell/minisign.h"
@@ -10,11 +11,49 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Result<std::string> download(const std::string& url, std::chrono::seconds timeout) {
-  auto response = http::send({.url = url, .headers = {{"User-Agent", http::USER_AGENT}}, .timeout = timeout});
-  if (!response) return fail("다운로드 실패: {}", response.error().message);
-  if (!response->ok()) return fail("다운로드 실패: {}", http::status_text(response->status));
-  return std::move(response->body);
+/// The first word of every release's trusted comment.
+constexpr std::string_view PRODUCT = "tallydesk";
+
+/// A manifest is a few hundred bytes; the program is a few MiB.
+constexpr size_t MANIFEST_BYTES = size_t{1} << 20;
+constexpr size_t PACKAGE_BYTES = size_t{256} << 20;
+constexpr int MAX_REDIRECTS = 10;
+
+std::string this_platform() {
+  return fmt::format("{}-{}", build::PLATFORM, build::ARCH);
+}
+
+/// Whoever stands between us and a plain http address could choose what we install.
+Result<http::Origin> check_address(const std::string& url, bool after_https) {
+  std::optional<http::Origin> origin = http::origin_of(url);
+  if (!origin) return fail("다운로드 실패: 주소가 올바르지 않습니다: {}", url);
+  const bool is_plain = origin->scheme == "http";
+  if (is_plain && (after_https || !origin->is_loopback()))
+    return fail("다운로드 실패: 업데이트는 https 주소에서만 받습니다: {}", url);
+  return std::move(*origin);
+}
+
+/// Follows redirects itself, so that each address on the way passes `check_address`.
+Result<std::string> download(std::string url, std::chrono::seconds timeout, size_t max_bytes) {
+  bool after_https = false;
+  for (int hop = 0; hop <= MAX_REDIRECTS; ++hop) {
+    after_https |= TRY(check_address(url, after_https)).scheme == "https";
+    auto response = http::send({.url = url,
+                                .headers = {{"User-Agent", http::USER_AGENT}},
+                                .timeout = timeout,
+                                .follow_redirects = false,
+                                .max_body_bytes = max_bytes});
+    if (!response && response.error().kind == http::Failure::Kind::TooLarge)
+      return fail("다운로드 실패: {}", http::too_large_text(max_bytes));
+    if (!response) return fail("다운로드 실패: {}", response.error().message);
+    if (response->status / 100 == 3 && !response->redirect_url.empty()) {
+      url = std::move(response->redirect_url);
+      continue;
+    }
+    if (!response->ok()) return fail("다운로드 실패: {}", http::status_text(response->status));
+    return std::move(response->body);
+  }
+  return fail("다운로드 실패: 리디렉션이 너무 많습니다: {}", url);
 }
 
 }  // namespace
@@ -23,12 +62,11 @@ Updater::Updater(app_context::Updater settings, Version running, fs::path execut
     : settings_(std::move(settings)), running_(std::move(running)), executable_(std::move(executable)) {}
 
 Result<Updater::Release> Updater::fetch_release(const std::string& endpoint) {
-  const Result<Json> manifest = json::parse(TRY(download(endpoint, 30s)));
+  const Result<Json> manifest = json::parse(TRY(download(endpoint, 30s, MANIFEST_BYTES)));
   if (!manifest) return fail("업데이트 정보를 읽지 못했습니다: {}", manifest.error());
   Version version = TRY(Version::parse(json::text_or(*manifest, "version")));
 
-  const std::string platform = fmt::format("{}-{}", build::PLATFORM, build::ARCH);
-  const Json& package = json::member(json::member(*manifest, "platforms"), platform);
+  const Json& package = json::member(json::member(*manifest, "platforms"), this_platform());
   return Release{
       .version = std::move(version),
       .notes = std::string(json::text_or(*manifest, "notes")),
@@ -60,6 +98,25 @@ Result<Json> Updater::check() {
               {"date", release->date}};
 }
 
+Result<> Updater::check_comment(const std::string& comment, const Release& release) const {
+  const std::vector<std::string_view> words = text::split(comment, " ");
+  if (words.size() != 3) {
+    return fail("업데이트 서명의 설명이 \"{} <버전> <플랫폼>\" 형식이 아닙니다: {}", PRODUCT,
+                text::first_chars(comment, 200));
+  }
+  if (words[0] != PRODUCT) return fail("업데이트가 다른 제품({})용으로 서명되어 있습니다.", words[0]);
+  if (words[2] != this_platform()) {
+    return fail("업데이트가 다른 플랫폼({})용으로 서명되어 있습니다. 이 시스템은 {} 입니다.", words[2],
+                this_platform());
+  }
+  const Result<Version> signed_version = Version::parse(words[1]);
+  if (!signed_version || signed_version->text() != release.version.text()) {
+    return fail("서명된 버전 {} 이(가) 업데이트 정보의 버전 {} 과(와) 다릅니다.", words[1],
+                release.version.text());
+  }
+  return {};
+}
+
 Result<> Updater::download_and_install() {
   std::unique_lock lock(mutex_);
   if (!latest_) return fail("설치할 업데이트가 없습니다.");
@@ -70,8 +127,9 @@ Result<> Updater::download_and_install() {
                 running_.text());
   }
 
-  const std::string program = TRY(download(release.url, 10min));
-  TRY(verify_minisign(program, release.signature, settings_.pubkey));
+  const std::string program = TRY(download(release.url, 10min, PACKAGE_BYTES));
+  const std::string comment = TRY(verify_minisign(program, release.signature, settings_.pubkey));
+  TRY(check_comment(comment, release));
   const Result<> written = files::write(executable_, program, files::Access::Executable);
   if (!written)
     return fail("{} 을(를) 교체하지 못했습니다: {}", files::display(executable_), written.error());

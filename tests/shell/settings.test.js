@@ -32,7 +32,8 @@ async function openSettings({ page }, sub) {
 async function publish(t, home, program) {
   const minisign = (...args) => execFileSync('minisign', args, { cwd: home.path });
   minisign('-G', '-W', '-p', 'maker.pub', '-s', 'maker.key');
-  minisign('-S', '-s', 'maker.key', '-m', home.write('package', program));
+  const comment = `tallydesk ${NEXT_VERSION} linux-${os.machine()}`;
+  minisign('-S', '-s', 'maker.key', '-t', comment, '-m', home.write('package', program));
 
   const release = { program };
   const feed = await startHttpPeer((request) => {
