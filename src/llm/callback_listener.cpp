@@ -1,9 +1,13 @@
 #include "llm/callback_listener.h"
 
 #include <future>
+#include <optional>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include "base/descriptor.h"
 #include "base/text.h"
 #include "llm/texts.h"
 
@@ -35,52 +39,92 @@ void reuse_address_only(int socket) {
   ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 }
 
+/// False where IPv6 is switched off or has no loopback address; no browser reaches [::1] there either.
+bool has_ipv6_loopback() {
+  const Descriptor probe(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!probe) return false;
+  sockaddr_in6 address{.sin6_family = AF_INET6, .sin6_addr = in6addr_loopback};
+  return ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+std::vector<std::string> loopback_addresses() {
+  if (has_ipv6_loopback()) return {"127.0.0.1", "::1"};
+  return {"127.0.0.1"};
+}
+
 }  // namespace
 
 struct CallbackListener::Server {
   httplib::Server http;
   std::future<bool> serving;
+
+  Server(const std::string& state, const Handlers& handlers) {
+    http.set_socket_options(reuse_address_only).set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(1).set_keep_alive_timeout(IDLE_SECONDS).set_read_timeout(IDLE_SECONDS);
+
+    http.Get(CALLBACK_PATH, [state, report = handlers.on_callback](const httplib::Request& request,
+                                                                   httplib::Response& response) {
+      if (request.get_param_value("state") != state)
+        return show(response, 400, "유효하지 않은 로그인 요청입니다.");
+      const Result<std::string> code = code_in(request);
+      show(response, code ? 200 : 400, code ? "로그인 승인을 받았습니다." : "로그인하지 못했습니다.");
+      report(code);
+    });
+    http.Get(CANCEL_PATH,
+             [cancel = handlers.on_cancel](const httplib::Request&, httplib::Response& response) {
+               show(response, 200, "로그인이 취소되었습니다.");
+               cancel();
+             });
+  }
+
+  ~Server() {
+    http.stop();
+    if (serving.valid()) serving.wait();
+  }
+
+  Result<> listen() {
+    serving = std::async(std::launch::async, [this] { return http.listen_after_bind(); });
+    // A server that is not running yet would miss its `stop`.
+    while (!http.is_running()) {
+      if (serving.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready)
+        return fail("로그인 응답을 기다릴 수 없습니다. 다시 시도해 주세요.");
+    }
+    return {};
+  }
 };
 
 CallbackListener::CallbackListener(std::string state, Handlers handlers)
-    : server_(std::make_unique<Server>()) {
-  httplib::Server& http = server_->http;
-  http.set_socket_options(reuse_address_only).set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(1).set_keep_alive_timeout(IDLE_SECONDS).set_read_timeout(IDLE_SECONDS);
+    : handlers_(std::move(handlers)), state_(std::move(state)) {}
 
-  http.Get(CALLBACK_PATH, [state = std::move(state), report = std::move(handlers.on_callback)](
-                              const httplib::Request& request, httplib::Response& response) {
-    if (request.get_param_value("state") != state)
-      return show(response, 400, "유효하지 않은 로그인 요청입니다.");
-    const Result<std::string> code = code_in(request);
-    show(response, code ? 200 : 400, code ? "로그인 승인을 받았습니다." : "로그인하지 못했습니다.");
-    report(code);
-  });
-  http.Get(CANCEL_PATH,
-           [cancel = std::move(handlers.on_cancel)](const httplib::Request&, httplib::Response& response) {
-             show(response, 200, "로그인이 취소되었습니다.");
-             cancel();
-           });
-}
-
-CallbackListener::~CallbackListener() {
-  server_->http.stop();
-  if (server_->serving.valid()) server_->serving.wait();
-}
+CallbackListener::~CallbackListener() = default;
 
 Result<> CallbackListener::start() {
-  httplib::Server& http = server_->http;
-  if (!http.bind_to_port("127.0.0.1", PORT))
-    return fail("로그인용 포트 {} 을 열지 못했습니다. 진행 중인 다른 로그인을 끝내고 다시 시도해 주세요.",
-                PORT);
-
-  server_->serving = std::async(std::launch::async, [&http] { return http.listen_after_bind(); });
-  // A server that is not running yet would miss its `stop`.
-  while (!http.is_running()) {
-    if (server_->serving.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready)
-      return fail("로그인 응답을 기다릴 수 없습니다. 다시 시도해 주세요.");
+  std::optional<std::string> taken;
+  for (const std::string& address : loopback_addresses()) {
+    auto server = std::make_unique<Server>(state_, handlers_);
+    if (!server->http.bind_to_port(address, PORT)) {
+      taken = address.contains(':') ? fmt::format("[{}]", address) : address;
+      break;
+    }
+    servers_.push_back(std::move(server));
   }
-  return {};
+  // The library closes a bound socket only once it has listened on it, so even a refusal starts the others
+  // before it stops them.
+  Result<> listening;
+  for (const auto& server : servers_) {
+    Result<> started = server->listen();
+    if (listening && !started) listening = std::move(started);
+  }
+  if (taken) {
+    servers_.clear();
+    return fail(
+        "로그인용 포트 {} 이(가) 이미 사용 중입니다 ({}). 진행 중인 다른 로그인이나 그 포트를 쓰는 "
+        "프로그램을 "
+        "끝내고 다시 시도해 주세요.",
+        PORT, *taken);
+  }
+  if (!listening) servers_.clear();
+  return listening;
 }
 
 }  // namespace llm

@@ -4,12 +4,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
 namespace llm {
 
-/// Listens from `start` until it is destroyed, on 127.0.0.1 only, and never shares its port.
+/// Listens from `start` until it is destroyed, on 127.0.0.1 and, where the system has it, on [::1], and never
+/// shares its port. The browser is sent to "localhost", which it tries on [::1] first: whoever held that
+/// address alone would be handed the code.
 class CallbackListener {
  public:
   /// The authorisation server accepts no other address.
@@ -27,12 +30,14 @@ class CallbackListener {
   CallbackListener(std::string state, Handlers handlers);
   ~CallbackListener();
 
-  /// Fails when the port is taken.
+  /// Fails when the port is taken on either address.
   Result<> start();
 
  private:
   struct Server;
-  std::unique_ptr<Server> server_;
+  Handlers handlers_;
+  std::string state_;
+  std::vector<std::unique_ptr<Server>> servers_;
 };
 
 }  // namespace llm

@@ -1,6 +1,11 @@
 // The sign-in through the browser, whose part the test plays, and the renewal of its tokens.
 #include <latch>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "base/descriptor.h"
 #include "llm/calls.h"
 #include "platform/http.h"
 #include "support/account_peers.h"
@@ -23,6 +28,38 @@ std::string state_in(const std::string& authorize_url) {
   const size_t start = authorize_url.find("state=");
   return authorize_url.substr(start, authorize_url.find('&', start) - start);
 }
+
+/// Another program, listening on the sign-in's port at one loopback address.
+class ForeignListener {
+ public:
+  explicit ForeignListener(const std::string& address) {
+    sockaddr_storage storage{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    const bool is_v6 = address.contains(':');
+    if (is_v6) {
+      *v6 = {.sin6_family = AF_INET6, .sin6_port = htons(1455)};
+      ::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr);
+    } else {
+      *v4 = {.sin_family = AF_INET, .sin_port = htons(1455)};
+      ::inet_pton(AF_INET, address.c_str(), &v4->sin_addr);
+    }
+    socket_ = Descriptor(::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // As any server would, or the last test's closed connections would keep it off the port.
+    const int on = 1;
+    ::setsockopt(socket_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const socklen_t length = is_v6 ? sizeof *v6 : sizeof *v4;
+    listening_ = socket_ && ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&storage), length) == 0 &&
+                 ::listen(socket_.get(), 8) == 0;
+  }
+
+  /// False where the system has no such address.
+  bool listening() const { return listening_; }
+
+ private:
+  Descriptor socket_;
+  bool listening_ = false;
+};
 
 class SignIn : public testing::Test {
  protected:
@@ -64,6 +101,30 @@ TEST_F(SignIn, RefusesAForeignCallbackAndGoesOnToStoreTheAccount) {
   Driver restarted(options());
   EXPECT_EQ(error_in(ping(restarted, "openai")), NO_ERROR);
   EXPECT_THAT(server.token_requests(), SizeIs(1));
+}
+
+TEST_F(SignIn, AnswersTheBrowserOnBothLoopbackAddresses) {
+  if (!ForeignListener("::1").listening()) GTEST_SKIP() << "this system has no IPv6 loopback address";
+  const auto login = app.send(LOGIN);
+  const std::string page = app.await_opened();
+  EXPECT_EQ(visit("http://[::1]:1455/auth/callback?code=planted&state=wrong"), 400);
+  visit(fmt::format("http://[::1]:1455/auth/callback?error=access_denied&{}", state_in(page)));
+  EXPECT_THAT(error_in(app.await(login).value()), HasSubstr("access_denied"));
+}
+
+TEST_F(SignIn, FailsAtOnceWhenAnotherProgramHoldsThePort) {
+  std::vector<std::string> tried;
+  for (const std::string address : {"127.0.0.1", "::1"}) {
+    const ForeignListener other(address);
+    if (!other.listening()) continue;
+    tried.push_back(address);
+    EXPECT_THAT(error_in(app.ok(LOGIN)), AllOf(HasSubstr("1455"), HasSubstr("사용 중"))) << address;
+    EXPECT_THAT(app.opened(), IsEmpty()) << address;
+  }
+  EXPECT_THAT(tried, testing::Contains("127.0.0.1"));
+  // A refused start leaves neither address taken.
+  EXPECT_EQ(error_in(sign_in()), NO_ERROR);
+  if (tried.size() == 1) GTEST_SKIP() << "this system has no IPv6 loopback address: only 127.0.0.1 was tried";
 }
 
 TEST_F(SignIn, ReportsADenialAndARefusedCode) {
