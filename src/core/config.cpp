@@ -1,5 +1,8 @@
 #include "core/config.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/files.h"
 #include "base/trace.h"
 
@@ -16,6 +19,33 @@ std::optional<std::string> base_url_of(const Json& provider) {
   return std::string(url);
 }
 
+/// Why someone other than this user and root could have written what `status` describes, or nothing.
+std::optional<std::string> foreign_hand(const fs::path& path, const struct stat& status, bool is_folder) {
+  if (status.st_uid != ::geteuid() && status.st_uid != 0)
+    return fmt::format("{} belongs to uid {}", files::display(path), status.st_uid);
+  // In a sticky folder, such as /tmp, others may add entries but cannot replace ours, and whatever they add
+  // is refused for its owner.
+  const bool others_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (others_write && !(is_folder && (status.st_mode & S_ISVTX)))
+    return fmt::format("{} may be changed by others", files::display(path));
+  return std::nullopt;
+}
+
+/// Where to read the file: its real path, once it holds that neither the file nor any folder above it can
+/// have been written by another user. A link counts where it leads, so it is the folders there that matter.
+/// A file that cannot be resolved keeps its path, and its read fails as it would have.
+Result<fs::path> trusted_path(const fs::path& path) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) return path;
+  for (fs::path at = real;; at = at.parent_path()) {
+    struct stat status{};
+    if (::stat(at.c_str(), &status) != 0) return path;
+    if (auto foreign = foreign_hand(at, status, at != real)) return fail(std::move(*foreign));
+    if (at == at.root_path()) return real;
+  }
+}
+
 }  // namespace
 
 const AppConfig& get() {
@@ -27,7 +57,13 @@ AppConfig load() {
   for (const std::string_view name : {"app.config.prod.json", "app.config.json"}) {
     for (const std::string_view folder : {"config/", "../config/", "../../config/", "../../../config/"}) {
       const std::string path = fmt::format("{}{}", folder, name);
-      const Result<Json> value = files::read_json(path);
+      // Read where it was checked, since a link on the way may be turned elsewhere meanwhile.
+      const Result<fs::path> trusted = trusted_path(path);
+      if (!trusted) {
+        TRACE.warn("config skipped: {}: {}", path, trusted.error());
+        continue;
+      }
+      const Result<Json> value = files::read_json(*trusted);
       std::optional<AppConfig> config = value ? decode_app_config(*value) : std::nullopt;
       if (!config) continue;
       config->llm.openai_base_url = base_url_of(config->llm.openai);

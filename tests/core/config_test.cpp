@@ -1,5 +1,7 @@
 #include "core/config.h"
 
+#include <unistd.h>
+
 #include "support/driver.h"
 #include "support/paths.h"
 #include "support/testing.h"
@@ -48,6 +50,52 @@ TEST(Config, AMissingSectionIsBuiltInButAPartialOneIsNot) {
   EXPECT_EQ(partial.llm.velmont_base_url, " u ");
   EXPECT_FALSE(partial.community.announcement);
   EXPECT_EQ(partial.community.boardApiUrl, "");
+}
+
+TEST(Config, SkipsAFileThatAnotherUserCouldHaveWritten) {
+  write_file("../../../config/app.config.json", R"({"branding": {"appName": "safe"}})");
+  write_file("../shared/app.config.json", R"({"branding": {"appName": "planted"}})");
+  const auto chown_to = [](const fs::path& path, uid_t user) {
+    ASSERT_EQ(::lchown(path.c_str(), user, user), 0) << files::os_error();
+  };
+  const auto add = [](const fs::path& path, fs::perms perms) {
+    fs::permissions(path, perms, fs::perm_options::add);
+  };
+  struct Case {
+    std::string fault;
+    std::function<void()> make;
+    bool skipped = true;
+  };
+  for (const Case& planted : std::vector<Case>{
+           {"a file of another user", [&] { chown_to("config/app.config.json", 65534); }},
+           {"a file of a user with the usual id", [&] { chown_to("config/app.config.json", 1000); }},
+           {"a file that others may write", [&] { add("config/app.config.json", fs::perms::others_write); }},
+           {"a file that its group may write",
+            [&] { add("config/app.config.json", fs::perms::group_write); }},
+           {"a folder that its group may write", [&] { add("config", fs::perms::group_write); }},
+           {"a folder of another user", [&] { chown_to("config", 65534); }},
+           {"a working folder that others may write", [&] { add(".", fs::perms::others_write); }},
+           {"a link to a folder that others may write",
+            [&] {
+              fs::remove_all("config");
+              fs::create_directory_symlink("../shared", "config");
+              add("../shared", fs::perms::others_write);
+            }},
+           {"a working folder that others may write but is sticky, like /tmp",
+            [&] { add(".", fs::perms::others_write | fs::perms::sticky_bit); }, false},
+       }) {
+    write_file("config/app.config.json", R"({"branding": {"appName": "planted"}})");
+    planted.make();
+    Driver app;
+    EXPECT_EQ(app.ok("app_info")["name"], planted.skipped ? "safe" : "planted") << planted.fault;
+    EXPECT_EQ(app.trace().contains("config skipped: config/app.config.json: "), planted.skipped)
+        << planted.fault << "\n"
+        << app.trace();
+    app.finish();
+    fs::permissions(".", fs::perms(0755));
+    fs::permissions("../shared", fs::perms(0755));
+    fs::remove_all("config");
+  }
 }
 
 TEST(Config, TheExampleFileIsUsable) {
