@@ -34,6 +34,9 @@ Result<std::vector<std::string>> list_candidates(const fs::path& root) {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator item(root, error); item != fs::directory_iterator(); item.increment(error)) {
+    // The folder may be shared, and a link in it could lead to any document the user can read.
+    std::error_code ignored;
+    if (item->is_symlink(ignored)) continue;
     if (std::string name = item->path().filename(); is_candidate(name)) names.push_back(std::move(name));
   }
   if (error) return fail(files::os_error(error.value()));

@@ -48,6 +48,25 @@ class Pause {
   std::promise<void> resumed_;
 };
 
+TEST(TemplateScan, NeverFollowsALinkOutOfTheFolder) {
+  const std::string secret = "개인 계약서: 연봉과 위약금 조항이 담긴 비공개 문서입니다";
+  write_file(home() / "private/계약.docx", docx_saying(secret));
+  add_document("공유.docx");
+  fs::create_symlink(home() / "private/계약.docx", default_root() / "계약.docx");
+  fs::create_symlink("공유.docx", default_root() / "별칭.docx");
+  ChatPeer llm(analysis);
+  llm.configure();
+  Driver app;
+
+  const Json result = app.ok("company_templates_scan");
+  EXPECT_EQ(summary(result["added"]), "T01*");
+  EXPECT_EQ(result["added"][0]["file"], "공유.docx");
+  EXPECT_EQ(result["skipped"], Json::array());
+  EXPECT_EQ(result["errors"], Json::array());
+  EXPECT_EQ(llm.calls().size(), 1U);
+  EXPECT_THAT(read_file(index_file()), Not(HasSubstr("계약")));
+}
+
 TEST(TemplateScan, TakesInRealFilesOnceAndInByteOrder) {
   const std::string xlsx = office_fixture("quotation.xlsx");
   add_file("b.docx", office_fixture("letter.docx"));
