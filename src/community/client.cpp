@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view CREDENTIAL_KEY = "llm.community.apiKey";
 constexpr std::chrono::seconds TIMEOUT{15};
+/// A page of posts, a thread or the settings take a few KiB. The answer is parsed here and again in the page,
+/// each time at many times its size.
+constexpr size_t MAX_ANSWER_BYTES = size_t{4} << 20;
 constexpr size_t QUOTED_CHARS = 200;
 
 std::string without_endings(std::string_view url, std::initializer_list<std::string_view> endings) {
@@ -35,6 +38,7 @@ Result<Json> read_response(const http::Response& response) {
 
 Result<Json> ask(http::Request request) {
   request.timeout = TIMEOUT;
+  request.max_body_bytes = MAX_ANSWER_BYTES;
   return read_response(TRY(exchange(std::move(request), BrokenBody::Empty)));
 }
 

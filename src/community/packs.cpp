@@ -14,6 +14,10 @@ namespace {
 constexpr std::chrono::seconds TEXT_TIMEOUT{20};
 constexpr std::chrono::seconds GRAPH_TIMEOUT{25};
 
+/// Far above any real answer, and small enough to parse or index, which takes many times an answer's size.
+constexpr size_t CATALOGUE_BYTES = size_t{4} << 20;
+constexpr size_t PACK_BYTES = size_t{8} << 20;
+
 Result<std::string> catalogue_url() {
   return TRY(corpus::knowledge_pack_server_base()) + "/v1/knowledge-packs";
 }
@@ -23,8 +27,8 @@ Result<std::string> pack_url(std::string_view pack_id) {
   return catalogue + "/" + TRY(path_segment(pack_id));
 }
 
-Result<http::Response> get(const std::string& url, std::chrono::seconds timeout) {
-  return exchange({.url = url, .timeout = timeout}, BrokenBody::Fails);
+Result<http::Response> get(const std::string& url, std::chrono::seconds timeout, size_t max_bytes) {
+  return exchange({.url = url, .timeout = timeout, .max_body_bytes = max_bytes}, BrokenBody::Fails);
 }
 
 auto refused(std::string_view action, const http::Response& response, std::string_view detail) {
@@ -38,7 +42,7 @@ struct PackText {
 
 Result<PackText> get_text(std::string_view pack_id, std::string_view action) {
   const std::string url = TRY(pack_url(pack_id));
-  const http::Response response = TRY(get(url, TEXT_TIMEOUT));
+  const http::Response response = TRY(get(url, TEXT_TIMEOUT, PACK_BYTES));
   if (!response.ok()) return refused(action, response, pack_id);
   return PackText{url, text::lossy(response.body)};
 }
@@ -58,7 +62,7 @@ std::optional<std::string_view> first_heading(std::string_view markdown) {
 
 Result<Json> list_packs() {
   const std::string url = TRY(catalogue_url());
-  const http::Response response = TRY(get(url, TEXT_TIMEOUT));
+  const http::Response response = TRY(get(url, TEXT_TIMEOUT, CATALOGUE_BYTES));
   const std::string body = text::lossy(response.body);
   if (!response.ok()) return refused("지식팩 목록 조회", response, body);
 
@@ -85,7 +89,7 @@ Result<Json> download_pack(const std::string& pack_id) {
 
 Result<Json> import_pack_graph(const std::string& pack_id) {
   const std::string url = TRY(pack_url(pack_id)) + "/graph";
-  const http::Response response = TRY(get(url, GRAPH_TIMEOUT));
+  const http::Response response = TRY(get(url, GRAPH_TIMEOUT, PACK_BYTES));
   if (response.status == 404) return Json{{"ok", false}, {"reason", "no_prebuilt_graph"}};
   if (!response.ok()) return refused("사전 지식맵 다운로드", response, pack_id);
   const Result<Json> pack_graph = json::parse(response.body);

@@ -38,6 +38,8 @@ Result<http::Response> exchange(http::Request request, BrokenBody broken_body) {
   request.headers.emplace_back("User-Agent", http::USER_AGENT);
   auto response = http::send(request);
   if (response) return std::move(*response);
+  if (response.error().kind == http::Failure::Kind::TooLarge)
+    return fail("{} ({})", http::too_large_text(request.max_body_bytes), request.url);
 
   http::Response bodiless{.status = response.error().status};
   const bool unanswered = bodiless.status == 0;

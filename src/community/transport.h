@@ -16,8 +16,8 @@ Result<std::string> path_segment(std::string_view id);
 /// What to make of a 2xx answer whose body does not arrive whole. With any other status it counts as empty.
 enum class BrokenBody { Empty, Fails };
 
-/// Sends the request under the program's user agent. An answer of any status is a success; an error names the
-/// address and no cause.
+/// Sends the request under the program's user agent. An answer of any status is a success, unless it is
+/// longer than the request's `max_body_bytes`; an error names the address and no other cause.
 Result<http::Response> exchange(http::Request request, BrokenBody broken_body);
 
 }  // namespace community

@@ -22,11 +22,17 @@ std::string escaped_after_host(std::string_view url) {
   return escaped;
 }
 
+/// Far above any real page, whose text is then cut into chunks at many times its size.
+constexpr size_t MAX_PAGE_BYTES = size_t{8} << 20;
+
 /// A body that breaks off counts as empty.
 Result<std::string> download(const std::string& url) {
   auto answer = http::send({.url = escaped_after_host(url),
                             .headers = {{"User-Agent", http::USER_AGENT}},
-                            .timeout = std::chrono::seconds(25)});
+                            .timeout = std::chrono::seconds(25),
+                            .max_body_bytes = MAX_PAGE_BYTES});
+  if (!answer && answer.error().kind == http::Failure::Kind::TooLarge)
+    return fail(http::too_large_text(MAX_PAGE_BYTES));
   if (!answer && answer.error().status == 0) return fail(answer.error().message);
 
   http::Response response = answer ? std::move(*answer) : http::Response{.status = answer.error().status};

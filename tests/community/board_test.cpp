@@ -77,6 +77,16 @@ TEST_F(Board, WordsEveryKindOfBadAnswer) {
   EXPECT_EQ(app.ok("community_list_posts", FIRST_PAGE), Json::array({"\uFFFD", {{"a", 2}}}));
 }
 
+TEST_F(Board, TakesNoAnswerLargerThanAnyRealOne) {
+  const std::string too_large = "응답이 너무 커서 받지 않았습니다 (한도 4 MiB)";
+  for (const char* command : {"community_list_posts", "community_fetch_announcements"}) {
+    service.will_answer({.body = "[" + std::string(4 << 20, ' ') + "]", .chunk_bytes = 1 << 16});
+    EXPECT_THAT(app.error(command, FIRST_PAGE), StartsWith(too_large)) << command;
+  }
+  service.will_answer({.body = "[" + std::string((4 << 20) - 2, ' ') + "]"});
+  EXPECT_EQ(app.ok("community_list_posts", FIRST_PAGE), Json::array());
+}
+
 TEST_F(Board, FollowsTenRedirectsAndTakesTheCredentialToNoOtherServer) {
   const MakerService other;
   service.will_answer({.status = 302, .headers = {{"Location", other.url("/v1/announcements")}}});

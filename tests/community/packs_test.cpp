@@ -48,6 +48,19 @@ TEST_F(Packs, AreListedPreviewedAndDownloadedWithoutACredential) {
   }
 }
 
+TEST_F(Packs, TakeNoAnswerLargerThanAnyRealOne) {
+  for (const auto& [command, mebibytes] : {std::pair{"knowledge_packs_list", 4},
+                                           {"knowledge_packs_fetch", 8},
+                                           {"knowledge_packs_download", 8},
+                                           {"knowledge_packs_import_graph", 8}}) {
+    service.will_answer({.body = std::string((mebibytes << 20) + 1, '#')});
+    EXPECT_THAT(app.error(command, STEEL),
+                StartsWith(fmt::format("응답이 너무 커서 받지 않았습니다 (한도 {} MiB) (", mebibytes)))
+        << command;
+  }
+  EXPECT_THAT(read_collection("corpusChunks"), IsEmpty());
+}
+
 TEST_F(Packs, AreNamedAfterTheirFirstTopLevelHeading) {
   const std::pair<std::string, std::string> cases[] = {
       {"소개\r\n  # 제목 \r\n# 다음", " 제목"}, {"# # 겹제목", " 겹제목"}, {"## 둘째\n#붙음", " steel"},

@@ -61,6 +61,7 @@ PeerAnswer serve_site(const PeerRequest& request) {
   if (request.path == "/page")
     return {.body = "<TITLE> 규격 </TITLE><p>철판</p><script>x</script><p>\xFF</p>"};
   if (request.path == "/empty") return {.body = "<p> </p>"};
+  if (request.path == "/huge") return {.body = "<p>" + std::string(8 << 20, 'x'), .chunk_bytes = 1 << 16};
   if (request.path == "/broken") return {.body = "<p>절반", .chunk_bytes = 4, .breaks_off = true};
   if (request.path.starts_with("/n/")) return {.body = "<title>" + request.path + "</title>"};
   return {.status = 404};
@@ -99,6 +100,7 @@ TEST_F(WebImport, StoresNothingWhenItFails) {
   EXPECT_EQ(error_for("HTTP://example.com"), "http/https URL 만 허용됩니다.");
   EXPECT_EQ(error_for(site.url("/gone")), "HTTP 404 Not Found : " + site.url("/gone"));
   EXPECT_EQ(error_for(site.url("/empty")), "본문 추출 실패");
+  EXPECT_EQ(error_for(site.url("/huge")), "응답이 너무 커서 받지 않았습니다 (한도 8 MiB)");
   EXPECT_EQ(error_for(site.url("/broken")), "본문 추출 실패");
   EXPECT_THAT(error_for(site.url("/to-file")), HasSubstr("protocol"));
   EXPECT_THAT(error_for(DEAD_URL), HasSubstr("connect"));
