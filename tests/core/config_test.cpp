@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/driver.h"
@@ -96,6 +97,52 @@ TEST(Config, SkipsAFileThatAnotherUserCouldHaveWritten) {
     fs::permissions("../shared", fs::perms(0755));
     fs::remove_all("config");
   }
+}
+
+/// What `config::load` finds as `user`, in a child process that has become that user.
+std::string app_name_as(uid_t user) {
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error(files::os_error());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0) ::_exit(2);
+    const std::string name = config::load().branding.appName;
+    ::_exit(::write(ends[1], name.data(), name.size()) == static_cast<ssize_t>(name.size()) ? 0 : 3);
+  }
+  ::close(ends[1]);
+  std::string name;
+  char buffer[256];
+  for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;) name.append(buffer, count);
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  return name;
+}
+
+TEST(Config, TrustsAnOrdinaryUsersOwnFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user here";
+  constexpr uid_t USER = 65534;
+  const fs::path sandbox = fs::current_path().parent_path().parent_path().parent_path();
+  for (const fs::path& folder : {sandbox, sandbox / "a", sandbox / "a/b"})
+    fs::permissions(folder, fs::perms(0755));
+  ASSERT_EQ(::chown(".", USER, USER), 0);
+  write_file("../../../config/app.config.json", R"({"branding": {"appName": "root's"}})");
+  write_file("config/app.config.json", R"({"branding": {"appName": "mine"}})");
+  ASSERT_EQ(::chown("config", USER, USER), 0);
+
+  ASSERT_EQ(::chown("config/app.config.json", USER, USER), 0);
+  EXPECT_EQ(app_name_as(USER), "mine");
+  // A sticky folder that all may write, like /tmp, holding the user's own folder.
+  fs::permissions(sandbox / "a", fs::perms(01777));
+  EXPECT_EQ(app_name_as(USER), "mine");
+  fs::permissions(sandbox / "a", fs::perms(0777));
+  EXPECT_EQ(app_name_as(USER), "root's");
+  fs::permissions(sandbox / "a", fs::perms(0755));
+  ASSERT_EQ(::chown("config/app.config.json", 1000, 1000), 0);
+  EXPECT_EQ(app_name_as(USER), "root's");
+  fs::permissions(sandbox, fs::perms(0700));
 }
 
 TEST(Config, TheExampleFileIsUsable) {
