@@ -118,9 +118,8 @@ Result<> CallbackListener::start() {
   if (taken) {
     servers_.clear();
     return fail(
-        "로그인용 포트 {} 이(가) 이미 사용 중입니다 ({}). 진행 중인 다른 로그인이나 그 포트를 쓰는 "
-        "프로그램을 "
-        "끝내고 다시 시도해 주세요.",
+        "로그인용 포트 {} 이(가) {} 에서 이미 사용 중입니다. 진행 중인 다른 로그인이나 그 포트를 쓰는 "
+        "프로그램을 끝내고 다시 시도해 주세요.",
         PORT, *taken);
   }
   if (!listening) servers_.clear();
