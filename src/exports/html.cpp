@@ -56,9 +56,12 @@ struct Page {
                        arg("buyer_label", label.buyer), arg("buyer", buyer));
   }
 
+  /// The summary is the owner's note of the request, which translations leave out: another language's page
+  /// shows it only when its translation brings one, rather than open with a Korean sentence.
   std::string summary() const {
     const std::string_view text =
-        json::text_or(quotation, "requestSummary", json::text_or(quotation, "summary"));
+        lang == KOREAN ? json::text_or(quotation, "requestSummary", json::text_or(quotation, "summary"))
+                       : json::text_or(translation, "summary");
     if (text.empty()) return "";
     return fmt::format(texts::summary_html, arg("label", label.summary),
                        arg("summary", isolated_text(text, label.rtl)));

@@ -141,6 +141,28 @@ TEST(Exports, TranslatesALanguageOnce) {
                                        "audit.quotation EXPORT: id=q1, lang=ko, signed=false"));
 }
 
+TEST(Exports, AForeignPageShowsTheSummaryOnlyFromItsTranslation) {
+  ChatPeer llm(translate);
+  llm.configure();
+  Json quotation = sample_quotation();
+  quotation["translations"]["fr"] = {{"lang", "fr"}, {"title", "Devis"}, {"summary", "Cartons et calage"}};
+  store_records(quotation, "ja");
+  Driver app;
+  app.ok("quotation_export_pdf_multilang", {{"id", "q1"}, {"signed", true}});
+  app.ok("quotation_export_pdf_lang", in_language("fr"));
+
+  const std::string korean_summary = "상자와 완충재";
+  EXPECT_THAT(read_file(exported("_signed_ko.html")), HasSubstr("<strong>요약. </strong> " + korean_summary));
+  for (const char* lang : {"en", "ja"}) {
+    const std::string page = read_file(exported(fmt::format("_signed_{}.html", lang)));
+    EXPECT_FALSE(page.contains(korean_summary)) << lang;
+    EXPECT_FALSE(page.contains(exports::labels::for_lang(lang).summary)) << lang;
+  }
+  const std::string french = read_file(exported("_signed_fr.html"));
+  EXPECT_TRUE(french.contains("</strong> Cartons et calage</p>"));
+  EXPECT_FALSE(french.contains(korean_summary));
+}
+
 TEST(Exports, ChoosesThePagesByTheCustomersLanguage) {
   struct Case {
     Json stored;
