@@ -117,6 +117,41 @@ TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {
   EXPECT_EQ(error_of(commands::export_quotation(desktop, "q1", "odt")), "unknown kind");
 }
 
+TEST(Exports, EveryDocumentIsDatedByTheLocalDayOfItsMoment) {
+  struct Case {
+    const char* zone;
+    const char* created_at;
+    const char* day;
+    const char* not_day;
+  };
+  const Case cases[] = {
+      {"Asia/Seoul", "2025-03-03T23:30:00.000+00:00", "2025-03-04", "2025-03-03"},
+      {"Asia/Seoul", "2025-03-04T14:59:59.999+00:00", "2025-03-04", "2025-03-05"},
+      {"America/Los_Angeles", "2025-03-05T07:59:00Z", "2025-03-04", "2025-03-05"},
+      {"America/Los_Angeles", "2025-03-04T10:00:00+09:00", "2025-03-03", "2025-03-04"},
+  };
+  for (const auto& [zone, created_at, day, not_day] : cases) {
+    if (const auto missing = missing_time_zone(zone)) GTEST_SKIP() << *missing;
+    Json quotation = sample_quotation();
+    quotation["createdAt"] = created_at;
+    quotation["terms"]["validUntil"] = "";
+    store_records(quotation);
+    Driver app({.environment = {{"TZ", zone}}});
+    const auto file = [&](const std::string& kind) {
+      return read_file(app.ok("quotation_export_" + kind, SAMPLE)["path"].get<std::string>());
+    };
+    const std::string workbook = file("xlsx");
+    const std::pair<std::string_view, std::string> documents[] = {
+        {"page", file("pdf_signed")},
+        {"docx", part_of(file("docx"), "word/document.xml")},
+        {"xlsx", part_of(workbook, "xl/sharedStrings.xml") + part_of(workbook, "xl/worksheets/sheet1.xml")}};
+    for (const auto& [kind, document] : documents) {
+      EXPECT_TRUE(document.contains(day)) << kind << " in " << zone << " of " << created_at;
+      EXPECT_FALSE(document.contains(not_day)) << kind << " in " << zone << " of " << created_at;
+    }
+  }
+}
+
 TEST(Exports, TranslatesALanguageOnce) {
   ChatPeer llm(translate);
   llm.configure();
