@@ -1,12 +1,18 @@
 // The export commands, through the driver.
 #include "exports/flow.h"
 
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "base/text.h"
 #include "exports/labels.h"
 #include "exports/sample.h"
 #include "store/store.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
+#include "support/small_disk.h"
 
 namespace test {
 namespace {
@@ -96,11 +102,104 @@ TEST(Exports, ReportsWhatStoppedIt) {
 
   const std::string path = exported("_signed_ko.html");
   write_file(path, "an earlier export");
-  const BlockedWrites blocked(path);
+  const BlockedWrites blocked = BlockedWrites::of_document(path);
   EXPECT_THAT(app.error("quotation_export_pdf_lang", in_language("ko")), StartsWith("Is a directory"));
   EXPECT_EQ(read_file(path), "an earlier export");
   EXPECT_THAT(app.opened(), IsEmpty());
   EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+/// The names in the folder, hidden ones too.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+/// Kills the process, as a crash would, when it next moves a file into place: strace attaches to every thread
+/// of it and to those it starts later.
+class KilledAtItsNextRename {
+ public:
+  explicit KilledAtItsNextRename(pid_t process) : process_(process) {
+    std::vector<std::string> command = {"strace",
+                                        "-f",
+                                        "-qq",
+                                        "-o",
+                                        "/dev/null",
+                                        "-e",
+                                        "trace=rename,renameat,renameat2",
+                                        "-e",
+                                        "inject=rename,renameat,renameat2:signal=KILL",
+                                        "-p",
+                                        std::to_string(process)};
+    std::vector<char*> arguments;
+    for (std::string& argument : command) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    if (posix_spawnp(&tracer_, "strace", nullptr, nullptr, arguments.data(), environ) != 0) tracer_ = 0;
+  }
+  ~KilledAtItsNextRename() {
+    if (tracer_ != 0) ::waitpid(tracer_, nullptr, 0);
+  }
+
+  /// True once every thread is traced; false when strace gave up.
+  bool attached() const {
+    while (true) {
+      if (tracer_ == 0 || ::waitpid(tracer_, nullptr, WNOHANG) != 0) return false;
+      bool all = true;
+      for (const auto& task : fs::directory_iterator(fmt::format("/proc/{}/task", process_))) {
+        // A thread that ended meanwhile has nothing left to trace.
+        const Result<std::string> status = files::read(task.path() / "status");
+        all = all && !(status && status->contains("TracerPid:\t0\n"));
+      }
+      if (all) return true;
+      std::this_thread::yield();
+    }
+  }
+
+ private:
+  pid_t process_;
+  pid_t tracer_ = 0;
+};
+
+TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
+  store_records();
+  const std::string path = exported(".xlsx");
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string document = fs::path(path).filename();
+  write_file(path, "an earlier export");
+  {
+    Driver app;
+    app.ok("quotation_languages");
+    const KilledAtItsNextRename killer(app.pid());
+    if (!killer.attached()) GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
+    const std::int64_t id = app.send("quotation_export_xlsx", SAMPLE);
+    EXPECT_THROW(app.await(id), std::runtime_error);
+    app.kill();
+  }
+  std::vector<std::string> left = names_in(folder);
+  std::ranges::sort(left);
+  ASSERT_THAT(left, SizeIs(2)) << "the write was not killed in its middle";
+  EXPECT_THAT(left[0], StartsWith("."));
+  EXPECT_EQ(left[1], document);
+  EXPECT_EQ(read_file(path), "an earlier export");
+
+  // The next export of the document takes the temporary file over.
+  Driver().ok("quotation_export_xlsx", SAMPLE);
+  EXPECT_THAT(names_in(folder), ElementsAre(document));
+}
+
+TEST(Exports, AFullDiskLeavesNothingInTheCustomersFolder) {
+  SmallDisk disk(root(), 256 * 1024);
+  if (!disk) GTEST_SKIP() << disk.why_not();
+  store_records();
+  Driver app;
+  disk.leave_free(4 * 1024);
+  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), HasSubstr("No space left on device"));
+  EXPECT_THAT(names_in(root() / "한빛정밀"), IsEmpty());
+
+  disk.make_room();
+  EXPECT_EQ(app.ok("quotation_export_xlsx", SAMPLE)["path"], exported(".xlsx"));
+  EXPECT_THAT(names_in(root() / "한빛정밀"), ElementsAre("포장 견적_v3.xlsx"));
 }
 
 TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {
