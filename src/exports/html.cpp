@@ -122,8 +122,11 @@ struct Page {
   }
 
   std::string whole(bool is_signed) const {
-    const std::string sheet = header() + summary() + items() + totals() + terms() + reply() +
-                              (is_signed ? signatures() : preview_notice());
+    // On paper what closes the quotation stays together, so that the signature never goes to a page of its
+    // own: it takes the totals with it.
+    const std::string closing = totals() + terms() + reply() + (is_signed ? signatures() : preview_notice());
+    const std::string sheet =
+        header() + summary() + items() + fmt::format(R"(<div class="closing">{}</div>)", closing);
     return fmt::format(texts::page_html, arg("lang", label.lang_code),
                        arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", title),
                        arg("style", texts::page_css), arg("print_hint", label.print_hint),
