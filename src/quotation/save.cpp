@@ -20,9 +20,10 @@ std::optional<std::string> given_customer_name(const SaveOpts& opts) {
 }
 
 /// The first customer in the lists whose name is this one, white space at both ends aside, so that a second
-/// request from 누리패키지 goes to the 누리패키지 the owner already has.
+/// request from 누리패키지 goes to the 누리패키지 the owner already has. A blank name names nobody.
 store::Record active_customer_named(const store::Records& customers, std::string_view name) {
   const std::string_view wanted = text::trim(name);
+  if (wanted.empty()) return nullptr;
   for (const store::Record& customer : customers) {
     if (store::is_active(*customer) && text::trim(json::text_or(*customer, "name")) == wanted)
       return customer;
@@ -76,7 +77,7 @@ Json new_customer(std::string_view name) {
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
   // The customer is written only after its quotation, so that a save that fails leaves no customer behind
-  // for the next try to double. Should the customer's own write fail, the quotation goes again.
+  // for the next try to double. Should the customer's own write fail, the quotation is taken back.
   store::Transaction customers(store::CUSTOMERS);
   const store::Record customer = find_or_add_customer(customers, opts);
   const store::Record quotation = TRY(insert_next_version(opts, *customer));

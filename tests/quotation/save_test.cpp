@@ -101,7 +101,7 @@ TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {
   given("customers", R"([{"id": "trashed", "name": "누리패키지", "deletedAt": "x"},
                          {"id": "archived", "name": "누리패키지", "archivedAt": "x"},
                          {"id": "nuri", "name": " 누리패키지\t"}, {"id": "later", "name": "누리패키지"},
-                         {"id": "hanbit", "name": "한빛", "archivedAt": "x"}])"_json);
+                         {"id": "hanbit", "name": "한빛", "archivedAt": "x"}, {"id": "nameless", "name": " "}])"_json);
   given("quotations", R"([{"customerId": "nuri", "version": 4}])"_json);
   struct Case {
     const char* opts;
@@ -120,12 +120,14 @@ TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {
     EXPECT_EQ(saved["quotation"]["customerId"], customer_id) << opts;
     EXPECT_EQ(saved["quotation"]["version"], version) << opts;
   }
-  EXPECT_THAT(stored("customers"), SizeIs(5));
-
-  // Customers in the trash or the archive are not in the owner's lists, so a new one is made.
-  const Json saved = app().ok("quotation_save", with_opts(R"({"draft": {"title": "한빛 견적"}})"_json));
   EXPECT_THAT(stored("customers"), SizeIs(6));
-  EXPECT_EQ(saved["customer"]["name"], "한빛");
+
+  // Customers in the trash or the archive are not in the owner's lists, and a blank name names nobody.
+  const std::pair<const char*, const char*> new_ones[] = {{R"({"draft": {"title": "한빛 견적"}})", "한빛"},
+                                                          {R"({"draft": {}, "customerName": ""})", ""}};
+  for (const auto& [opts, name] : new_ones)
+    EXPECT_EQ(app().ok("quotation_save", with_opts(Json::parse(opts)))["customer"]["name"], name) << opts;
+  EXPECT_THAT(stored("customers"), SizeIs(8));
 }
 
 TEST_F(Save, OverlappingSavesGetVersionsOfTheirOwn) {
