@@ -73,9 +73,12 @@ Result<Descriptor> claim(const fs::path& temporary, Access access) {
     if (named.st_ino != opened.st_ino) continue;
 
     // A file left by a crash keeps its content and its mode.
-    if (opened.st_size > 0 && ::ftruncate(file.get(), 0) != 0) return fail(os_error());
-    if (access != Access::Default && ::fchmod(file.get(), static_cast<mode_t>(access)) != 0)
-      return fail(os_error());
+    if ((opened.st_size > 0 && ::ftruncate(file.get(), 0) != 0) ||
+        (access != Access::Default && ::fchmod(file.get(), static_cast<mode_t>(access)) != 0)) {
+      const int error = errno;
+      ::unlink(temporary.c_str());
+      return fail(os_error(error));
+    }
     return file;
   }
 }
@@ -84,6 +87,20 @@ Result<> fill_and_rename(const Descriptor& file, std::span<const std::string_vie
                          const fs::path& from, const fs::path& to) {
   TRY(write_all(file, pieces));
   if (::fsync(file.get()) != 0 || ::rename(from.c_str(), to.c_str()) != 0) return fail(os_error());
+  return {};
+}
+
+/// Writes through the temporary file, which goes again whenever the write fails.
+Result<> write_through(const fs::path& path, const fs::path& temporary,
+                       std::span<const std::string_view> pieces, Access access) {
+  TRY(create_folders(folder_of(path)));
+  const Descriptor file = TRY(claim(temporary, access));
+  if (Result<> written = fill_and_rename(file, pieces, temporary, path); !written) {
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
+  if (const auto folder = open_file(folder_of(path), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
   return {};
 }
 
@@ -128,16 +145,12 @@ Result<> write(const fs::path& path, std::string_view content, Access access) {
 }
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
-  TRY(create_folders(folder_of(path)));
-  const fs::path temporary = path.parent_path() / fit_name(path.filename().native(), ".tmp");
-  const Descriptor file = TRY(claim(temporary, access));
-  if (Result<> written = fill_and_rename(file, pieces, temporary, path); !written) {
-    ::unlink(temporary.c_str());
-    return written;
-  }
-  // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
-  if (const auto folder = open_file(folder_of(path), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
-  return {};
+  return write_through(path, path.parent_path() / fit_name(path.filename().native(), ".tmp"), pieces, access);
+}
+
+Result<> write_document(const fs::path& path, std::string_view content) {
+  const fs::path temporary = path.parent_path() / fit_name("." + path.filename().native(), ".tmp");
+  return write_through(path, temporary, {&content, 1}, Access::Default);
 }
 
 Result<> append(const fs::path& path, std::string_view content) {

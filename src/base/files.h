@@ -33,6 +33,10 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::Default);
 
+/// The same for a file in a folder that people look into, such as an exported document: the temporary file
+/// is hidden, "." + name + ".tmp", so that one left by a killed write passes for no document of theirs.
+Result<> write_document(const fs::path& path, std::string_view content);
+
 /// Adds to the end of a log file in one call, without waiting for the disk.
 Result<> append(const fs::path& path, std::string_view content);
 

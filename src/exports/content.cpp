@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/regex.h"
 #include "base/text.h"
+#include "base/timestamp.h"
 #include "quotation/note_masking.h"
 
 namespace exports {
@@ -71,10 +72,10 @@ std::string_view translated_text(const Json& source, const Json& translation, st
   return json::text_or(translation, key, json::text_or(source, key));
 }
 
-std::optional<std::string_view> issue_date(const Json& quotation) {
+std::optional<std::string> issue_date(const Json& quotation) {
   const auto created = json::text(quotation, "createdAt");
   if (!created) return std::nullopt;
-  return text::first_chars(*created, 10);
+  return timestamp::local_day(*created);
 }
 
 std::optional<std::string_view> customer_name(const Json* customer) {

@@ -37,8 +37,8 @@ std::vector<Line> read_lines(const Json& quotation, const Json& translation);
 /// The translation's member when that is a text, even an empty one, else the source's.
 std::string_view translated_text(const Json& source, const Json& translation, std::string_view key);
 
-/// The day of `createdAt`, as it is written there.
-std::optional<std::string_view> issue_date(const Json& quotation);
+/// The local calendar day of `createdAt`.
+std::optional<std::string> issue_date(const Json& quotation);
 
 std::optional<std::string_view> customer_name(const Json* customer);
 

@@ -83,7 +83,7 @@ Result<fs::path> write_language_page(const Source& source, bool is_signed, std::
                                      const std::optional<Json>& translation) {
   const std::string page = TRY(render_page(source, is_signed, lang, translation ? &*translation : nullptr));
   fs::path path = TRY(prepare_path(source, "html", exports::page_suffix(is_signed, lang)));
-  TRY(files::write(path, page));
+  TRY(files::write_document(path, page));
   return path;
 }
 
@@ -108,7 +108,7 @@ Result<Json> export_quotation(platform::Desktop& desktop, std::string_view id, s
                                     : prepare_path(source, kind, ""));
   const std::string content =
       TRY(is_page ? render_page(source, is_signed, KOREAN, nullptr) : build_office_file(source, kind));
-  TRY(files::write(path, content));
+  TRY(files::write_document(path, content));
 
   const bool opened = desktop.open_path(path).has_value();
   return Json{{"ok", true},

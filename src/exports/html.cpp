@@ -56,9 +56,12 @@ struct Page {
                        arg("buyer_label", label.buyer), arg("buyer", buyer));
   }
 
+  /// The summary is the owner's note of the request, which translations leave out: another language's page
+  /// shows it only when its translation brings one, rather than open with a Korean sentence.
   std::string summary() const {
     const std::string_view text =
-        json::text_or(quotation, "requestSummary", json::text_or(quotation, "summary"));
+        lang == KOREAN ? json::text_or(quotation, "requestSummary", json::text_or(quotation, "summary"))
+                       : json::text_or(translation, "summary");
     if (text.empty()) return "";
     return fmt::format(texts::summary_html, arg("label", label.summary),
                        arg("summary", isolated_text(text, label.rtl)));
@@ -119,8 +122,11 @@ struct Page {
   }
 
   std::string whole(bool is_signed) const {
-    const std::string sheet = header() + summary() + items() + totals() + terms() + reply() +
-                              (is_signed ? signatures() : preview_notice());
+    // On paper what closes the quotation stays together, so that the signature never goes to a page of its
+    // own: it takes the totals with it.
+    const std::string closing = totals() + terms() + reply() + (is_signed ? signatures() : preview_notice());
+    const std::string sheet =
+        header() + summary() + items() + fmt::format(R"(<div class="closing">{}</div>)", closing);
     return fmt::format(texts::page_html, arg("lang", label.lang_code),
                        arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", title),
                        arg("style", texts::page_css), arg("print_hint", label.print_hint),
@@ -148,7 +154,7 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
       .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
       .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
-      .date = isolated_text(date ? std::string(*date) : timestamp::format_local("%Y-%m-%d"), label.rtl),
+      .date = isolated_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);
 }

@@ -28,10 +28,9 @@ inline constexpr std::string_view SUMMARY = "475569";
 inline constexpr std::string_view LABEL = "64748B";
 }  // namespace color
 
-/// The value points into the arguments of the function that made it.
 struct Field {
   std::string_view label;
-  std::string_view value;
+  std::string value;
 };
 
 /// Customer, date and author.

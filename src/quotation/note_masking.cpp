@@ -17,23 +17,31 @@ constexpr size_t PREVIEW_CHARS = 80;
 // The patterns read a note's compatibility form, where "：", "（" and "３" are ":", "(" and "3". A note can
 // be of any length, so the quantifiers are possessive.
 
-/// The words for a cost, a margin or a profit. A rate ends in 율 or 률.
-constexpr std::string_view KOREAN_COST_WORD = "(?:원가|매입단가|매입가|입고가|마진|이익|수익)";
+/// The words for a cost, a margin or a profit, the longer forms first. A rate ends in 율 or 률.
+constexpr std::string_view KOREAN_COST_WORD =
+    R"((?:원가액|원가|매입\s*+(?:단가|원가)|매입액|매입가|입고가|마진액|마진|이익금|이익|수익))";
 constexpr std::string_view ENGLISH_COST_WORD =
     R"((?<![a-z])(?:cost\s*+price|unit\s*+cost|cost|cogs|margin|markup|profit))";
 
-/// A cost word, up to six small pieces, and a figure: "원가(6,777원)", "입고가는 약 1만 2천원",
-/// "margin of 31%". Between a rate and its figure no "=" may stand: "마진율 = 20%" is a calculation.
+/// Dashes, tildes and arrows, as in "원가 - 5,000원", "원가 ~ 5천원" and "원가 → 5,000원".
+constexpr std::string_view LEADER = R"((?:-->?|->|=>|[-‐‒–—―−~〜∼→⇒⟶⟹➔➜➝➞➡]))";
+
+/// An amount, which may name its currency first: "₩12,000", "KRW 12,000", "원화 1만 2천".
+constexpr std::string_view AMOUNT =
+    R"((?:(?:₩|krw|원화)\s*+)?\d++(?:[,.]\d++)*+(?:\s*+[십백천만억]++(?:\s*+\d++(?:[,.]\d++)*+)?){0,4}+)";
+
+/// A cost word, up to six small pieces, and a figure or a range of figures: "원가(6,777원)",
+/// "입고가는 약 1만 2천원", "margin of 31%", "원가 KRW 5,000~6,000". Between a rate and its figure no "="
+/// may stand: "마진율 = 20%" is a calculation.
 const Regex& cost_note_pattern() {
-  static const Regex PATTERN(
-      fmt::format(R"((?i)(?:(?<rate>{0}[율률])|{0}|{1}(?:\s*+rate|율)?s?))"
-                  R"((?:(?<open>[(\[{{<〈《「『【〔])|\s|:|(?(<rate>)(*FAIL)|=)|[은는이가을를의도약]|대략)"
-                  R"(|(?<![a-z])(?:of|is|at)(?![a-z])){{0,6}}+)"
-                  R"((?:₩\s*+)?\d++(?:[,.]\d++)*+)"
-                  R"((?:\s*+[십백천만억]++(?:\s*+\d++(?:[,.]\d++)*+)?){{0,4}}+)"
-                  R"((?:\s*+(?:원|%|퍼센트))?)"
-                  R"((?(<open>)(?:\s*+[)\]}}>〉》」』】〕])?))",
-                  KOREAN_COST_WORD, ENGLISH_COST_WORD));
+  static const Regex PATTERN(fmt::format(
+      R"((?i)(?:(?<rate>{0}[율률])|{0}|{1}(?:\s*+rate|율)?s?))"
+      R"((?:(?<open>[(\[{{<〈《「『【〔])|\s|:|{2}|(?(<rate>)(*FAIL)|=)|[은는이가을를의도약]|대략)"
+      R"(|(?<![a-z])(?:of|is|at)(?![a-z])){{0,6}}+)"
+      R"({3}(?:\s*+[-~〜∼–]\s*+{3})?)"
+      R"((?:\s*+(?:원|%|퍼센트))?)"
+      R"((?(<open>)(?:\s*+[)\]}}>〉》」』】〕])?))",
+      KOREAN_COST_WORD, ENGLISH_COST_WORD, LEADER, AMOUNT));
   return PATTERN;
 }
 

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/timestamp.h"
 #include "quotation/record.h"
 
 namespace quotation {
@@ -37,7 +38,7 @@ std::string history_block(const Json& quotation) {
                                 json_text_or(line, "unitPrice", "-")));
   }
   return fmt::format("v{} ({}): {}\n{}{}", version_of(quotation),
-                     text::first_chars(json::text_or(quotation, "createdAt"), 10),
+                     timestamp::local_day(json::text_or(quotation, "createdAt")),
                      json::text_or(quotation, "title"), text::join(lines, "\n"),
                      confirmed_answers(quotation));
 }

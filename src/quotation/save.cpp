@@ -9,17 +9,39 @@
 namespace quotation {
 namespace {
 
-std::string new_customer_name(const SaveOpts& opts) {
+constexpr std::string_view UNNAMED_CUSTOMER = "(새 고객사)";
+
+/// The name that the draft gives its customer, if any.
+std::optional<std::string> given_customer_name(const SaveOpts& opts) {
   if (opts.customerName) return *opts.customerName;
   const auto words = text::words(json::text_or(opts.draft, "title"));
-  return std::string(words.empty() ? "(새 고객사)" : words.front());
+  if (words.empty()) return std::nullopt;
+  return std::string(words.front());
 }
 
-Result<store::Record> find_or_create_customer(const SaveOpts& opts) {
-  if (opts.customerId) {
-    if (store::Record found = store::find_by_id(store::CUSTOMERS, *opts.customerId)) return found;
+/// The first customer in the lists whose name is this one, white space at both ends aside, so that a second
+/// request from 누리패키지 goes to the 누리패키지 the owner already has. A blank name names nobody.
+store::Record active_customer_named(const store::Records& customers, std::string_view name) {
+  const std::string_view wanted = text::trim(name);
+  if (wanted.empty()) return nullptr;
+  for (const store::Record& customer : customers) {
+    if (store::is_active(*customer) && text::trim(json::text_or(*customer, "name")) == wanted)
+      return customer;
   }
-  return store::insert(store::CUSTOMERS, new_customer(new_customer_name(opts)));
+  return nullptr;
+}
+
+/// The chosen customer, even from the trash or the archive; else the one of the name; else a new one, which
+/// stays in the transaction until the quotation is stored.
+store::Record find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
+  if (opts.customerId) {
+    if (store::Record found = customers.find(*opts.customerId)) return found;
+  }
+  const std::optional<std::string> name = given_customer_name(opts);
+  // Drafts that name no customer are not one customer's: each gets a new one.
+  if (!name) return customers.insert(new_customer(UNNAMED_CUSTOMER));
+  if (store::Record named = active_customer_named(customers.records(), *name)) return named;
+  return customers.insert(new_customer(*name));
 }
 
 /// Trashed and archived quotations count, since they may come back.
@@ -54,8 +76,15 @@ Json new_customer(std::string_view name) {
 }
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
-  const store::Record customer = TRY(find_or_create_customer(opts));
+  // The customer is written only after its quotation, so that a save that fails leaves no customer behind
+  // for the next try to double. Should the customer's own write fail, the quotation is taken back.
+  store::Transaction customers(store::CUSTOMERS);
+  const store::Record customer = find_or_add_customer(customers, opts);
   const store::Record quotation = TRY(insert_next_version(opts, *customer));
+  if (Result<> written = customers.commit(); !written) {
+    std::ignore = store::remove(store::QUOTATIONS, json::text_or(*quotation, "id"));
+    return fail(std::move(written.error()));
+  }
   if (opts.requestText && !opts.requestText->empty()) record_conversation(*quotation);
   return Json{{"quotation", *quotation}, {"customer", *customer}};
 }

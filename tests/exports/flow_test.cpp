@@ -1,12 +1,18 @@
 // The export commands, through the driver.
 #include "exports/flow.h"
 
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "base/text.h"
 #include "exports/labels.h"
 #include "exports/sample.h"
 #include "store/store.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
+#include "support/small_disk.h"
 
 namespace test {
 namespace {
@@ -96,11 +102,104 @@ TEST(Exports, ReportsWhatStoppedIt) {
 
   const std::string path = exported("_signed_ko.html");
   write_file(path, "an earlier export");
-  const BlockedWrites blocked(path);
+  const BlockedWrites blocked = BlockedWrites::of_document(path);
   EXPECT_THAT(app.error("quotation_export_pdf_lang", in_language("ko")), StartsWith("Is a directory"));
   EXPECT_EQ(read_file(path), "an earlier export");
   EXPECT_THAT(app.opened(), IsEmpty());
   EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+/// The names in the folder, hidden ones too.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+/// Kills the process, as a crash would, when it next moves a file into place: strace attaches to every thread
+/// of it and to those it starts later.
+class KilledAtItsNextRename {
+ public:
+  explicit KilledAtItsNextRename(pid_t process) : process_(process) {
+    std::vector<std::string> command = {"strace",
+                                        "-f",
+                                        "-qq",
+                                        "-o",
+                                        "/dev/null",
+                                        "-e",
+                                        "trace=rename,renameat,renameat2",
+                                        "-e",
+                                        "inject=rename,renameat,renameat2:signal=KILL",
+                                        "-p",
+                                        std::to_string(process)};
+    std::vector<char*> arguments;
+    for (std::string& argument : command) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    if (posix_spawnp(&tracer_, "strace", nullptr, nullptr, arguments.data(), environ) != 0) tracer_ = 0;
+  }
+  ~KilledAtItsNextRename() {
+    if (tracer_ != 0) ::waitpid(tracer_, nullptr, 0);
+  }
+
+  /// True once every thread is traced; false when strace gave up.
+  bool attached() const {
+    while (true) {
+      if (tracer_ == 0 || ::waitpid(tracer_, nullptr, WNOHANG) != 0) return false;
+      bool all = true;
+      for (const auto& task : fs::directory_iterator(fmt::format("/proc/{}/task", process_))) {
+        // A thread that ended meanwhile has nothing left to trace.
+        const Result<std::string> status = files::read(task.path() / "status");
+        all = all && !(status && status->contains("TracerPid:\t0\n"));
+      }
+      if (all) return true;
+      std::this_thread::yield();
+    }
+  }
+
+ private:
+  pid_t process_;
+  pid_t tracer_ = 0;
+};
+
+TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
+  store_records();
+  const std::string path = exported(".xlsx");
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string document = fs::path(path).filename();
+  write_file(path, "an earlier export");
+  {
+    Driver app;
+    app.ok("quotation_languages");
+    const KilledAtItsNextRename killer(app.pid());
+    if (!killer.attached()) GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
+    const std::int64_t id = app.send("quotation_export_xlsx", SAMPLE);
+    EXPECT_THROW(app.await(id), std::runtime_error);
+    app.kill();
+  }
+  std::vector<std::string> left = names_in(folder);
+  std::ranges::sort(left);
+  ASSERT_THAT(left, SizeIs(2)) << "the write was not killed in its middle";
+  EXPECT_THAT(left[0], StartsWith("."));
+  EXPECT_EQ(left[1], document);
+  EXPECT_EQ(read_file(path), "an earlier export");
+
+  // The next export of the document takes the temporary file over.
+  Driver().ok("quotation_export_xlsx", SAMPLE);
+  EXPECT_THAT(names_in(folder), ElementsAre(document));
+}
+
+TEST(Exports, AFullDiskLeavesNothingInTheCustomersFolder) {
+  SmallDisk disk(root(), 256 * 1024);
+  if (!disk) GTEST_SKIP() << disk.why_not();
+  store_records();
+  Driver app;
+  disk.leave_free(4 * 1024);
+  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), HasSubstr("No space left on device"));
+  EXPECT_THAT(names_in(root() / "한빛정밀"), IsEmpty());
+
+  disk.make_room();
+  EXPECT_EQ(app.ok("quotation_export_xlsx", SAMPLE)["path"], exported(".xlsx"));
+  EXPECT_THAT(names_in(root() / "한빛정밀"), ElementsAre("포장 견적_v3.xlsx"));
 }
 
 TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {
@@ -115,6 +214,41 @@ TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {
   EXPECT_EQ(commands::export_quotation(desktop, "q1", "docx").value()["opened"], false);
   EXPECT_TRUE(fs::exists(exported(".docx")));
   EXPECT_EQ(error_of(commands::export_quotation(desktop, "q1", "odt")), "unknown kind");
+}
+
+TEST(Exports, EveryDocumentIsDatedByTheLocalDayOfItsMoment) {
+  struct Case {
+    const char* zone;
+    const char* created_at;
+    const char* day;
+    const char* not_day;
+  };
+  const Case cases[] = {
+      {"Asia/Seoul", "2025-03-03T23:30:00.000+00:00", "2025-03-04", "2025-03-03"},
+      {"Asia/Seoul", "2025-03-04T14:59:59.999+00:00", "2025-03-04", "2025-03-05"},
+      {"America/Los_Angeles", "2025-03-05T07:59:00Z", "2025-03-04", "2025-03-05"},
+      {"America/Los_Angeles", "2025-03-04T10:00:00+09:00", "2025-03-03", "2025-03-04"},
+  };
+  for (const auto& [zone, created_at, day, not_day] : cases) {
+    if (const auto missing = missing_time_zone(zone)) GTEST_SKIP() << *missing;
+    Json quotation = sample_quotation();
+    quotation["createdAt"] = created_at;
+    quotation["terms"]["validUntil"] = "";
+    store_records(quotation);
+    Driver app({.environment = {{"TZ", zone}}});
+    const auto file = [&](const std::string& kind) {
+      return read_file(app.ok("quotation_export_" + kind, SAMPLE)["path"].get<std::string>());
+    };
+    const std::string workbook = file("xlsx");
+    const std::pair<std::string_view, std::string> documents[] = {
+        {"page", file("pdf_signed")},
+        {"docx", part_of(file("docx"), "word/document.xml")},
+        {"xlsx", part_of(workbook, "xl/sharedStrings.xml") + part_of(workbook, "xl/worksheets/sheet1.xml")}};
+    for (const auto& [kind, document] : documents) {
+      EXPECT_TRUE(document.contains(day)) << kind << " in " << zone << " of " << created_at;
+      EXPECT_FALSE(document.contains(not_day)) << kind << " in " << zone << " of " << created_at;
+    }
+  }
 }
 
 TEST(Exports, TranslatesALanguageOnce) {
@@ -139,6 +273,28 @@ TEST(Exports, TranslatesALanguageOnce) {
                                        "audit.quotation EXPORT: id=q1, lang=zh-CN, signed=false",
                                        "audit.quotation EXPORT: id=q1, lang=fr, signed=false",
                                        "audit.quotation EXPORT: id=q1, lang=ko, signed=false"));
+}
+
+TEST(Exports, AForeignPageShowsTheSummaryOnlyFromItsTranslation) {
+  ChatPeer llm(translate);
+  llm.configure();
+  Json quotation = sample_quotation();
+  quotation["translations"]["fr"] = {{"lang", "fr"}, {"title", "Devis"}, {"summary", "Cartons et calage"}};
+  store_records(quotation, "ja");
+  Driver app;
+  app.ok("quotation_export_pdf_multilang", {{"id", "q1"}, {"signed", true}});
+  app.ok("quotation_export_pdf_lang", in_language("fr"));
+
+  const std::string korean_summary = "상자와 완충재";
+  EXPECT_THAT(read_file(exported("_signed_ko.html")), HasSubstr("<strong>요약. </strong> " + korean_summary));
+  for (const char* lang : {"en", "ja"}) {
+    const std::string page = read_file(exported(fmt::format("_signed_{}.html", lang)));
+    EXPECT_FALSE(page.contains(korean_summary)) << lang;
+    EXPECT_FALSE(page.contains(exports::labels::for_lang(lang).summary)) << lang;
+  }
+  const std::string french = read_file(exported("_signed_fr.html"));
+  EXPECT_TRUE(french.contains("</strong> Cartons et calage</p>"));
+  EXPECT_FALSE(french.contains(korean_summary));
 }
 
 TEST(Exports, ChoosesThePagesByTheCustomersLanguage) {
@@ -249,8 +405,23 @@ TEST(Exports, NoFormatMailOrTranslationShowsACostHoweverItIsWritten) {
       {"배송비 3,000원 별도", "배송비 3,000원 별도"},
       {"고객 이익을 위해 10% 할인", "고객 이익을 위해 10% 할인"},
       {"마진 없이 드리는 특가 9,900원", "마진 없이 드리는 특가 9,900원"},
+      {"원가액 5,141원", "[내부]"},
+      {"매입액 5,242원", "[내부]"},
+      {"흰색 매입원가 5,343원", "흰색 [내부]"},
+      {"이익금 5,444원", "[내부]"},
+      {"마진액 5,545원", "[내부]"},
+      {"매입 단가 5,646원", "[내부]"},
+      {"매입 원가는 5,747원", "[내부]"},
+      {"원가 - 5,848원", "[내부]"},
+      {"마진 ~ 5,949원", "[내부]"},
+      {"원가 → 6,151원, 당일 출고", "[내부], 당일 출고"},
+      {"원가 KRW 6,252", "[내부]"},
+      {"원가: 원화 6,353원", "[내부]"},
+      {"KRW 15,000 / 배송 2-3일", "KRW 15,000 / 배송 2-3일"},
   };
-  const auto shows_a_cost = testing::ContainsRegex("6,?777|6,?464|6,?666|7,?878|4,?321|8,?989|31\\.7|2천");
+  const auto shows_a_cost = testing::ContainsRegex(
+      "6,?777|6,?464|6,?666|7,?878|4,?321|8,?989|31\\.7|2천|5,?141|5,?242|5,?343|5,?444|5,?545|5,?646|5,?747|"
+      "5,?848|5,?949|6,?151|6,?252|6,?353");
 
   Json quotation = {{"id", "q1"}, {"customerId", "c1"}, {"title", "포장 견적"}, {"version", 3}};
   for (const auto& [written, printed] : notes)

@@ -163,8 +163,8 @@ TEST(Labels, EveryLanguageHasEveryText) {
   const Json sets = read_json(source_path("src/exports/texts/labels.json"));
   for (const std::string_view code : exports::LANGUAGES) {
     EXPECT_EQ(exports::labels::for_lang(code).lang_code, code);
-    const std::string pages =
-        page_of(sample_quotation(), false, code, Json(), Json()) + page_of(sample_quotation(), true, code);
+    const std::string pages = page_of(sample_quotation(), false, code, Json(), Json()) +
+                              page_of(sample_quotation(), true, code, {{"summary", "상자와 완충재"}});
     for (const auto& [key, korean] : sets["ko"].items()) {
       if (key == "rtl" || key == "lang_name" || key == "flag") continue;
       const std::string label(json::text_or(sets[code], key));

@@ -104,6 +104,22 @@ TEST_F(Draft, GroundsThePromptInTheRecords) {
               AllOf(StartsWith("[고객사] \n\n"), HasSubstr("\n\n[이전 견적 이력]\n(이전 견적 없음)\n\n")));
 }
 
+TEST_F(Draft, DatesTheHistoryByTheLocalDayOfEachVersion) {
+  given("customers", R"([{"id": "c", "name": "대한상사"}])"_json);
+  given("quotations", R"([{"customerId": "c", "version": 1, "createdAt": "2025-03-03T23:30:00+00:00"},
+                          {"customerId": "c", "version": 2, "createdAt": "2025-03-04T07:30:00Z"}])"_json);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Asia/Seoul", "v2 (2025-03-04): \n\n\nv1 (2025-03-04): "},
+      {"America/Los_Angeles", "v2 (2025-03-03): \n\n\nv1 (2025-03-03): "}};
+  for (const auto& [zone, history] : cases) {
+    if (const auto missing = missing_time_zone(zone)) GTEST_SKIP() << *missing;
+    llm.will_answer(chat_text("{}"));
+    Driver app({.environment = {{"TZ", zone}}});
+    app.ok("quotation_draft", with_opts({{"requestText", "박스"}, {"customerId", "c"}}));
+    EXPECT_THAT(llm.last_call().user(), HasSubstr(history)) << zone;
+  }
+}
+
 TEST_F(Draft, CapsCatalogAndGlossaryAfterLeavingOutTheTrash) {
   Json records = R"([{"deletedAt": "x"}])"_json;
   for (int i = 1; i <= 50; ++i) {

@@ -39,7 +39,27 @@ TEST(NoteMasking, ReplacesAKeywordWithItsFigure) {
                            "ＭＡＲＧＩＮ　２０％",
                            "마진도 10퍼센트",
                            "수익율 12.5%",
-                           "costs: 500"}) {
+                           "costs: 500",
+                           "원가액 12,000원",
+                           "매입액: 3,400원",
+                           "매입원가 5,500원",
+                           "매입 단가 3,000원",
+                           "매입 원가는 2,900원",
+                           "이익금 7,000원",
+                           "마진액 1,200원",
+                           "원가 - 5,000원",
+                           "원가 – 5,000원",
+                           "마진 ~ 15%",
+                           "원가～5천원",
+                           "원가 → 4,800원",
+                           "원가 -> 4,800원",
+                           "마진율 => 20%",
+                           "cost ⇒ 4,800",
+                           "원가 KRW 5,000",
+                           "원가: 원화 5,000원",
+                           "cost krw5000",
+                           "원가 5,000~6,000원",
+                           "매입 단가 - KRW 3,000"}) {
     EXPECT_EQ(mask_internal_note(note), "[내부]") << note;
   }
   EXPECT_EQ(mask_internal_note("원가: 1,000,000원 / 판매가 1,300,000원"), "[내부] / 판매가 1,300,000원");
@@ -63,7 +83,8 @@ TEST(NoteMasking, LeavesOtherNotesHoweverLong) {
        {std::string(), std::string("원가 포함 견적"), std::string("210x297"), long_runs,
         std::string("판매가 15,000원"), std::string("배송비 3,000원 별도"),
         std::string("고객 이익을 위해 10% 할인"), std::string("마진 없이 드리는 특가 9,900원"),
-        std::string("Costco 5개, ㈜대한 납품")}) {
+        std::string("Costco 5개, ㈜대한 납품"), std::string("KRW 15,000 / 배송 2-3일"),
+        std::string("원가 절감형 박스 - 500개 단위"), std::string("이익금 환원 이벤트 ~ 3월 31일까지")}) {
     EXPECT_TRUE(mask_internal_note(note) == note) << note.substr(0, 30);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "store/store.h"
+#include "support/small_disk.h"
 
 namespace test {
 namespace {
@@ -60,15 +61,73 @@ TEST_F(Save, CreatesTheCustomerThatItCannotFind) {
 TEST_F(Save, FailsWithTheQuotationButNotWithTheConversation) {
   const Json args = with_opts({{"draft", nullptr}, {"requestText", "박스"}});
   app();
-  {
-    const BlockedWrites blocked(collection_file("quotations"));
+  for (const char* blocked_collection : {"quotations", "customers"}) {
+    const BlockedWrites blocked(collection_file(blocked_collection));
     app().error("quotation_save", args);
+    EXPECT_THAT(stored("customers"), IsEmpty()) << blocked_collection;
+    EXPECT_THAT(stored("quotations"), IsEmpty()) << blocked_collection;
     EXPECT_THAT(stored("conversations"), IsEmpty());
     EXPECT_THAT(app().audit(), IsEmpty());
   }
   const BlockedWrites blocked(collection_file("conversations"));
   app().ok("quotation_save", args);
   EXPECT_THAT(stored("quotations"), SizeIs(1));
+}
+
+TEST_F(Save, AFullDiskLeavesNoCustomerForTheNextTryToDouble) {
+  SmallDisk disk(local_folder() / "data", 256 * 1024);
+  if (!disk) GTEST_SKIP() << disk.why_not();
+  // Other customers' quotations make the collection larger than the room that the full disk leaves.
+  Json earlier = Json::array();
+  for (int version = 1; version <= 100; ++version)
+    earlier.push_back({{"customerId", "other"}, {"version", version}, {"title", repeated("가", 100)}});
+  given("quotations", earlier);
+  const Json args =
+      with_opts({{"draft", {{"title", "누리패키지 상자 견적"}}}, {"requestText", "상자 500개"}});
+  app();
+
+  disk.leave_free(16 * 1024);
+  EXPECT_THAT(app().error("quotation_save", args), HasSubstr("No space left on device"));
+  EXPECT_THAT(stored("customers"), IsEmpty());
+  EXPECT_EQ(stored("quotations"), earlier);
+
+  disk.make_room();
+  const Json saved = app().ok("quotation_save", args);
+  EXPECT_EQ(stored("customers"), Json::array({saved["customer"]}));
+  EXPECT_EQ(saved["customer"]["name"], "누리패키지");
+}
+
+TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {
+  given("customers", R"([{"id": "trashed", "name": "누리패키지", "deletedAt": "x"},
+                         {"id": "archived", "name": "누리패키지", "archivedAt": "x"},
+                         {"id": "nuri", "name": " 누리패키지\t"}, {"id": "later", "name": "누리패키지"},
+                         {"id": "hanbit", "name": "한빛", "archivedAt": "x"}, {"id": "nameless", "name": " "}])"_json);
+  given("quotations", R"([{"customerId": "nuri", "version": 4}])"_json);
+  struct Case {
+    const char* opts;
+    const char* customer_id;
+    int version;
+  };
+  const Case cases[] = {
+      {R"({"draft": {"title": "누리패키지 상자 견적"}})", "nuri", 5},
+      {R"({"draft": {"title": "상자"}, "customerName": "　누리패키지 "})", "nuri", 6},
+      {R"({"draft": {}, "customerName": "누리패키지", "customerId": "gone"})", "nuri", 7},
+      {R"({"draft": {}, "customerName": "누리패키지", "customerId": "archived"})", "archived", 1},
+  };
+  for (const auto& [opts, customer_id, version] : cases) {
+    const Json saved = app().ok("quotation_save", with_opts(Json::parse(opts)));
+    EXPECT_EQ(saved["customer"]["id"], customer_id) << opts;
+    EXPECT_EQ(saved["quotation"]["customerId"], customer_id) << opts;
+    EXPECT_EQ(saved["quotation"]["version"], version) << opts;
+  }
+  EXPECT_THAT(stored("customers"), SizeIs(6));
+
+  // Customers in the trash or the archive are not in the owner's lists, and a blank name names nobody.
+  const std::pair<const char*, const char*> new_ones[] = {{R"({"draft": {"title": "한빛 견적"}})", "한빛"},
+                                                          {R"({"draft": {}, "customerName": ""})", ""}};
+  for (const auto& [opts, name] : new_ones)
+    EXPECT_EQ(app().ok("quotation_save", with_opts(Json::parse(opts)))["customer"]["name"], name) << opts;
+  EXPECT_THAT(stored("customers"), SizeIs(8));
 }
 
 TEST_F(Save, OverlappingSavesGetVersionsOfTheirOwn) {

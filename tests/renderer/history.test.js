@@ -19,8 +19,8 @@ const titles = (app) => textsOf(app, '.history-title');
 const rowButton = (app, title, caption) =>
   app.page.locator('#q-rows tr', { hasText: title }).getByText(caption);
 
-async function openHistory(t, collections) {
-  const app = await openAppWith(t, collections);
+async function openHistory(t, collections, options) {
+  const app = await openAppWith(t, collections, options);
   await app.goTo('quotations');
   await app.sees('#q-total', '활성');
   return app;
@@ -157,6 +157,21 @@ test('the PDF button of a row exports in the language of the customer', async (t
   await app.sees('.toast', '✅ 3 개 PDF 생성됨');
   await eventually(async () => (await app.page.getByText('🌍 번역 중...').count()) === 0);
   assert.equal(await app.page.isVisible('#q-detail-view'), false);
+});
+
+test('the list and the sidebar show the local day of a quotation made near midnight', async (t) => {
+  for (const [timeZone, createdAt, day, otherDay] of [
+    ['Asia/Seoul', '2025-03-03T23:30:00.000+00:00', '2025-03-04', '2025-03-03'],
+    ['America/Los_Angeles', '2025-03-05T07:59:00.000+00:00', '2025-03-04', '2025-03-05'],
+  ]) {
+    // The list writes the day as "2025. 3. 4.".
+    const listed = (date) => date.split('-').map(Number).join('. ');
+    const app = await openHistory(t, { quotations: [quotationOf(1, { createdAt })] }, { timeZone });
+    const entry = await app.sees('.qs-entry', day);
+    const row = await app.sees('#q-rows tr', listed(day));
+    assert.doesNotMatch(await entry.innerText(), new RegExp(otherDay), timeZone);
+    assert.doesNotMatch(await row.innerText(), new RegExp(listed(otherDay)), timeZone);
+  }
 });
 
 test('the sidebar offers the newest quotation of at most twelve customers', async (t) => {

@@ -33,16 +33,25 @@ export class App {
    *   sampleData   false starts with empty collections
    *   userState    the first content of user-state.json
    *   config       sections of the administrator's configuration; `llm` is laid over the peer's
-   *   settings, clipboard   see Driver
+   *   settings, clipboard, timeZone   see Driver; the page lives in the same time zone
    *   prepare(app) runs before the backend starts: write files, script the peer, intercept
    */
   async start(browser, options = {}) {
-    const { connected = true, sampleData = true, userState, config, settings, clipboard, prepare } = options;
+    const {
+      connected = true,
+      sampleData = true,
+      userState,
+      config,
+      settings,
+      clipboard,
+      timeZone,
+      prepare,
+    } = options;
     this.llm = await LlmPeer.start();
     this.home.writeConfig({ ...config, llm: { ...this.llm.config({ connected }), ...config?.llm } });
     this.home.writeUserState({ ...(!sampleData && { seedOptOut: true }), ...userState });
-    this.#driverOptions = { clipboard, settings: { openrouterUrl: this.llm.url, ...settings } };
-    this.#context = await createPageContext(browser, (name, args) => this.#invoke(name, args));
+    this.#driverOptions = { clipboard, timeZone, settings: { openrouterUrl: this.llm.url, ...settings } };
+    this.#context = await createPageContext(browser, (name, args) => this.#invoke(name, args), { timeZone });
     await this.#context.exposeFunction('reportToast', (text) => void this.toasts.push(text));
     await this.#context.addInitScript(watchToasts);
     await this.#newPage();

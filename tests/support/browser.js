@@ -23,11 +23,15 @@ export function launchBrowser() {
   });
 }
 
-/** A browser profile in which the page's `invoke(name, args)` ends in the given function. */
-export async function createPageContext(browser, invoke) {
+/**
+ * A browser profile in which the page's `invoke(name, args)` ends in the given function; in the machine's
+ * time zone unless `timeZone` names one, such as "Asia/Seoul".
+ */
+export async function createPageContext(browser, invoke, { timeZone } = {}) {
   const context = await browser.newContext({
     viewport: DEFAULT_WINDOW,
     locale: 'ko-KR',
+    ...(timeZone && { timezoneId: timeZone }),
     permissions: ['clipboard-read', 'clipboard-write'],
   });
   context.setDefaultTimeout(PATIENCE_MS);

@@ -16,8 +16,11 @@ export class Driver {
   #lastId = 0;
   #waiting = new Map();
 
-  /** `settings` is laid over the build settings. The only programs it finds are those in `bin` of the home. */
-  constructor(home, { clipboard, settings = {} } = {}) {
+  /**
+   * `settings` is laid over the build settings; `timeZone`, such as "Asia/Seoul", replaces the machine's. The
+   * only programs it finds are those in `bin` of the home.
+   */
+  constructor(home, { clipboard, settings = {}, timeZone } = {}) {
     this.#process = spawn(path.join(BUILD_DIR, 'tallydesk-drive'), {
       cwd: home.path,
       env: {
@@ -25,6 +28,7 @@ export class Driver {
         PATH: path.join(home.path, 'bin'),
         TALLYDESK_DRIVE_CLIPBOARD: clipboard,
         TALLYDESK_DRIVE_SETTINGS: JSON.stringify(settings),
+        ...(timeZone && { TZ: timeZone }),
       },
     });
     this.#process.stderr.setEncoding('utf8').on('data', (text) => (this.#trace += text));

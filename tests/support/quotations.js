@@ -47,14 +47,14 @@ export const quotationOf = (number, more) => ({
 
 export const CUSTOMER = { id: 'c1', name: '누리상사', contactEmail: 'order@nuri.example' };
 
-/** Starts the application with exactly these records, given by collection. */
-export async function openAppWith(t, collections) {
+/** Starts the application with exactly these records, given by collection, and any options of openApp. */
+export async function openAppWith(t, collections, options) {
   const prepare = ({ home }) => {
     for (const [name, records] of Object.entries({ customers: [CUSTOMER], ...collections })) {
       home.writeCollection(name, records);
     }
   };
-  const app = await openApp(t, { sampleData: false, prepare });
+  const app = await openApp(t, { ...options, sampleData: false, prepare });
   await app.page.evaluate(keepNotices);
   return app;
 }

@@ -81,7 +81,13 @@ void write_config(Json config) {
 }
 
 // A folder in the place of the temporary file.
-BlockedWrites::BlockedWrites(const fs::path& file) : obstacle_(file.native() + ".tmp") {
+BlockedWrites::BlockedWrites(const fs::path& file) : BlockedWrites(Obstacle(), file.native() + ".tmp") {}
+
+BlockedWrites BlockedWrites::of_document(const fs::path& file) {
+  return {Obstacle(), file.parent_path() / ("." + file.filename().native() + ".tmp")};
+}
+
+BlockedWrites::BlockedWrites(Obstacle, fs::path obstacle) : obstacle_(std::move(obstacle)) {
   fs::create_directories(obstacle_);
 }
 

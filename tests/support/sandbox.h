@@ -37,10 +37,15 @@ void write_config(Json config);
 class BlockedWrites {
  public:
   explicit BlockedWrites(const fs::path& file);
+  /// The same for a document in a folder that people look into, whose temporary file is hidden.
+  static BlockedWrites of_document(const fs::path& file);
   BlockedWrites(const BlockedWrites&) = delete;
   ~BlockedWrites();
 
  private:
+  struct Obstacle {};
+  BlockedWrites(Obstacle, fs::path obstacle);
+
   fs::path obstacle_;
 };
 

@@ -1,6 +1,7 @@
 // What every test file includes.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include <gmock/gmock.h>
@@ -36,6 +37,12 @@ inline std::vector<Json> each(const Json& elements, std::string_view key) {
   std::vector<Json> members;
   for (const Json& element : elements) members.push_back(json::member(element, key));
   return members;
+}
+
+/// Why a test cannot run its programs in that time zone ("Asia/Seoul"), or nothing when the system knows it.
+inline std::optional<std::string> missing_time_zone(std::string_view zone) {
+  if (fs::exists(fs::path("/usr/share/zoneinfo") / zone)) return std::nullopt;
+  return fmt::format("the system has no data for the time zone {} (Debian's tzdata)", zone);
 }
 
 inline std::string repeated(std::string_view piece, size_t count) {

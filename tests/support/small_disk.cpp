@@ -1,0 +1,45 @@
+#include "support/small_disk.h"
+
+#include <stdexcept>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "support/sandbox.h"
+
+namespace test {
+namespace {
+
+fs::path ballast_in(const fs::path& folder) {
+  return folder / "ballast";
+}
+
+}  // namespace
+
+SmallDisk::SmallDisk(const fs::path& folder, size_t bytes) : folder_(folder) {
+  fs::create_directories(folder);
+  if (::geteuid() != 0) {
+    why_not_ = "mounting a small file system needs root";
+  } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, fmt::format("size={}", bytes).c_str()) != 0) {
+    why_not_ = "the system refused to mount a small file system: " + files::os_error();
+  }
+}
+
+SmallDisk::~SmallDisk() {
+  if (*this) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::leave_free(size_t bytes) {
+  struct statvfs disk{};
+  if (::statvfs(folder_.c_str(), &disk) != 0) throw std::runtime_error(files::os_error());
+  const size_t free = disk.f_bavail * disk.f_frsize;
+  if (free <= bytes) return;
+  write_file(ballast_in(folder_), std::string(free - bytes, 'x'));
+}
+
+void SmallDisk::make_room() {
+  fs::remove(ballast_in(folder_));
+}
+
+}  // namespace test

@@ -1,0 +1,31 @@
+// A full disk for real: a small file system mounted on a folder of the sandbox.
+#pragma once
+
+#include <string>
+
+#include "base/files.h"
+
+namespace test {
+
+/// Mounts a file system of `bytes` on the folder, which it creates, for as long as it lives. Mounting needs
+/// root; a test that gets no disk skips with `why_not()`.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, size_t bytes);
+  SmallDisk(const SmallDisk&) = delete;
+  ~SmallDisk();
+
+  explicit operator bool() const { return why_not_.empty(); }
+  const std::string& why_not() const { return why_not_; }
+
+  /// Fills the disk with a file of its own until no more than `bytes` are free.
+  void leave_free(size_t bytes);
+  /// Removes that file again.
+  void make_room();
+
+ private:
+  fs::path folder_;
+  std::string why_not_;
+};
+
+}  // namespace test
