@@ -9,9 +9,9 @@ import { clearRows, renderRows, rowBoxes } from './rows.js';
 import { currentMode, QSTATE } from './state.js';
 
 const MODE_TEXTS = {
-  active: { name: '활성', actions: '내보내기 / 이동', empty: '견적 없음' },
-  trash: { name: '휴지통', actions: '복구 / 삭제', empty: '휴지통이 비어 있습니다' },
-  archive: { name: '아카이브', actions: '복귀', empty: '아카이브가 비어 있습니다' },
+  active: { name: '활성', date: '생성일', actions: '내보내기 / 이동', empty: '견적 없음' },
+  trash: { name: '휴지통', date: '삭제일', actions: '복구 / 삭제', empty: '휴지통이 비어 있습니다' },
+  archive: { name: '아카이브', date: '아카이브일', actions: '복귀', empty: '아카이브가 비어 있습니다' },
 };
 
 let listing = new Listing([], []);
@@ -36,6 +36,7 @@ export function applyQuoteFilterAndRender() {
 
   const searchTotal = `· ${found.length}건 (검색 결과, ${mode.name} 전체 ${QSTATE.sourceList.length}건)`;
   setText('q-total', isSearching ? searchTotal : `· ${mode.name} ${found.length}건`);
+  setText('q-date-heading', mode.date);
   setText('q-actions-heading', mode.actions);
   markSortedHeader();
   renderRows(found.slice(first, first + pageSize), isSearching ? '검색 결과 없음' : mode.empty);

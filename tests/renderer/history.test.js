@@ -172,3 +172,18 @@ test('the sidebar offers the newest quotation of at most twelve customers', asyn
   await app.sees('.qs-entry.active', '견적 14');
   assert.equal(await app.page.locator('.qs-entry').count(), 12);
 });
+
+test('the date column is named for the date that each mode shows', async (t) => {
+  const deletedAt = '2025-03-04T09:00:00+09:00';
+  const app = await openHistory(t, {
+    quotations: [quotationOf(1), quotationOf(2, { deletedAt }), quotationOf(3, { archivedAt: deletedAt })],
+  });
+  for (const [mode, total, heading] of [
+    ['trash', '· 휴지통 1건', '삭제일'],
+    ['archive', '· 아카이브 1건', '아카이브일'],
+    ['active', '· 활성 1건', '생성일'],
+  ]) {
+    await switchMode(app, mode, total);
+    assert.equal(await app.page.textContent('#q-table th[data-sort="createdAt"]'), heading, mode);
+  }
+});
