@@ -166,3 +166,19 @@ test('an answer prices its line by the one amount in won, and says so when it fi
   assert.equal((await stored(app)).items[1].unitPrice, null);
   assert.deepEqual(await textsOf(app, '.line-amount'), ['80,000', '—']);
 });
+
+test('editing the cost of a labour line costs it by that alone, in the row and in the summary', async (t) => {
+  const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
+  const app = await openQuotation(t, { items: [line('설치', 1, 100000, labour)] });
+  await app.sees('#qd-costs', '원가 30,000 원');
+  await cell(app, 1, 'costPrice').fill('60000');
+  await app.sees('.line-profit', '마진 67% · 수익 40%');
+  await app.sees('#qd-costs', /원가 60,000 원\s+→ 공급가 100,000 원\s+마진 40,000 원\s+수익율 40.0%/);
+  await eventually(async () => {
+    const [installation] = (await stored(app)).items;
+    assert.deepEqual(
+      [installation.costPrice, installation.workHours, installation.hourlyRate],
+      [60000, null, null],
+    );
+  });
+});
