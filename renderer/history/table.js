@@ -5,7 +5,7 @@ import { STATE } from '../shared/state.js';
 import { renderBatchBar } from './batch.js';
 import { Listing } from './listing.js';
 import { pageNumbers } from './paging.js';
-import { clearRows, renderRows, rowBoxes } from './rows.js';
+import { clearRows, DATES, renderRows, rowBoxes } from './rows.js';
 import { currentMode, QSTATE } from './state.js';
 
 const MODE_TEXTS = {
@@ -20,7 +20,8 @@ let listing = new Listing([], []);
 export function showQuotations(quotations) {
   QSTATE.sourceList = quotations;
   QSTATE.selectedIds.clear();
-  listing = new Listing(quotations, STATE.customers);
+  // The date column sorts by the date it shows.
+  listing = new Listing(quotations, STATE.customers, DATES[currentMode()].field);
   clearRows();
   applyQuoteFilterAndRender();
 }
