@@ -5,10 +5,11 @@ import { announceChange } from '../shared/changes.js';
 import { byId, delegate, on, onClick } from '../shared/dom.js';
 import { today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
-import { onScreenEnter } from '../shared/navigation.js';
+import { onNavigate, onScreenEnter } from '../shared/navigation.js';
 import { STATE } from '../shared/state.js';
 import { showErrorToast } from '../shared/toast.js';
 import { bindCustomerFocus, closeCustomerFocus, openCustomerFocus } from './focus.js';
+import { flushNotes } from './form.js';
 
 async function refreshCustomerList() {
   await loadCustomers();
@@ -43,6 +44,7 @@ function showList() {
 
 function leaveCustomer() {
   STATE.selectedCustomerId = null;
+  flushNotes();
   return showList();
 }
 
@@ -58,6 +60,7 @@ async function addCustomer() {
   await Promise.all([announceChange('customers'), openCustomerFocus(added.id)]);
 }
 
+onNavigate(flushNotes);
 onScreenEnter('customers', showList);
 on('cust-search', 'input', renderCards);
 onClick('cust-add', addCustomer);

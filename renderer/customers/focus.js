@@ -7,14 +7,16 @@ import { errorText, today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { bindKnowledgeChat, resetChat } from '../shared/knowledge-chat.js';
 import { STATE } from '../shared/state.js';
-import { bindCustomerForm, showCustomerForm } from './form.js';
+import { bindCustomerForm, flushNotes, showCustomerForm } from './form.js';
 import { getLanguages } from './languages.js';
 
 const CHAT_HINT = html`이 고객사에 대해 질문하세요.<br />예: <i>"납기 조건은?"</i>, <i>"최근 견적 총액 추이는?"</i>`;
 
 const chatScope = () => `customer:${STATE.selectedCustomerId}`;
 
+/** Notes typed for the customer shown before must be stored first; while they cannot be, it stays. */
 export async function openCustomerFocus(id) {
+  if (await flushNotes()) return;
   STATE.selectedCustomerId = id;
   hide('cust-list-view');
   // Until this customer has arrived, the controls still hold the one shown before.

@@ -1,4 +1,5 @@
 // What the user can change about the customer shown: name, language and notes, or deleting it.
+import { Autosave } from '../quotation/autosave.js';
 import { announceChange } from '../shared/changes.js';
 import { byId, on, onClick, setText } from '../shared/dom.js';
 import { options, render } from '../shared/html.js';
@@ -11,8 +12,39 @@ const FIELDS = {
   notes: { saved: '메모 저장됨', failed: '메모 저장 실패', show: showNotes },
 };
 
+const NOTES_AUTOSAVE_DELAY_MS = 800;
+
 /** The customer in the controls, as it is stored. */
 let shown;
+
+/** The notes as typed, with the customer they belong to, until they are stored. */
+let typedNotes = null;
+const notesAutosave = new Autosave(NOTES_AUTOSAVE_DELAY_MS, storeTypedNotes);
+
+/** What is refused stays in the control, and is sent again by the toast or when the customer is left. */
+async function storeTypedNotes() {
+  const { id, notes } = typedNotes;
+  if (shown.id === id && shown.notes === notes) return;
+  try {
+    await window.api.customer.save({ id, notes });
+  } catch (error) {
+    showRetryableError(FIELDS.notes.failed, error, saveNotesNow);
+    throw error;
+  }
+  if (shown.id === id) shown.notes = notes;
+}
+
+function takeTypedNotes() {
+  typedNotes = { id: shown.id, notes: byId('cust-notes').value };
+  notesAutosave.schedule();
+}
+
+async function saveNotesNow() {
+  if (!(await flushNotes())) showToast(FIELDS.notes.saved);
+}
+
+/** Resolves with null once the typed notes are stored, else with the error. */
+export const flushNotes = () => notesAutosave.flush();
 
 export function showCustomerForm(customer, languages) {
   shown = customer;
@@ -66,5 +98,9 @@ export function bindCustomerForm({ onDeleted }) {
   onClick('cust-rename', rename);
   onClick('cust-delete', () => deleteCustomer(onDeleted));
   on('cust-language', 'change', ({ target }) => saveField(shown.id, 'language', target.value));
-  onClick('cust-notes-save', () => saveField(shown.id, 'notes', byId('cust-notes').value));
+  on('cust-notes', 'input', takeTypedNotes);
+  onClick('cust-notes-save', () => {
+    takeTypedNotes();
+    return saveNotesNow();
+  });
 }

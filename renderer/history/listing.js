@@ -5,12 +5,15 @@ import { quoteSortVal } from '../shared/utils.js';
 
 export class Listing {
   #names;
+  #dateField;
   #rows;
   #sortValues = new Map();
   #orders = new Map();
 
-  constructor(quotations, customers) {
+  /** `dateField` is what the date column, sorted as `createdAt`, shows. */
+  constructor(quotations, customers, dateField = 'createdAt') {
     this.#names = new Map(customers.map(({ id, name }) => [id, name]));
+    this.#dateField = dateField;
     this.#rows = quotations.map((quotation, index) => {
       const customer = this.#names.get(quotation.customerId);
       // A line break cannot be typed into the search, so no match reaches across two fields.
@@ -28,7 +31,9 @@ export class Listing {
 
   #sorted(key, direction) {
     const values = cached(this.#sortValues, key, () =>
-      this.#rows.map((row) => quoteSortVal(row.quotation, key, this.#names)),
+      this.#rows.map(({ quotation }) =>
+        key === 'createdAt' ? (quotation[this.#dateField] ?? '') : quoteSortVal(quotation, key, this.#names),
+      ),
     );
     const sign = direction === 'desc' ? -1 : 1;
     return [...this.#rows].sort((a, b) => sign * compare(values[a.index], values[b.index]));

@@ -9,7 +9,8 @@ import { computeTotals } from '../shared/utils.js';
 import { ROW_ACTIONS } from './row-actions.js';
 import { currentMode, QSTATE } from './state.js';
 
-const DATES = {
+/** The date that the rows of each mode show. */
+export const DATES = {
   active: { field: 'createdAt' },
   trash: { field: 'deletedAt', title: '삭제일' },
   archive: { field: 'archivedAt', title: '아카이브일' },

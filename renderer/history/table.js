@@ -5,13 +5,13 @@ import { STATE } from '../shared/state.js';
 import { renderBatchBar } from './batch.js';
 import { Listing } from './listing.js';
 import { pageNumbers } from './paging.js';
-import { clearRows, renderRows, rowBoxes } from './rows.js';
+import { clearRows, DATES, renderRows, rowBoxes } from './rows.js';
 import { currentMode, QSTATE } from './state.js';
 
 const MODE_TEXTS = {
-  active: { name: '활성', actions: '내보내기 / 이동', empty: '견적 없음' },
-  trash: { name: '휴지통', actions: '복구 / 삭제', empty: '휴지통이 비어 있습니다' },
-  archive: { name: '아카이브', actions: '복귀', empty: '아카이브가 비어 있습니다' },
+  active: { name: '활성', date: '생성일', actions: '내보내기 / 이동', empty: '견적 없음' },
+  trash: { name: '휴지통', date: '삭제일', actions: '복구 / 삭제', empty: '휴지통이 비어 있습니다' },
+  archive: { name: '아카이브', date: '아카이브일', actions: '복귀', empty: '아카이브가 비어 있습니다' },
 };
 
 let listing = new Listing([], []);
@@ -20,7 +20,8 @@ let listing = new Listing([], []);
 export function showQuotations(quotations) {
   QSTATE.sourceList = quotations;
   QSTATE.selectedIds.clear();
-  listing = new Listing(quotations, STATE.customers);
+  // The date column sorts by the date it shows.
+  listing = new Listing(quotations, STATE.customers, DATES[currentMode()].field);
   clearRows();
   applyQuoteFilterAndRender();
 }
@@ -36,6 +37,7 @@ export function applyQuoteFilterAndRender() {
 
   const searchTotal = `· ${found.length}건 (검색 결과, ${mode.name} 전체 ${QSTATE.sourceList.length}건)`;
   setText('q-total', isSearching ? searchTotal : `· ${mode.name} ${found.length}건`);
+  setText('q-date-heading', mode.date);
   setText('q-actions-heading', mode.actions);
   markSortedHeader();
   renderRows(found.slice(first, first + pageSize), isSearching ? '검색 결과 없음' : mode.empty);

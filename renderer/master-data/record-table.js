@@ -89,6 +89,10 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     const row = button.closest('tr');
     actions[button.dataset.action](row, recordOf.get(row), button);
   });
+  delegate(body, 'keydown', 'tr', (row, event) => {
+    const isEditing = row.querySelector('[data-action="cancel"]');
+    if (event.key === 'Escape' && !event.isComposing && isEditing) actions.cancel(row, recordOf.get(row));
+  });
   onClick(byId(form).querySelector('button'), ({ currentTarget }) => add(currentTarget));
   return refresh;
 }

@@ -3,6 +3,7 @@ import {
   bindSignInFileHelpers,
   emailSuffix,
   freePlanAdvice,
+  hasBrowserSignIn,
   importPastedSignIn,
   isFreePlan,
 } from '../openai/account.js';
@@ -28,8 +29,16 @@ export async function maybeShowOnboarding() {
 
 export function showOnboarding() {
   setText('onboard-app-name', CONFIG.branding.appName);
+  if (!hasBrowserSignIn()) showKeyPath();
   showStep(STEPS.account);
   openModal('onboard-modal');
+}
+
+/** Where the account can only come from the Codex tool, an API key is no less a way to start. */
+function showKeyPath() {
+  const path = byId('ob-key-path');
+  path.open = true;
+  setText(path.querySelector('summary'), 'API 키로 연결하기');
 }
 
 function closeOnboarding() {

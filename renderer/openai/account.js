@@ -3,7 +3,11 @@
 import { bindCopyButton } from '../shared/clipboard.js';
 import { byId, onClick } from '../shared/dom.js';
 import { html } from '../shared/html.js';
+import { APP_INFO } from '../shared/state.js';
 import { setStatus } from '../shared/status.js';
+
+/** The browser sign-in needs a client id, which a build may lack; the Codex tool and API keys work anyway. */
+export const hasBrowserSignIn = () => APP_INFO?.chatgptSignIn === true;
 
 export const isFreePlan = (plan) => ['', 'free'].includes(String(plan ?? '').toLowerCase());
 

@@ -39,10 +39,17 @@ export function renderLineTable(host, items, editor) {
 
   const table = host.firstElementChild;
   const listen = (type, selector, handler) =>
-    delegate(table, type, selector, (control) => {
+    delegate(table, type, selector, (control, event) => {
       const row = control.closest('tr');
-      handler(row, lines[row.dataset.index], control);
+      handler(row, lines[row.dataset.index], control, event);
     });
+  listen('focusin', '[name]', (row, line, control) => beginEdit(line, control));
+  listen('focusout', '.money', (row, line, control) => (control.value = moneyText(line[control.name])));
+  listen('keydown', '[name]', (row, line, control, event) => {
+    if (event.key === 'Escape' && !event.isComposing && cancelEdit(row, line, control, editor)) {
+      event.preventDefault();
+    }
+  });
   listen('input', '[name]', (row, line, control) => editField(row, line, control, editor));
   listen('change', '[name="name"]', (row, line) => autoFill(row, line, editor));
   if (editor.fillsOnBlur) listen('focusout', '[name="name"]', (row, line) => autoFill(row, line, editor));
@@ -61,6 +68,9 @@ function itemRow(line, index, editor) {
     html`<input name="${field}" value="${value}" aria-label="${index + 1}번 ${label}" ${extra} />`;
   const number = (field, label, title, value) =>
     input(field, label, html`type="number" step="any" class="num" title="${title}"`, value);
+  // A number input cannot show digit grouping, so money is text that shows the plain number while edited.
+  const money = (field, label, title) =>
+    input(field, label, html`inputmode="decimal" class="num money" title="${title}"`, moneyText(line[field]));
 
   return html`<tr data-index="${index}">
     <td class="col-no">${index + 1}</td>
@@ -71,8 +81,8 @@ function itemRow(line, index, editor) {
     <td>${input('spec', '규격')}</td>
     <td>${number('qty', '수량', '', line.qty ?? 1)}</td>
     <td>${input('unit', '단위', '', line.unit ?? '건')}</td>
-    <td>${number('unitPrice', '단가', '고객 공급가 (마진 포함). PDF 에 표시됨')}</td>
-    <td class="internal">${number('costPrice', '원가', '내부 원가. PDF 에 표시되지 않음')}</td>
+    <td>${money('unitPrice', '단가', '고객 공급가 (마진 포함). PDF 에 표시됨')}</td>
+    <td class="internal">${money('costPrice', '원가', '내부 원가. PDF 에 표시되지 않음')}</td>
     <td class="internal">
       <select name="costCategory" title="회계 카테고리" aria-label="${index + 1}번 분류">
         ${options([...COST_CATEGORIES], line.costCategory)}
@@ -92,6 +102,38 @@ function amountText(line) {
   return amount === null ? '—' : fmt(amount);
 }
 
+const moneyText = (value) => (Number.isFinite(value) ? fmt(value) : (value ?? ''));
+
+/** What an edit of one control starts from, for Escape to go back to. */
+const editStarts = new WeakMap();
+
+function beginEdit(line, control) {
+  if (control.matches('.money')) showPlainNumber(control, line[control.name]);
+  editStarts.set(control, { line: { ...line }, text: control.value });
+}
+
+/**
+ * Taking out the grouping moves every position in the text, so the caret would land anywhere; the whole
+ * number is selected instead, ready to be typed over, as Tab selects any other field.
+ */
+function showPlainNumber(control, value) {
+  control.value = value ?? '';
+  control.select();
+}
+
+/** Puts the line back as it was when the control took the focus; false when there was nothing to undo. */
+function cancelEdit(row, line, control, editor) {
+  const start = editStarts.get(control);
+  if (!start || control.value === start.text) return false;
+  for (const key of Object.keys(line)) if (!(key in start.line)) delete line[key];
+  Object.assign(line, start.line);
+  control.value = start.text;
+  showAmount(row, line);
+  showProfit(row, line);
+  editor.onEdit();
+  return true;
+}
+
 function editField(row, line, { name, value }, editor) {
   setLineField(line, name, value);
   showAmount(row, line);
@@ -104,7 +146,9 @@ function autoFill(row, line, editor) {
   if (!autoFillFromCatalog(line, catalog)) return;
   if (line.unitPrice != null) updateAmount(line);
   for (const control of all('[name]', row)) {
-    if (line[control.name] !== before[control.name]) control.value = line[control.name];
+    if (line[control.name] === before[control.name]) continue;
+    const isShownGrouped = control.matches('.money') && control !== document.activeElement;
+    control.value = isShownGrouped ? moneyText(line[control.name]) : line[control.name];
   }
   showAmount(row, line);
   showProfit(row, line);

@@ -37,9 +37,25 @@ export const printedQuantity = (line) => (Number.isFinite(line.qty) ? line.qty :
 
 /** Stores what was typed into one of a line's inputs. */
 export function setLineField(line, field, text) {
-  if (NUMBER_FIELDS.includes(field)) line[field] = text === '' ? null : Number(text);
-  else line[field] = text;
+  if (NUMBER_FIELDS.includes(field)) {
+    const number = text.trim() === '' ? null : Number(text.replaceAll(',', ''));
+    // Half a number, or a typing slip, leaves what is stored.
+    if (Number.isNaN(number)) return;
+    line[field] = number;
+  } else {
+    line[field] = text;
+  }
   if (field === 'qty' || field === 'unitPrice') updateAmount(line);
+  if (field === 'costPrice') keepOneCost(line);
+}
+
+/**
+ * The model may cost a labour line by hours and rate, which no screen shows and which outweigh the cost price
+ * in the totals. Once the owner sets the cost, it is the only one, so that the summary and the row agree.
+ */
+function keepOneCost(line) {
+  if (line.workHours != null || line.hourlyRate != null)
+    Object.assign(line, { workHours: null, hourlyRate: null });
 }
 
 export function appendLine(quotation, line) {
@@ -61,5 +77,6 @@ export function applyMargin(quotation, percent) {
     if (!Number.isFinite(line.costPrice) || line.costPrice <= 0) continue;
     line.unitPrice = Math.round((line.costPrice * (100 + percent)) / 100);
     updateAmount(line);
+    keepOneCost(line);
   }
 }

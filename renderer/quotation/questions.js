@@ -10,6 +10,13 @@ const FIELD_LABELS = new Map([
   ['qty', '수량'],
   ['spec', '규격'],
 ]);
+/** The fields whose answer goes into a line, with why it may not have. */
+const LINE_FIELDS = new Map([
+  ['unitPrice', ['단가', '금액 하나를 읽을 수 없어']],
+  ['costPrice', ['원가', '금액 하나를 읽을 수 없어']],
+  ['qty', ['수량', '수량 하나를 읽을 수 없어']],
+  ['spec', ['규격', '넣을 품목이 없어']],
+]);
 const TARGET_LABELS = new Map([
   ['itemPrice', '📦 품목 사전'],
   ['term', '📝 용어 사전'],
@@ -75,16 +82,28 @@ function bindCard(card, question, quotationId, onAnswer) {
 
 async function sendAnswer(quotationId, question, answer) {
   try {
-    const { ok, savedTo, quotation } = await window.api.quotation.answerQuestion(
+    const { ok, applied, savedTo, quotation } = await window.api.quotation.answerQuestion(
       quotationId,
       question.id,
       answer,
     );
     if (!ok) return null;
-    showToast({ title: '✅ 답변 저장됨', body: savedTo || '저장됨', ttl: 5000 });
+    showToast(answerNotice(question.field, applied, savedTo || '저장됨'));
     return quotation;
   } catch (error) {
     showErrorToast('답변 저장 실패', error);
     return null;
   }
+}
+
+/** The backend reads the amount; an answer in which it found none is kept, and leaves the line as it was. */
+function answerNotice(field, applied, savedTo) {
+  if (!LINE_FIELDS.has(field) || applied) return { title: '✅ 답변 저장됨', body: savedTo, ttl: 5000 };
+  const [label, reason] = LINE_FIELDS.get(field);
+  return {
+    title: `⚠ 답변 저장됨 · ${label} 미적용`,
+    body: `${reason} 견적에 넣지 않았습니다. 답변은 ${savedTo} 에 남았습니다.`,
+    variant: 'warn',
+    ttl: 8000,
+  };
 }

@@ -1,11 +1,13 @@
 // The company profile: the issuer's texts and images that exported quotations print.
-import { all, onClick } from '../shared/dom.js';
+import { Autosave } from '../quotation/autosave.js';
+import { all, delegate, onClick } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
-import { onScreenEnter, onSubTabEnter } from '../shared/navigation.js';
+import { onNavigate, onScreenEnter, onSubTabEnter } from '../shared/navigation.js';
 import { clearStatus, setStatus } from '../shared/status.js';
 import { _cpBindImageUpload, showPreview } from './image-slot.js';
 
 const SAVED_NOTICE_MS = 2500;
+const AUTOSAVE_DELAY_MS = 800;
 
 const inputs = all('input[name]', 'cp-prof-panel');
 const slots = all('.cp-slot', 'cp-prof-panel');
@@ -14,6 +16,9 @@ const slots = all('.cp-slot', 'cp-prof-panel');
 const _cpProfileState = {};
 let isLoaded = false;
 let noticeTimer;
+
+// The images are stored as soon as they are chosen, and the texts a moment after the typing stops.
+const textsAutosave = new Autosave(AUTOSAVE_DELAY_MS, () => store(profilePatch({ withImages: false })));
 
 /** Does its work once, so that coming back to the screen keeps what was typed. */
 export async function initCompanyProfile() {
@@ -26,6 +31,7 @@ export async function initCompanyProfile() {
   }
   for (const slot of slots) _cpBindImageUpload(slot, _cpProfileState);
   onClick('cp-prof-save', saveProfile);
+  delegate('cp-prof-panel', 'input', 'input[name]', () => textsAutosave.schedule());
 }
 
 async function loadProfile() {
@@ -35,25 +41,30 @@ async function loadProfile() {
   isLoaded = true;
 }
 
-function profilePatch() {
+function profilePatch({ withImages }) {
   const entries = [
     ...inputs.map(({ name, value }) => [name, value.trim()]),
-    ...slots.map(({ dataset: { key } }) => [key, _cpProfileState[key] || '']),
+    ...(withImages ? slots.map(({ dataset: { key } }) => [key, _cpProfileState[key] || '']) : []),
   ];
   // After a failed load an empty control says nothing about what is stored.
   return Object.fromEntries(entries.filter(([, value]) => isLoaded || value));
 }
 
-async function saveProfile() {
+/** The button sends the images too, so that one whose own save failed is tried again. */
+const saveProfile = () => store(profilePatch({ withImages: true })).catch(() => {});
+
+async function store(patch) {
   clearTimeout(noticeTimer);
   try {
-    await window.api.companyProfile.set(profilePatch());
-    setStatus('cp-prof-status', '✓ 저장됨', 'ok');
-    noticeTimer = setTimeout(() => clearStatus('cp-prof-status'), SAVED_NOTICE_MS);
+    await window.api.companyProfile.set(patch);
   } catch (error) {
     setStatus('cp-prof-status', `실패: ${errorText(error)}`, 'err');
+    throw error;
   }
+  setStatus('cp-prof-status', '✓ 저장됨', 'ok');
+  noticeTimer = setTimeout(() => clearStatus('cp-prof-status'), SAVED_NOTICE_MS);
 }
 
+onNavigate((screen) => screen !== 'us' && textsAutosave.flush());
 onScreenEnter('us', initCompanyProfile);
 onSubTabEnter('us', 'profile', initCompanyProfile);

@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "llm/chatgpt_oauth.h"
 #include "office/image_convert.h"
 
 namespace commands {
@@ -12,9 +13,13 @@ namespace {
 using platform::Desktop;
 
 Json app_info() {
-  return {{"version", build::VERSION},      {"name", config::get().branding.appName},
-          {"platform", build::PLATFORM},    {"arch", build::ARCH},
-          {"runtime", "GTK 3 / WebKitGTK"}, {"isDev", build::settings().isDev}};
+  return {{"version", build::VERSION},
+          {"name", config::get().branding.appName},
+          {"platform", build::PLATFORM},
+          {"arch", build::ARCH},
+          {"runtime", "GTK 3 / WebKitGTK"},
+          {"isDev", build::settings().isDev},
+          {"chatgptSignIn", llm::chatgpt_oauth::is_available()}};
 }
 
 Result<> app_open_external(Desktop& desktop, const std::string& url) {

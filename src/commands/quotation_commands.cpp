@@ -50,7 +50,10 @@ Result<Json> quotation_answer_question(const std::string& id, const std::string&
                                        const std::string& answer) {
   const quotation::Answered answered = TRY(quotation::answer_question(id, question_id, answer));
   audit("ANSWER", fmt::format("id={}, field={}, saved_to={}", id, answered.field, answered.saved_to));
-  return Json{{"ok", true}, {"savedTo", answered.saved_to}, {"quotation", *answered.quotation}};
+  return Json{{"applied", answered.applied},
+              {"ok", true},
+              {"savedTo", answered.saved_to},
+              {"quotation", *answered.quotation}};
 }
 
 Result<Json> quotation_revise(const Json& opts) {

@@ -54,10 +54,6 @@ bool supersede(const std::shared_ptr<Wait>& next) {
   return previous != nullptr;
 }
 
-bool is_available() {
-  return !build::settings().oauthClientId.empty();
-}
-
 Result<std::string> obtain_code(platform::Desktop& desktop, const oauth_server::Attempt& attempt) {
   const auto wait = std::make_shared<Wait>();
   supersede(wait);
@@ -73,6 +69,10 @@ Result<std::string> obtain_code(platform::Desktop& desktop, const oauth_server::
 }
 
 }  // namespace
+
+bool is_available() {
+  return !build::settings().oauthClientId.empty();
+}
 
 Result<Tokens> sign_in(platform::Desktop& desktop) {
   if (!is_available())

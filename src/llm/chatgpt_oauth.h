@@ -7,6 +7,9 @@
 
 namespace llm::chatgpt_oauth {
 
+/// Whether this build can sign in at all: the authorisation server knows it only by its client id.
+bool is_available();
+
 /// Opens the browser, waits up to five minutes for it to return, and stores the account's tokens. A sign-in
 /// that is still waiting gives way to this one.
 Result<Tokens> sign_in(platform::Desktop& desktop);

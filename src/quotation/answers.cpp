@@ -29,7 +29,8 @@ bool apply_to_line(Json& line, std::string_view field, std::string_view answer) 
     line[field] = answer;
     return true;
   }
-  const std::optional<double> number = read_number(answer);
+  const bool is_price = field == "unitPrice" || field == "costPrice";
+  const std::optional<double> number = is_price ? read_price(answer) : read_number(answer);
   if (!number) return false;
   line[field] = *number;
   recompute_amount(line);
@@ -64,8 +65,10 @@ Result<Answered> answer_question(std::string_view quotation_id, std::string_view
       .quotation = *quotation, .question = *question, .line = line, .answer = answer};
   std::string saved_to = TRY(is_line_field(field) && !applied ? keep_as_memo(knowledge) : promote(knowledge));
   store::Record updated = TRY(update(quotation_id, patch));
-  return Answered{
-      .quotation = std::move(updated), .field = std::string(field), .saved_to = std::move(saved_to)};
+  return Answered{.quotation = std::move(updated),
+                  .field = std::string(field),
+                  .saved_to = std::move(saved_to),
+                  .applied = applied};
 }
 
 }  // namespace quotation

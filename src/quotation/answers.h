@@ -15,6 +15,8 @@ struct Answered {
   std::string field;
   /// Tells the user where the answer was kept.
   std::string saved_to;
+  /// Whether the answer went into the line; false also for a question about no line.
+  bool applied = false;
 };
 
 /// The question's `promoteAs` chooses the catalog, the glossary or a memo in the corpus. An answer that does

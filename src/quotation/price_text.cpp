@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/regex.h"
 #include "base/text.h"
 
 namespace quotation {
+
+using std::string_view_literals::operator""sv;
+
 namespace {
 
 /// Wide enough that 1.1 times 10,000 comes out as 11,000 exactly.
@@ -108,6 +113,36 @@ bool continues_number(std::string_view text, size_t end, const Regex::Match& pie
   return piece.groups[0] != piece.groups[1] || rest.empty() || rest.starts_with("원");
 }
 
+/// The pieces that make up one number each, as byte ranges.
+std::vector<std::pair<size_t, size_t>> numbers_in(std::string_view text) {
+  std::vector<std::pair<size_t, size_t>> numbers;
+  for (const Regex::Match& piece : number_pieces(text)) {
+    if (!numbers.empty() && continues_number(text, numbers.back().second, piece))
+      numbers.back().second = piece.end;
+    else
+      numbers.emplace_back(piece.begin, piece.end);
+  }
+  return numbers;
+}
+
+/// The amount from `begin` to `end` with its money unit around it; none when it carries no unit.
+std::optional<std::string_view> with_money_unit(std::string_view text, size_t begin, size_t end) {
+  const std::string_view before = text::trim_end(text.substr(0, begin));
+  const std::string_view after = text::trim_start(text.substr(end));
+  if (after.starts_with("원")) return text.substr(begin, after.data() + "원"sv.size() - text.data() - begin);
+  if (before.ends_with("₩")) {
+    const size_t sign = before.size() - "₩"sv.size();
+    return text.substr(sign, end - sign);
+  }
+  return std::nullopt;
+}
+
+/// Whether only a range mark stands between the number that ends at `end` and the one at `begin`.
+bool is_range(std::string_view text, size_t end, size_t begin) {
+  const std::string_view between = text::trim(text.substr(end, begin - end));
+  return between == "~" || between == "-" || between == "～" || between == "〜" || between == "–";
+}
+
 }  // namespace
 
 std::optional<double> read_number(std::string_view text) {
@@ -129,6 +164,21 @@ std::optional<double> read_number(std::string_view text) {
   const std::optional<double> value = numeral.finish();
   if (!value || minus_signs > 1 || text.substr(end).contains('-')) return std::nullopt;
   return minus_signs == 1 ? -*value : *value;
+}
+
+std::optional<double> read_price(std::string_view text) {
+  if (const std::optional<double> number = read_number(text)) return number;
+
+  const std::vector<std::pair<size_t, size_t>> numbers = numbers_in(text);
+  std::optional<std::string_view> amount;
+  for (size_t index = 0; index < numbers.size(); ++index) {
+    const auto [begin, end] = numbers[index];
+    const std::optional<std::string_view> priced = with_money_unit(text, begin, end);
+    if (!priced) continue;
+    if (amount || (index > 0 && is_range(text, numbers[index - 1].second, begin))) return std::nullopt;
+    amount = priced;
+  }
+  return amount ? read_number(*amount) : std::nullopt;
 }
 
 }  // namespace quotation

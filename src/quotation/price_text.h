@@ -12,4 +12,9 @@ namespace quotation {
 /// noticed, and a wrong one gets signed.
 std::optional<double> read_number(std::string_view text);
 
+/// A price in what a person wrote: the one number, else the one amount that carries a money unit (원 or ₩),
+/// as in "1부면 충분, 단가 8만원". None when two amounts carry one, or the amount ends a range like
+/// "2~3만원".
+std::optional<double> read_price(std::string_view text);
+
 }  // namespace quotation

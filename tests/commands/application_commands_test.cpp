@@ -5,13 +5,15 @@ namespace test {
 namespace {
 
 TEST(Setup, BeginsTheLogWithItsBannerAndTracesByTheFilter) {
-  Driver app({.settings = {{"isDev", true}}});
+  Driver app({.settings = {{"isDev", true}, {"oauthClientId", "app_test"}}});
   EXPECT_EQ(app.ok("app_info")["isDev"], true);
+  EXPECT_EQ(app.ok("app_info")["chatgptSignIn"], true);
   EXPECT_THAT(json::text_or(app.log_events().at(0), "message"), StartsWith("런타임 로그 초기화"));
   EXPECT_THAT(app.trace(), HasSubstr("app start: 1.2.3 | provider: velmont"));
 
   Driver quiet({.environment = {{"TALLYDESK_LOG", "warn,tallydesk_lib::error_reporter=info"}}});
   EXPECT_EQ(quiet.ok("app_info")["isDev"], false);
+  EXPECT_EQ(quiet.ok("app_info")["chatgptSignIn"], false);
   EXPECT_THAT(quiet.trace(),
               testing::AllOf(Not(HasSubstr("app start")), HasSubstr("[error-reporter] ready")));
 }

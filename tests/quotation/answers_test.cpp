@@ -47,7 +47,9 @@ TEST_F(Answers, APriceGoesIntoItsLineAndItsCatalogItem) {
   EXPECT_THAT(app().audit(),
               ElementsAre("audit.quotation ANSWER: id=q, field=unitPrice, saved_to=📦 품목 사전: 상자"));
 
-  EXPECT_EQ(answer("cost", "70")["quotation"]["items"][1]["costPrice"], 70);
+  const Json cost = answer("cost", "2개 기준 70원");
+  EXPECT_EQ(cost["applied"], true);
+  EXPECT_EQ(cost["quotation"]["items"][1]["costPrice"], 70);
   EXPECT_EQ(stored("items")[2]["defaultCostPrice"], 70);
   EXPECT_THAT(stored("items"), SizeIs(4));
 }
@@ -76,7 +78,7 @@ TEST_F(Answers, WhatFitsNowhereElseBecomesAPrivateMemoOfItsOwn) {
   const Json items = stored("items");
   const Json lines = stored("quotations")[0]["items"];
 
-  answer("price", "1,500원 (VAT 10% 별도)");
+  EXPECT_EQ(answer("price", "1,500원 또는 2,000원")["applied"], false);
   answer("stray", "900원");
   EXPECT_EQ(answer("note", "5천원 추가")["quotation"]["items"], lines);
   EXPECT_EQ(answer("qty", "5개")["quotation"]["items"][1]["amount"], 500);

@@ -6,6 +6,7 @@ namespace test {
 namespace {
 
 using quotation::read_number;
+using quotation::read_price;
 
 TEST(PriceText, ReadsOneNumberWithItsUnits) {
   const std::pair<const char*, double> cases[] = {
@@ -31,6 +32,23 @@ TEST(PriceText, RefusesToGuess) {
                            "100 200", "2~3만원", "1,000-2,000", "2만 3만", "5천 6천", "2만 30000원",
                            "3만 10% 할인", "2만원 9천원", overflowing.c_str()}) {
     EXPECT_EQ(read_number(text), std::nullopt) << text;
+  }
+}
+
+TEST(PriceText, APriceIsTheOneAmountWithAMoneyUnit) {
+  const std::pair<const char*, double> cases[] = {
+      {"1부면 충분, 단가 8만원", 80000},
+      {"1,500원 (VAT 10% 별도)", 1500},
+      {"2개 기준 ₩12,000", 12000},
+      {"3일 작업에 천원", 1000},
+      {"5,000", 5000},
+      {"2만 9천원", 29000},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(read_price(text), value) << text;
+
+  for (const char* text : {"", "다음 주에 알려드릴게요", "1부에 2만", "1,500원 또는 2,000원", "2~3만원",
+                           "1,000-2,000원", "3만원에서 10% 할인한 2만 7천원"}) {
+    EXPECT_EQ(read_price(text), std::nullopt) << text;
   }
 }
 

@@ -131,7 +131,7 @@ test('imports an account and signs out', async (t) => {
 
 // The backend's side is played here: its listener has one fixed port, which parallel tests cannot share.
 test('only the latest browser sign-in reports', async (t) => {
-  const app = await openSettings(t, { connected: false });
+  const app = await openSettings(t, { connected: false, settings: { oauthClientId: 'app_test' } });
   const attempts = [];
   app.intercept('llm_chatgpt_oauth_cancel', () => null);
   app.intercept('llm_chatgpt_oauth_direct_login', () => new Promise((answer) => attempts.push(answer)));
@@ -146,4 +146,43 @@ test('only the latest browser sign-in reports', async (t) => {
   attempts[1]({ ok: true, info: { email: 'kim@nuri.example', chatgpt_plan_type: 'pro' } });
   await app.sees('#oa-direct-msg', '✅ 로그인 완료 (kim@nuri.example) · 플랜 pro');
   await app.sees('#oa-direct-login', '🔐 ChatGPT 로 로그인');
+});
+
+test('a build without a client id offers no browser sign-in, and lays the ways that work open', async (t) => {
+  const shown = async (app) => ({
+    state: await app.page.textContent('#openai-state'),
+    title: await app.page.textContent('#oa-direct-title'),
+    canSignIn: await app.page.isEnabled('#oa-direct-login'),
+    open: await app.page.$$eval('#oa-disconnected details[open] summary', (all) =>
+      all.map((s) => s.textContent),
+    ),
+  });
+  for (const [settings, expected] of [
+    [
+      {},
+      {
+        state: '⚠ 아직 연결되지 않았습니다. 아래 codex CLI 또는 API 키로 연결하세요.',
+        title: '방법 A — 앱 내장 로그인 (이 버전에서는 사용할 수 없음)',
+        canSignIn: false,
+        open: ['방법 B — codex CLI 사용 (Node.js + 터미널 필요)', 'API 키로 연결'],
+      },
+    ],
+    [
+      { oauthClientId: 'app_test' },
+      {
+        state: '⚠ 아직 연결되지 않았습니다. ChatGPT 으로 로그인 버튼을 눌러 시작하세요.',
+        title: '⭐ 방법 A — 앱 내장 OAuth (권장)',
+        canSignIn: true,
+        open: [],
+      },
+    ],
+  ]) {
+    const app = await openApp(t, { connected: false, settings });
+    await app.sees('#ob-step-1');
+    assert.equal(await app.page.isVisible('#ob-use-apikey'), !settings.oauthClientId);
+    await app.page.click('#ob-skip');
+    await app.goTo('settings');
+    await app.sees('#openai-state.disconnected');
+    assert.deepEqual(await shown(app), expected);
+  }
 });

@@ -5,7 +5,7 @@ import { chooseFile } from '../support/choose-file.js';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
 import { officeFixture } from '../support/paths.js';
-import { keepNotices } from '../support/quotations.js';
+import { freezeTimers, keepNotices } from '../support/quotations.js';
 
 const PROFILE_FILE = '.local/share/tallydesk/data/companyProfile.json';
 const STAMP = `data:image/png;base64,${officeFixture('picture.png').toString('base64')}`;
@@ -167,4 +167,22 @@ test('a removal that fails brings the image back', async (t) => {
   await app.page.click('#cp-prof-stamp-rm');
   await eventually(async () => (await stored(app)).stampDataUrl === '');
   assert.equal(await app.page.isVisible('#cp-prof-stamp-pv'), false);
+});
+
+test('typed texts are stored when the screen is left and when the window closes', async (t) => {
+  const app = await openProfile(t);
+  await freezeTimers(app);
+  await app.page.fill('#cp-prof-ceo', ' 김누리 ');
+  await app.goTo('customers');
+  await eventually(async () => (await stored(app)).ceo === '김누리');
+  assert.equal((await stored(app)).stampDataUrl, STAMP);
+
+  await app.goTo('us');
+  await app.page.fill('#cp-prof-cname', '박담당');
+  await app.restart();
+  assert.equal((await stored(app)).contactName, '박담당');
+  await app.goTo('us');
+  await app.sees('#cp-prof-stamp-pv[src^="blob:"]');
+  assert.equal(await app.page.inputValue('#cp-prof-cname'), '박담당');
+  assert.equal(await app.page.inputValue('#cp-prof-ceo'), '김누리');
 });

@@ -4,6 +4,7 @@ import test from 'node:test';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
 import {
+  freezeTimers,
   holdBack,
   openAppWith,
   quotationOf,
@@ -94,7 +95,7 @@ test('saves language and notes field by field, and leads to a quotation', async 
   await app.sees('#qd-title', '견적 2');
 });
 
-test('a failed write is shown, its control goes back, and the typed notes can be sent again', async (t) => {
+test('a failed write is shown, a chosen value goes back, and typed notes stay to be sent again', async (t) => {
   const app = await openCustomers(t);
   const { page, home } = app;
   const allowWrites = home.blockWrites(home.collectionFile('customers'));
@@ -115,7 +116,7 @@ test('a failed write is shown, its control goes back, and the typed notes can be
   await app.sees('#cust-name', '한빛 Pack');
   await app.sees('#cust-language-status', '한국어 + 영어 PDF 2 개 생성됩니다.');
   assert.equal(await page.inputValue('#cust-language'), 'en');
-  assert.equal(await page.inputValue('#cust-notes'), '한빛 메모');
+  assert.equal(await page.inputValue('#cust-notes'), '새 메모');
 
   allowWrites();
   await openCustomer(app, '누리상사');
@@ -170,4 +171,25 @@ test('the chat starts empty and asks about the customer shown; outside text stay
   }
   assert.equal(await app.page.inputValue('#cust-notes'), HOSTILE_TEXT);
   await assertNoInjectedMarkup(app);
+});
+
+test('typed notes are stored when the customer or the screen is left, and when the window closes', async (t) => {
+  const app = await openCustomers(t);
+  await freezeTimers(app);
+  await openCustomer(app, '누리상사');
+  await app.page.fill('#cust-notes', '월말 결제');
+  await app.page.click('#cust-back');
+  await eventually(async () => (await stored(app, 'c1')).notes === '월말 결제');
+
+  await openCustomer(app, '한빛 Pack');
+  await app.page.fill('#cust-notes', '영문 견적');
+  await app.goTo('new');
+  await eventually(async () => (await stored(app, 'c2')).notes === '영문 견적');
+
+  await openCustomer(app, '한빛 Pack');
+  await app.page.fill('#cust-notes', '닫기 직전의 메모');
+  await app.restart();
+  assert.equal((await stored(app, 'c2')).notes, '닫기 직전의 메모');
+  await openCustomer(app, '한빛 Pack');
+  assert.equal(await app.page.inputValue('#cust-notes'), '닫기 직전의 메모');
 });

@@ -13,6 +13,7 @@ import {
   priceQuestion,
   quotationOf,
   seesAlert,
+  seesToast,
   textsOf,
   translator,
   useToastAction,
@@ -141,4 +142,43 @@ test('the last answer offers a new version; a failed revision can be tried again
   await useToastAction(app, '🔄 다시 시도');
   await app.sees('#qd-title', '· v3');
   await app.sees('#qd-diff', '±0');
+});
+
+test('an answer prices its line by the one amount in won, and says so when it finds none', async (t) => {
+  const items = [line('포장 상자', 1, null), line('리본', 2, null)];
+  const app = await openQuotation(t, {
+    items,
+    openQuestions: [priceQuestion('a', 0), priceQuestion('b', 1)],
+  });
+  const answer = async (text) => {
+    await app.page.fill('.question-card input', text);
+    await app.page.click('.question-card button');
+  };
+  await answer('1부면 충분, 단가 8만원');
+  await seesToast(app, '✅ 답변 저장됨');
+  await app.sees('.line-amount', '80,000');
+  assert.equal((await stored(app)).items[0].unitPrice, 80000);
+
+  app.reply(false);
+  await answer('다음 주에 알려드릴게요');
+  await seesToast(app, '⚠ 답변 저장됨 · 단가 미적용');
+  assert.match(app.toasts.at(-1), /금액 하나를 읽을 수 없어 견적에 넣지 않았습니다\. 답변은 📚 메모: /);
+  assert.equal((await stored(app)).items[1].unitPrice, null);
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['80,000', '—']);
+});
+
+test('editing the cost of a labour line costs it by that alone, in the row and in the summary', async (t) => {
+  const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
+  const app = await openQuotation(t, { items: [line('설치', 1, 100000, labour)] });
+  await app.sees('#qd-costs', '원가 30,000 원');
+  await cell(app, 1, 'costPrice').fill('60000');
+  await app.sees('.line-profit', '마진 67% · 수익 40%');
+  await app.sees('#qd-costs', /원가 60,000 원\s+→ 공급가 100,000 원\s+마진 40,000 원\s+수익율 40.0%/);
+  await eventually(async () => {
+    const [installation] = (await stored(app)).items;
+    assert.deepEqual(
+      [installation.costPrice, installation.workHours, installation.hourlyRate],
+      [60000, null, null],
+    );
+  });
 });

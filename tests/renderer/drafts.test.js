@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { lineFromRelation } from '../../renderer/drafts/relations.js';
+import { DEFAULT_WINDOW, SMALLEST_WINDOW } from '../support/browser.js';
 import { eventually } from '../support/eventually.js';
 import {
   cell,
@@ -75,7 +76,7 @@ test('lines follow edits, the margin and the catalog, and closing the window sav
     ...{ unitPrice: 250, costPrice: 200, costCategory: 'material', amount: 250 },
   });
   await app.goTo('new');
-  assert.equal(await cell(app, 1, 'unitPrice').inputValue(), '12000');
+  assert.equal(await cell(app, 1, 'unitPrice').inputValue(), '12,000');
 });
 
 test('neither autofill nor autosave interrupts a Hangul syllable', async (t) => {
@@ -231,4 +232,68 @@ test('price and unit are read from the text of a relation', () => {
     const made = lineFromRelation({ targetLabel });
     assert.deepEqual([made.name, made.unitPrice, made.unit], [targetLabel, unitPrice, unit]);
   }
+});
+
+test('a price of ten digits shows its grouping, and all of it, whenever it is not being edited', async (t) => {
+  const app = await openDraft(t);
+  const price = cell(app, 1, 'unitPrice');
+  await price.fill('1,234,567,890');
+  await cell(app, 1, 'costPrice').fill('987654321');
+  await cell(app, 1, 'note').focus();
+  for (const size of [SMALLEST_WINDOW, DEFAULT_WINDOW]) {
+    await app.page.setViewportSize(size);
+    for (const [field, shown] of [
+      ['unitPrice', '1,234,567,890'],
+      ['costPrice', '987,654,321'],
+    ]) {
+      assert.equal(await cell(app, 1, field).inputValue(), shown);
+      assert.ok(await cell(app, 1, field).evaluate((input) => input.scrollWidth <= input.clientWidth), size);
+    }
+  }
+  await price.focus();
+  assert.equal(await price.inputValue(), '1234567890');
+  await price.fill('12a');
+  await price.blur();
+  assert.equal(await price.inputValue(), '1,234,567,890');
+  await eventually(async () => (await storedTabs(app))[0].draft.items[0].unitPrice === 1234567890);
+});
+
+test('a labour line keeps one cost, so that its row and the summary agree', async (t) => {
+  const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
+  const app = await openDraft(t, { items: [line('설치', 1, 100000, labour)] });
+  await app.sees('#draft-costs', '수익율 70.0%');
+  await app.page.fill('#draft-margin', '30');
+  await app.page.click('#draft-apply-margin');
+  await app.sees('.line-profit', '마진 30% · 수익 23%');
+  await app.sees('#draft-costs', /원가 50,000 원\s+→ 공급가 65,000 원\s+마진 15,000 원\s+수익율 23.1%/);
+  await eventually(async () => {
+    const [installation] = (await storedTabs(app))[0].draft.items;
+    assert.deepEqual(
+      [installation.workHours, installation.hourlyRate, installation.unitPrice],
+      [null, null, 65000],
+    );
+  });
+});
+
+test('Escape puts a line cell back as it was when it took the focus', async (t) => {
+  const app = await openDraft(t);
+  for (const [field, typed, shown] of [
+    ['unitPrice', '777', '1,500'],
+    ['name', '다른 이름', '포장 상자'],
+    ['qty', '3', '100'],
+  ]) {
+    await cell(app, 1, field).fill(typed);
+    await cell(app, 1, field).press('Escape');
+    await cell(app, 1, field).blur();
+    assert.equal(await cell(app, 1, field).inputValue(), shown, field);
+  }
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['150,000', '—']);
+  await app.sees('#draft-total', '공급가 150,000 원');
+  await eventually(async () => {
+    const [stored] = (await storedTabs(app))[0].draft.items;
+    assert.deepEqual(
+      [stored.name, stored.qty, stored.unitPrice, stored.amount],
+      ['포장 상자', 100, 1500, 150000],
+    );
+  });
 });

@@ -12,7 +12,6 @@ test('a key connected in the onboarding is still there after a restart', async (
   window.home.writeConfig({ llm: llm.config({ connected: false }) });
 
   const { page } = await window.start();
-  await page.click('#ob-step-1 details:last-child summary');
   await page.click('#ob-use-apikey');
   await page.click('#ob-step-apikey summary');
   await page.type('#ob-key', TEST_KEY);

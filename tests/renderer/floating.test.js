@@ -131,3 +131,15 @@ test('the call log shows each call once, turns red on a failure, and can be copi
   await app.sees('#dbg-count', /^0건$/);
   await app.sees('#dbg-toggle:not(.has-error)');
 });
+
+test('Escape closes a floating panel and gives the focus back to its button', async (t) => {
+  const app = await openApp(t);
+  for (const name of ['ask', 'dbg']) {
+    await app.page.click(`#${name}-toggle`);
+    await app.sees(`#${name}-panel`);
+    await app.page.focus(`#${name}-panel button`);
+    await app.page.keyboard.press('Escape');
+    await app.sees(`#${name}-toggle:focus`);
+    assert.equal(await app.page.isVisible(`#${name}-panel`), false, name);
+  }
+});

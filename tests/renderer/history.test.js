@@ -187,3 +187,27 @@ test('the sidebar offers the newest quotation of at most twelve customers', asyn
   await app.sees('.qs-entry.active', '견적 14');
   assert.equal(await app.page.locator('.qs-entry').count(), 12);
 });
+
+test('the date column is named for the date that each mode shows, and sorts by it', async (t) => {
+  const deletedAt = (day) => `2025-03-0${day}T09:00:00+09:00`;
+  const app = await openHistory(t, {
+    quotations: [
+      quotationOf(1),
+      quotationOf(2, { deletedAt: deletedAt(5) }),
+      quotationOf(3, { deletedAt: deletedAt(4) }),
+      quotationOf(4, { archivedAt: deletedAt(4) }),
+    ],
+  });
+  for (const [mode, total, heading] of [
+    ['trash', '· 휴지통 2건', '삭제일'],
+    ['archive', '· 아카이브 1건', '아카이브일'],
+    ['active', '· 활성 1건', '생성일'],
+  ]) {
+    await switchMode(app, mode, total);
+    assert.equal(await app.page.textContent('#q-table th[data-sort="createdAt"]'), heading, mode);
+  }
+  await switchMode(app, 'trash', '· 휴지통 2건');
+  assert.deepEqual(await titles(app), ['견적 2', '견적 3']);
+  await app.page.click('#q-table th[data-sort="createdAt"]');
+  assert.deepEqual(await titles(app), ['견적 3', '견적 2']);
+});

@@ -145,3 +145,22 @@ test('each screen remembers its view, and coming back does not load the map agai
   await app.sees('#item-page-toggle .active', '지식맵');
   assert.equal(await app.page.isVisible('#item-table-view'), false);
 });
+
+test('Escape leaves the edit of a row as the cancel button does', async (t) => {
+  const app = await openAppWith(t, { terms: [TERM] });
+  await app.goTo('terms');
+  await press(app, 't', '수정');
+  await field(app, 't', 'definition').fill('바뀐 정의');
+  await field(app, 't', 'definition').press('Escape');
+  await app.sees(`tr[data-id="t"] button:text-is("수정"):focus`);
+  assert.deepEqual(await textsOf(app, '#terms-list tr'), ['MOQ 최소 주문 수량 수정삭제']);
+  assert.deepEqual(app.callsOf('term_save'), []);
+
+  const { id } = await app.call('item_save', { obj: { name: '상자', defaultUnitPrice: 1200 } });
+  await app.goTo('items');
+  await press(app, id, '수정');
+  await field(app, id, 'price').fill('9');
+  await field(app, id, 'price').press('Escape');
+  await app.sees('#items-list td', '1,200');
+  assert.deepEqual(app.callsOf('item_save'), []);
+});

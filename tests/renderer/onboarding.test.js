@@ -8,8 +8,8 @@ import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-a
 
 const isSeen = async (app) => (await app.call('user_state_get', { key: 'seenOnboarding' })) === true;
 
+// A build without the browser sign-in, as the tests run, offers the key unfolded.
 async function chooseApiKey({ page }) {
-  await page.click('#ob-step-1 >> text=API 키로 연결하기');
   await page.click('#ob-use-apikey');
   await page.click('#ob-step-apikey summary');
 }

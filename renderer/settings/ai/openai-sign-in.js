@@ -3,11 +3,12 @@ import {
   bindSignInFileHelpers,
   emailSuffix,
   freePlanAdvice,
+  hasBrowserSignIn,
   importPastedSignIn,
   isFreePlan,
 } from '../../openai/account.js';
 import { announceChange } from '../../shared/changes.js';
-import { onClick, setText, setVisible } from '../../shared/dom.js';
+import { all, byId, onClick, setText, setVisible } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { html } from '../../shared/html.js';
 import { CODEX_DOCS_URL, CODEX_INSTALL_COMMAND } from '../../shared/links.js';
@@ -18,7 +19,25 @@ const PORT_RELEASE_MS = 150;
 const WAITING =
   '🌐 브라우저가 열렸습니다 — ChatGPT 로 로그인 후 자동으로 돌아옵니다 (최대 5분 대기). 안 열리면 버튼을 다시 누르세요.';
 
+const UNAVAILABLE_TITLE = '방법 A — 앱 내장 로그인 (이 버전에서는 사용할 수 없음)';
+const UNAVAILABLE_HINT =
+  '이 버전에는 OAuth 클라이언트 ID 가 없어 앱 안에서 로그인할 수 없습니다. 아래 codex CLI 또는 API 키로 연결하세요.';
+
 const { app, llm } = window.api;
+
+let isAvailabilityShown = false;
+
+/** In a build that cannot sign in through the browser, says so and lays the ways that work open. */
+export function showSignInAvailability() {
+  if (isAvailabilityShown || hasBrowserSignIn()) return;
+  isAvailabilityShown = true;
+  byId('oa-direct-box').classList.add('unavailable');
+  setText('oa-direct-title', UNAVAILABLE_TITLE);
+  setText('oa-direct-hint', UNAVAILABLE_HINT);
+  byId('oa-direct-login').disabled = true;
+  setText('oa-key-summary', 'API 키로 연결');
+  for (const way of all('.oa-fallback', 'oa-disconnected')) way.open = true;
+}
 
 /** The number of the latest sign-in attempt; the answers of earlier ones are dropped. */
 let _oaLoginToken = 0;

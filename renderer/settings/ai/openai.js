@@ -1,9 +1,10 @@
 // The panel of OpenAI, which takes an account or an API key.
+import { hasBrowserSignIn } from '../../openai/account.js';
 import { hasOpenAIPrefix, pickOpenAIKey } from '../../openai/keys.js';
 import { byId, onClick, setText } from '../../shared/dom.js';
 import { html, options, render } from '../../shared/html.js';
 import { clearStatus } from '../../shared/status.js';
-import { refreshInstallHint } from './openai-sign-in.js';
+import { refreshInstallHint, showSignInAvailability } from './openai-sign-in.js';
 import {
   bindPanel,
   currentEntry,
@@ -44,12 +45,12 @@ export async function refreshOpenAIPanel(entry) {
   setText('sys-key-note', entry.hasSystemKey ? SYSTEM_KEY_NOTE : '');
   // Looking for the tool starts other programs, which is not worth holding up the boot for.
   refreshInstallHint();
+  showSignInAvailability();
   if (!entry.hasAnyKey) {
-    return showState(
-      PANEL,
-      'disconnected',
-      html`⚠ 아직 연결되지 않았습니다. <strong>ChatGPT 으로 로그인</strong> 버튼을 눌러 시작하세요.`,
-    );
+    const start = hasBrowserSignIn()
+      ? html`<strong>ChatGPT 으로 로그인</strong> 버튼을 눌러 시작하세요.`
+      : html`아래 <strong>codex CLI</strong> 또는 <strong>API 키</strong>로 연결하세요.`;
+    return showState(PANEL, 'disconnected', html`⚠ 아직 연결되지 않았습니다. ${start}`);
   }
   showState(PANEL, 'connected', connectedState(entry));
   setText('oa-clear', entry.hasOAuth ? '로그아웃' : '연결 해제');
