@@ -32,6 +32,7 @@ function centreOf(selector) {
 
 /** Marks the button of the row that moves it to the trash. */
 function markTrashButton(title) {
+  for (const marked of document.querySelectorAll('.marked')) marked.classList.remove('marked');
   const row = [...document.querySelectorAll('#q-rows tr')].find(
     (each) => each.querySelector('.history-title').textContent === title,
   );
@@ -51,9 +52,9 @@ test("the trash notice's undo brings back every quotation, however long the owne
   await page.evaluate(holdLongTimers);
   await page.click('.nav-item[data-tab="quotations"]');
   await page.sees('#q-total', `활성 ${ROUNDS}건`);
-  const window = await display.xdotool('search', '--onlyvisible', '--name', WINDOW_TITLE);
+  const windowId = await display.xdotool('search', '--onlyvisible', '--name', WINDOW_TITLE);
   const clickAt = async ([x, y]) => {
-    await display.xdotool('mousemove', '--window', window, x, y);
+    await display.xdotool('mousemove', '--window', windowId, x, y);
     await display.xdotool('click', '1');
   };
 
