@@ -21,6 +21,7 @@ constexpr size_t MAX_KEPT_BYTES = size_t{1} << 20;
 /// hand them on to a process that outlives it.
 constexpr int EXIT_POLL_MS = 5;
 
+/// How long the pipes of a program that was ended at its limit are still read for what it had written.
 constexpr std::chrono::milliseconds DRAIN_AFTER_END{200};
 
 /// One of the child's two outputs.
@@ -107,8 +108,7 @@ Result<Output> run_to_limit(const std::vector<std::string>& command, std::chrono
     }
     read_ready(out, err, EXIT_POLL_MS);
   }
-  // Of an ended program, what the pipes already hold; a process outside its group could write on, so no
-  // longer.
+  // A process outside the child's group could go on writing, so this ends at the deadline, or a little after.
   const auto drained_by = std::max(deadline, std::chrono::steady_clock::now() + DRAIN_AFTER_END);
   while (read_ready(out, err, 0) && std::chrono::steady_clock::now() < drained_by) {
   }
