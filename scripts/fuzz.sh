@@ -34,8 +34,9 @@ seed image '' tests/office/fixtures/picture.*
 seed update_signature '' fuzz/seeds/update_signature/*
 
 # The leaks that are not ours lie below libraries built without frame pointers, so their stacks are unwound the
-# slow way, or the suppressions would not recognise them.
-export LSAN_OPTIONS=suppressions=$PWD/fuzz/leaks.supp:fast_unwind_on_malloc=0
+# slow way, or the suppressions would not recognise them. The path is relative, as the sanitizers take a blank
+# for the end of an option.
+export LSAN_OPTIONS=suppressions=fuzz/leaks.supp:fast_unwind_on_malloc=0
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-19
 status=0
 for target in "$@"; do

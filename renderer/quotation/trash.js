@@ -21,12 +21,30 @@ export async function restoreQuotationById(id, title) {
   showRestoredToast({ title });
 }
 
+// The newest of these notices replaces the one before. Left to close on its own time, an older notice below a
+// newer one would move the newer one's "↺ 복구" from under the pointer.
+let lastNotice = null;
+
+function showNotice(options) {
+  lastNotice?.close();
+  lastNotice = showToast(options);
+  return lastNotice;
+}
+
+/** Stays until it is used or closed: a notice that closed on a timer would race the owner's click. */
 export function showTrashedToast(body, undo) {
-  const actions = [{ label: '↺ 복구', onClick: undo }];
-  showToast({ title: '휴지통으로 이동', body, variant: 'warn', ttl: 5000, actions });
+  let used = false;
+  const take = () => {
+    if (used) return;
+    used = true;
+    notice.close();
+    undo();
+  };
+  const actions = [{ label: '↺ 복구', onClick: take }];
+  const notice = showNotice({ title: '휴지통으로 이동', body, variant: 'warn', ttl: 0, actions });
 }
 
 export function showRestoredToast(quotation) {
   const body = `${quotedTitle(quotation)} 이(가) 활성 목록으로 복구되었습니다`;
-  showToast({ title: '↺ 복구됨', body, ttl: 4000 });
+  showNotice({ title: '↺ 복구됨', body, ttl: 4000 });
 }

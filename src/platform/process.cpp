@@ -21,6 +21,9 @@ constexpr size_t MAX_KEPT_BYTES = size_t{1} << 20;
 /// hand them on to a process that outlives it.
 constexpr int EXIT_POLL_MS = 5;
 
+/// How long the pipes of a program that was ended at its limit are still read for what it had written.
+constexpr std::chrono::milliseconds DRAIN_AFTER_END{200};
+
 /// One of the child's two outputs.
 struct Stream {
   Descriptor near_end;
@@ -84,7 +87,7 @@ bool read_ready(Stream& out, Stream& err, int wait_ms) {
 
 }  // namespace
 
-Result<Output> run(const std::vector<std::string>& command, std::chrono::milliseconds limit) {
+Result<Output> run_to_limit(const std::vector<std::string>& command, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const auto in_time = [deadline] { return std::chrono::steady_clock::now() < deadline; };
 
@@ -95,17 +98,30 @@ Result<Output> run(const std::vector<std::string>& command, std::chrono::millise
   const pid_t child = TRY(start(command, std::move(out.far_end), std::move(err.far_end)));
 
   int status = -1;
+  bool timed_out = false;
   while (::waitpid(child, &status, WNOHANG) == 0) {
     if (!in_time()) {
       ::kill(-child, SIGKILL);
       TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0));
-      return fail("{} 응답 시간 초과", command.front());
+      timed_out = true;
+      break;
     }
     read_ready(out, err, EXIT_POLL_MS);
   }
-  while (read_ready(out, err, 0) && in_time()) {
+  // A process outside the child's group could go on writing, so this ends at the deadline, or a little after.
+  const auto drained_by = std::max(deadline, std::chrono::steady_clock::now() + DRAIN_AFTER_END);
+  while (read_ready(out, err, 0) && std::chrono::steady_clock::now() < drained_by) {
   }
-  return Output{.succeeded = status == 0, .out = std::move(out.bytes), .err = std::move(err.bytes)};
+  return Output{.succeeded = !timed_out && status == 0,
+                .timed_out = timed_out,
+                .out = std::move(out.bytes),
+                .err = std::move(err.bytes)};
+}
+
+Result<Output> run(const std::vector<std::string>& command, std::chrono::milliseconds limit) {
+  Output output = TRY(run_to_limit(command, limit));
+  if (output.timed_out) return fail("{} 응답 시간 초과", command.front());
+  return output;
 }
 
 }  // namespace process

@@ -10,7 +10,7 @@ Result<Context> build() {
       .product_name = "말랑AI",
       .version = std::move(version),
       .identifier = "ai.velmont.mallang",
-      .window = {.label = "main", .title = "말랑AI — 견적", .size = {1320, 860}, .min_size = {1180, 760}},
+      .window = {.label = "main", .title = "말랑AI — 견적", .size = {1320, 860}, .min_size = {1024, 640}},
       .updater = {.endpoints = build::settings().updateEndpoints, .pubkey = build::settings().updatePubkey},
       .permissions = shell::page_permissions(),
       .assets = shell::AssetSet(shell::embedded::ASSETS),

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "base/regex.h"
 #include "base/text.h"
 #include "exports/docx.h"
 #include "exports/sample.h"
 #include "exports/xlsx.h"
+#include "support/libreoffice.h"
+#include "support/testing.h"
 
 namespace test {
 namespace {
@@ -37,10 +41,22 @@ Json hostile_quotation() {
       {"replyDraft", "]]>\x1B{}"}};
 }
 
+// Else a run that hangs would hold the others' turns until the suite's own limit ended every one of them.
+TEST(OfficeFiles, ARunOfLibreOfficeThatDoesNotEndFailsWithWhatItPrinted) {
+  write_file("bin/soffice", "#!/bin/sh\necho 'soffice: 시작했으나 끝나지 않음'\nexec sleep 600\n");
+  ::chmod((home() / "bin/soffice").c_str(), 0755);
+  ::setenv("PATH", ((home() / "bin").native() + ":" + std::getenv("PATH")).c_str(), 1);
+  write_file("sample.docx", docx_saying("견적"));
+
+  const Result<> converted = libreoffice_convert("pdf", {"sample.docx"}, std::chrono::seconds(1));
+  EXPECT_THAT(error_of(converted), AllOf(HasSubstr("soffice was still running after 1 s, and was ended"),
+                                         HasSubstr("soffice: 시작했으나 끝나지 않음")));
+}
+
 TEST(OfficeFiles, LibreOfficeReadsTheDocument) {
   write_file("sample.docx", docx_of(sample_quotation()));
   write_file("hostile.docx", docx_of(hostile_quotation()));
-  convert("txt:Text (encoded):UTF8", "sample.docx hostile.docx");
+  convert("txt:Text (encoded):UTF8", {"sample.docx", "hostile.docx"});
 
   // Each cell and each paragraph comes as a line.
   EXPECT_THAT(text::replace_all(read_file("sample.txt"), "\n", "|"),
@@ -63,7 +79,7 @@ TEST(OfficeFiles, LibreOfficeReadsTheDocument) {
 
 TEST(OfficeFiles, DocumentKeepsEachFigureOnOneLine) {
   write_file("figures.docx", docx_of({{"items", {{{"qty", 123456}, {"unitPrice", 8'100'000}}}}}));
-  convert("pdf", "figures.docx");
+  convert("pdf", {"figures.docx"});
   ASSERT_EQ(std::system("pdftotext figures.pdf figures.txt"), 0);
   EXPECT_THAT(read_file("figures.txt"), AllOf(HasSubstr("\n123456\n"), HasSubstr("\n999,993,600,000\n")));
 }
@@ -72,7 +88,8 @@ TEST(OfficeFiles, LibreOfficeReadsTheWorkbook) {
   write_file("sample.xlsx", xlsx_of(sample_quotation()));
   write_file("hostile.xlsx", xlsx_of(hostile_quotation()));
   // Cells as they are shown, in UTF-8, separated by "|".
-  convert("csv:Text - txt - csv (StarCalc):124,34,76,1,,1033,false,true,true", "sample.xlsx hostile.xlsx");
+  convert("csv:Text - txt - csv (StarCalc):124,34,76,1,,1033,false,true,true",
+          {"sample.xlsx", "hostile.xlsx"});
 
   const auto rows_of = [](const fs::path& file) {
     return Regex(R"((?m)\|+$)").replace_all(read_file(file), "");

@@ -185,7 +185,7 @@ TEST(Workbook, LibreOfficeReadsTheOldWorkbooksOfTheseTestsAsWeDo) {
   write_file("excel95.xls", compound_file_of({{"Book", excel95_stream(KOREAN_949)}}));
   write_file("excel97.xls", compound_file_of({{"WORKBOOK", excel97_stream("목록")}}));
   convert("csv:Text - txt - csv (StarCalc):124,34,76,1,,0,false,true,false,false,false,-1",
-          "excel95.xls excel97.xls");
+          {"excel95.xls", "excel97.xls"});
 
   // It computes formulas anew, and shows a boolean as a number.
   EXPECT_THAT(read_file("excel95-견적.csv"), StartsWith("품목|수량\n볼트|2.5\n똠방각하|1\n"));

@@ -3,6 +3,7 @@
 #include <latch>
 
 #include "support/http_peer.h"
+#include "support/paths.h"
 #include "support/testing.h"
 
 namespace test {
@@ -27,9 +28,9 @@ TEST(Http, KeepsTheCredentialFromAnotherServer) {
 
 TEST(Http, NeverLeavesTheWeb) {
   write_file("secret.txt", "secret");
-  const std::string file_url = "file://" + (home() / "secret.txt").native();
-  const HttpPeer peer([&](const PeerRequest&) { return redirect_to(file_url); });
-  EXPECT_FALSE(http::send({.url = file_url}));
+  const std::string secret = file_url(home() / "secret.txt");
+  const HttpPeer peer([&](const PeerRequest&) { return redirect_to(secret); });
+  EXPECT_FALSE(http::send({.url = secret}));
   EXPECT_FALSE(http::send({.url = peer.url()}));
 }
 

@@ -41,5 +41,15 @@ TEST(Process, EndsALateProgramWithAllThatItStarted) {
   EXPECT_EQ(::flock(held.get(), LOCK_EX), 0);
 }
 
+TEST(Process, CanAnswerALateProgramWithWhatItPrinted) {
+  const auto output = process::run_to_limit({"sh", "-c", "echo begun; echo stuck >&2; exec sleep 600"},
+                                            std::chrono::seconds(2));
+  ASSERT_TRUE(output) << output.error();
+  EXPECT_TRUE(output->timed_out);
+  EXPECT_FALSE(output->succeeded);
+  EXPECT_EQ(output->out, "begun\n");
+  EXPECT_EQ(output->err, "stuck\n");
+}
+
 }  // namespace
 }  // namespace test

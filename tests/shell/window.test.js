@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { test } from 'node:test';
+import { promisify } from 'node:util';
 
 import { SCREEN } from '../support/display.js';
 import { eventually } from '../support/eventually.js';
@@ -11,8 +12,8 @@ import { LlmPeer } from '../support/llm-peer.js';
 import { BUILD_DIR } from '../support/paths.js';
 import { DIALOG_TITLE, RealWindow, WINDOW_TITLE } from '../support/real-window.js';
 
-async function openWindow(t, prepare) {
-  const app = await RealWindow.create(t);
+async function openWindow(t, prepare, screen) {
+  const app = await RealWindow.create(t, screen);
   app.home.writeUserState({ seenOnboarding: true });
   await prepare?.(app);
   return app.start();
@@ -26,20 +27,67 @@ async function begin(app, fn) {
   return async () => (await eventually(() => app.page.evaluate(() => window.outcome ?? false)))[0];
 }
 
-test('opens centred at its size and cannot be made too small', async (t) => {
-  const app = await openWindow(t);
-  const size = () => app.page.evaluate(() => [innerWidth, innerHeight]);
-  assert.deepEqual(await size(), [1320, 860]);
+const numbers = (text) => text.match(/-?\d+/g).map(Number);
 
+/** The window's outer edges with its frame, and the work area of the screen, as {left, top, right, bottom}. */
+async function placeOf({ display }) {
+  const id = await display.focused(WINDOW_TITLE);
+  const { stdout } = await promisify(execFile)('xwininfo', ['-id', id], { env: display.env });
+  const client = (label) => Number(stdout.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  const [left, right, top, bottom] = numbers(await display.xprop(id, '_NET_FRAME_EXTENTS'));
+  const x = client('Absolute upper-left X') - left;
+  const y = client('Absolute upper-left Y') - top;
+  const outer = {
+    left: x,
+    top: y,
+    right: x + left + client('Width') + right,
+    bottom: y + top + client('Height') + bottom,
+  };
+  const [areaX, areaY, width, height] = numbers(await display.xprop(null, '_NET_WORKAREA'));
+  return { outer, area: { left: areaX, top: areaY, right: areaX + width, bottom: areaY + height } };
+}
+
+test('opens centred at its size, within the work area, and cannot be made too small', async (t) => {
+  for (const { screen, taskbar = 0, page, smallest } of [
+    { screen: SCREEN, page: [1320, 860], smallest: [1024, 640] },
+    { screen: { width: 1366, height: 768 }, taskbar: 40, smallest: [1024, 640] },
+    { screen: { width: 1024, height: 600 } },
+  ]) {
+    await t.test(`${screen.width} × ${screen.height}, with a panel of ${taskbar}`, async (t) => {
+      const app = await openWindow(t, undefined, { screen, taskbar });
+      const size = () => app.page.evaluate(() => [innerWidth, innerHeight]);
+      // The size fits only once the window manager has framed the window.
+      const { outer, area } = await eventually(async () => {
+        const place = await placeOf(app);
+        const { outer: edges, area: room } = place;
+        assert.ok(
+          edges.left >= room.left &&
+            edges.top >= room.top &&
+            edges.right <= room.right &&
+            edges.bottom <= room.bottom,
+          `the window ${JSON.stringify(edges)} lies outside the work area ${JSON.stringify(room)}`,
+        );
+        return place;
+      });
+      const started = await size();
+      if (page) assert.deepEqual(started, page);
+      // Up to the title bar and border that are assumed until the window manager has drawn the real ones.
+      else
+        assert.ok(area.bottom - area.top - (outer.bottom - outer.top) <= 40, 'the window takes the height');
+      const centre = (outer.left + outer.right) / 2;
+      assert.ok(Math.abs(centre - (area.left + area.right) / 2) < 10, `centred at ${centre}`);
+
+      const id = await app.display.focused(WINDOW_TITLE);
+      await app.display.xdotool('windowsize', id, 400, 300);
+      await eventually(async () => assert.deepEqual(await size(), smallest ?? started));
+    });
+  }
+
+  const app = await openWindow(t);
   const id = await app.display.focused(WINDOW_TITLE);
   // The desktop entry finds its window by the class, and the icon is ours, not the toolkit's.
   assert.match(await app.display.xprop(id, 'WM_CLASS'), /"ai\.velmont\.mallang"/);
   assert.match(await app.display.xprop(id, '32c', '_NET_WM_ICON'), /= 128, 128, \d+/);
-  const [, left] = (await app.display.xdotool('getwindowgeometry', id)).match(/Position: (\d+)/);
-  assert.ok(Math.abs(left - (SCREEN.width - 1320) / 2) < 10, `left edge at ${left}`);
-
-  await app.display.xdotool('windowsize', id, 400, 300);
-  await eventually(async () => assert.deepEqual(await size(), [1180, 760]));
 });
 
 test('serves the page and nobody else', async (t) => {

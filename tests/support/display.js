@@ -1,6 +1,8 @@
 // A screen of its own, with a window manager and a keyboard, for the real window.
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
+import fs from 'node:fs';
+import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { eventually } from './eventually.js';
@@ -12,9 +14,10 @@ export class Display {
   env;
   #server;
 
-  static async start(env) {
+  /** `taskbar` is the height that a panel at the bottom of the screen keeps from windows. */
+  static async start(env, { screen: { width, height } = SCREEN, taskbar = 0 } = {}) {
     const display = new Display();
-    const screen = `${SCREEN.width}x${SCREEN.height}x24`;
+    const screen = `${width}x${height}x24`;
     display.#server = spawn('Xvfb', ['-displayfd', '1', '-noreset', '-screen', '0', screen], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
@@ -26,8 +29,14 @@ export class Display {
       LANG: 'C.UTF-8',
       NO_AT_BRIDGE: '1',
     };
-    // The window manager ends with the server.
-    spawn('openbox', { env: display.env, stdio: 'ignore' });
+    // The window manager ends with the server. Its margin stands for the panel.
+    const config = path.join(env.HOME, '.config/openbox/rc.xml');
+    fs.mkdirSync(path.dirname(config), { recursive: true });
+    fs.writeFileSync(
+      config,
+      `<openbox_config xmlns="http://openbox.org/3.4/rc"><margins><bottom>${taskbar}</bottom></margins></openbox_config>`,
+    );
+    spawn('openbox', ['--config-file', config], { env: display.env, stdio: 'ignore' });
     await eventually(() => display.xdotool('get_num_desktops'));
     return display;
   }
@@ -36,9 +45,9 @@ export class Display {
     return (await promisify(execFile)('xdotool', args.map(String), { env: this.env })).stdout.trim();
   }
 
-  /** The window's X property, as xprop writes it. */
+  /** The window's X property, as xprop writes it; the screen's without an id. */
   async xprop(id, ...property) {
-    const args = ['-id', String(id), '-notype', ...property];
+    const args = [...(id ? ['-id', String(id)] : ['-root']), '-notype', ...property];
     return (await promisify(execFile)('xprop', args, { env: this.env })).stdout.trim();
   }
 

@@ -1,12 +1,12 @@
 #include "support/libreoffice.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include "base/descriptor.h"
+#include "platform/process.h"
 #include "support/paths.h"
 #include "support/sandbox.h"
 
@@ -24,26 +24,29 @@ class Turn {
   Descriptor file_;
 };
 
-/// Runs soffice in `folder` with the profile, its output going to soffice.log there.
+/// Converts the files of `folder` there, with the profile.
 Result<> run(const fs::path& folder, const fs::path& profile, std::string_view filter,
-             std::string_view file_names) {
-  const std::string soffice =
-      fmt::format("soffice '-env:UserInstallation=file://{}' --headless", profile.native());
-  const std::string command = fmt::format("cd '{}' && {} --convert-to '{}' {} >soffice.log 2>&1",
-                                          folder.native(), soffice, filter, file_names);
-  if (std::system(command.c_str()) != 0)
-    return fail("soffice failed:\n{}", read_file(folder / "soffice.log"));
+             const std::vector<std::string>& files, std::chrono::seconds limit) {
+  // Without a well-formed address, soffice neither starts nor ends.
+  std::vector<std::string> command = {"soffice", "-env:UserInstallation=" + file_url(profile), "--headless"};
+  command.insert(command.end(), {"--convert-to", std::string(filter), "--outdir", folder.native()});
+  for (const std::string& file : files) command.push_back(folder / file);
+  const process::Output output = TRY(process::run_to_limit(command, limit));
+  if (output.timed_out)
+    return fail("soffice was still running after {} s, and was ended:\n{}{}", limit.count(), output.out,
+                output.err);
+  if (!output.succeeded) return fail("soffice failed:\n{}{}", output.out, output.err);
   return {};
 }
 
 /// Made by converting a blank text, in a folder that takes the profile's name only once it is whole.
-Result<fs::path> prepared_profile() {
+Result<fs::path> prepared_profile(std::chrono::seconds limit) {
   const fs::path profile = build_path("libreoffice-profile");
   if (fs::exists(profile)) return profile;
   const fs::path making = build_path("libreoffice-profile.new");
   fs::remove_all(making);
   write_file(making / "blank.txt", "");
-  TRY(run(making, making / "profile", "pdf", "blank.txt"));
+  TRY(run(making, making / "profile", "pdf", {"blank.txt"}, limit));
   if (!fs::exists(making / "profile/user")) return fail("soffice made no profile in {}", making.native());
   fs::rename(making / "profile", profile);
   fs::remove_all(making);
@@ -52,11 +55,14 @@ Result<fs::path> prepared_profile() {
 
 }  // namespace
 
-Result<> libreoffice_convert(std::string_view filter, std::string_view file_names) {
+Result<> libreoffice_convert(std::string_view filter, const std::vector<std::string>& files,
+                             std::chrono::seconds limit) {
   const Turn turn;
-  const fs::path copy = home() / "libreoffice-profile";
-  fs::copy(TRY(prepared_profile()), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  return run(fs::current_path(), copy, filter, file_names);
+  // A name that needs escaping in the address, as the build folder's may.
+  const fs::path copy = home() / "LibreOffice 프로필";
+  fs::copy(TRY(prepared_profile(limit)), copy,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return run(fs::current_path(), copy, filter, files, limit);
 }
 
 }  // namespace test

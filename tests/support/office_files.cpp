@@ -108,8 +108,8 @@ const std::string DEFAULT_COLUMN_WIDTH = biff_record(Biff::DefaultColumnWidth, l
 
 }  // namespace
 
-void convert(std::string_view filter, std::string_view file_names) {
-  const Result<> converted = libreoffice_convert(filter, file_names);
+void convert(std::string_view filter, const std::vector<std::string>& files) {
+  const Result<> converted = libreoffice_convert(filter, files);
   ASSERT_TRUE(converted) << converted.error();
 }
 

@@ -31,7 +31,7 @@ inline std::string docx_saying(const std::string& text) {
 
 /// Converts files of the working directory with LibreOffice, the outside witness of what office files hold
 /// (`libreoffice_convert`).
-void convert(std::string_view filter, std::string_view file_names);
+void convert(std::string_view filter, const std::vector<std::string>& files);
 
 /// Little-endian numbers, as the binary formats store them.
 std::string le16(std::uint16_t number);

@@ -1,5 +1,7 @@
 #include "support/paths.h"
 
+#include "base/escape.h"
+
 namespace test {
 
 fs::path source_path(const fs::path& relative) {
@@ -8,6 +10,12 @@ fs::path source_path(const fs::path& relative) {
 
 fs::path build_path(const fs::path& relative) {
   return BINARY_DIR / relative;
+}
+
+std::string file_url(const fs::path& path) {
+  std::string url = "file://";
+  for (const fs::path& name : path.relative_path()) url += "/" + escape::url_component(name.native());
+  return url;
 }
 
 }  // namespace test

@@ -25,11 +25,11 @@ export class RealWindow {
   #process;
   #exited;
 
-  /** Prepares the home and the screen, which last as long as the test. */
-  static async create(t) {
+  /** Prepares the home and the screen, which last as long as the test; `screen` as `Display.start` takes it. */
+  static async create(t, screen) {
     const window = new RealWindow();
     t.after(() => window.#destroy());
-    window.display = await Display.start(window.home.env);
+    window.display = await Display.start(window.home.env, screen);
     return window;
   }
 
