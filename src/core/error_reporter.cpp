@@ -33,11 +33,14 @@ Result<> persist() {
   return files::write(path, json::compact(document));
 }
 
-Json read_document() {
-  Result<Json> stored = files::read_json(path);
+/// Fails when the file is there but cannot be read: the reports and the consent it may hold are not written
+/// over.
+Result<Json> read_document() {
+  const std::optional<std::string> text = TRY(files::read_if_there(path));
+  Result<Json> stored = json::parse(text.value_or(""));
   if (stored && stored->is_object()) return std::move(*stored);
   if (stored && stored->is_null()) return Json::object();
-  return {{"events", Json::array()}, {"lastSent", 0}};
+  return Json{{"events", Json::array()}, {"lastSent", 0}};
 }
 
 std::string masked_text(const Json& payload, std::string_view key, size_t max_chars) {
@@ -73,7 +76,7 @@ Result<> init() {
   TRY(files::create_folders(folders::app_local()));
   const std::lock_guard lock(mutex);
   path = folders::app_local() / "errors.json";
-  document = read_document();
+  document = TRY(read_document());
   if (!json::text(document, "installId")) document["installId"] = crypto::new_uuid();
   std::ignore = persist();
   TRACE.info("[error-reporter] ready, installId={}", json::text_or(document, "installId"));

@@ -4,6 +4,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "base/descriptor.h"
 #include "base/json.h"
 
 namespace test {
@@ -78,6 +83,33 @@ void write_file(const fs::path& path, std::string_view content) {
 void write_config(Json config) {
   if (!config.contains("branding")) config["branding"] = {{"appName", "말랑AI"}, {"vendor", "Velmont Labs"}};
   write_file(home() / "config/app.config.json", json::pretty(config));
+}
+
+void share_sandbox(uid_t user) {
+  for (fs::path folder = home(); folder != root().parent_path(); folder = folder.parent_path())
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const auto& entry : fs::recursive_directory_iterator(home())) {
+    if (::lchown(entry.path().c_str(), user, user) != 0) throw std::runtime_error(files::os_error());
+  }
+  if (::chown(home().c_str(), user, user) != 0) throw std::runtime_error(files::os_error());
+}
+
+SmallDisk::SmallDisk(const fs::path& folder, size_t bytes) : folder_(folder) {
+  fs::create_directories(folder);
+  const std::string options = fmt::format("size={},mode=0755", bytes);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) why_not_ = files::os_error();
+}
+
+SmallDisk::~SmallDisk() {
+  if (why_not_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill() const {
+  const fs::path filler = folder_ / "filler";
+  const Descriptor file(::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  const std::string block(4096, 'x');
+  while (::write(file.get(), block.data(), block.size()) > 0) continue;
+  if (errno != ENOSPC) throw std::runtime_error(files::os_error());
 }
 
 // A folder in the place of the temporary file.

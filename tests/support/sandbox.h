@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "base/files.h"
 #include "base/json_fwd.h"
 
@@ -32,6 +34,32 @@ void write_file(const fs::path& path, std::string_view content);
 
 /// Writes config/app.config.json for the next driver; `branding` is added when it is missing.
 void write_config(Json config);
+
+/// Someone other than root, to whom file modes mean something.
+inline constexpr uid_t OTHER_USER = 65534;
+
+/// Hands the home over to `user`, so that a driver run as that user can work in it. Files that the test makes
+/// afterwards stay the test's own.
+void share_sandbox(uid_t user = OTHER_USER);
+
+/// A file system of `bytes` mounted at `folder` for as long as this lives, so that a disk can really fill up.
+/// Mounting needs root: see `why_not`.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, size_t bytes);
+  SmallDisk(const SmallDisk&) = delete;
+  ~SmallDisk();
+
+  /// Empty once mounted; else why it could not be.
+  const std::string& why_not() const { return why_not_; }
+
+  /// Takes all the room that is left.
+  void fill() const;
+
+ private:
+  fs::path folder_;
+  std::string why_not_;
+};
 
 /// Makes every write of the file fail, even for root, for as long as it lives.
 class BlockedWrites {
