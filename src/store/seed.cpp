@@ -34,10 +34,13 @@ Result<Records> install(std::string_view collection, std::vector<Json> samples, 
   return stored;
 }
 
-/// The customers that the user's own quotations name, sample or not.
-std::set<std::string, std::less<>> customers_in_use() {
-  std::set<std::string, std::less<>> ids;
-  for (const Record& quotation : load(QUOTATIONS)) {
+using Ids = std::set<std::string, std::less<>>;
+
+/// The customers that the user's own quotations name, sample or not. Quotations that cannot be read might name
+/// any of them.
+Result<Ids> customers_in_use() {
+  Ids ids;
+  for (const Record& quotation : TRY(load_listed(QUOTATIONS))) {
     if (json::is_true(*quotation, "__seed")) continue;
     if (const auto id = json::text(*quotation, "customerId")) ids.emplace(*id);
   }
@@ -73,7 +76,7 @@ struct Removal {
 
 /// A sample customer that a quotation of the user's names is kept: the quotation would lose its customer.
 Result<Removal> remove_samples(std::string_view collection) {
-  const auto in_use = collection == CUSTOMERS ? customers_in_use() : std::set<std::string, std::less<>>();
+  const Ids in_use = collection == CUSTOMERS ? TRY(customers_in_use()) : Ids();
   Transaction transaction(collection);
   const std::vector<std::string> ids = collect_ids(filter_seed_records(transaction.records()));
   Removal removal;

@@ -145,5 +145,14 @@ TEST_F(Seed, RemovingTheSamplesKeepsACustomerThatTheUsersQuotationsName) {
   EXPECT_EQ(column(app.ok("customer_list"), "name"), "솔빛인쇄 한결금속 누리패키지");
 }
 
+TEST_F(Seed, RemovingTheSamplesKeepsEveryCustomerWhileTheQuotationsCannotBeRead) {
+  Driver first;
+  const Json customers = first.ok("customer_list");
+  first.finish();
+  Driver app(forbidding(collection_file(QUOTATIONS)));
+  EXPECT_EQ(app.error("seed_remove"), "quotations.json 파일을 읽을 수 없습니다: Permission denied (os error 13)");
+  EXPECT_EQ(app.ok("customer_list"), customers);
+}
+
 }  // namespace
 }  // namespace test
