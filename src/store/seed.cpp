@@ -36,8 +36,8 @@ Result<Records> install(std::string_view collection, std::vector<Json> samples, 
 
 using Ids = std::set<std::string, std::less<>>;
 
-/// The customers that the user's own quotations name, sample or not. Quotations that cannot be read might name
-/// any of them.
+/// The customers that the user's own quotations name, sample or not. Quotations that cannot be read might
+/// name any of them.
 Result<Ids> customers_in_use() {
   Ids ids;
   for (const Record& quotation : TRY(load_listed(QUOTATIONS))) {
