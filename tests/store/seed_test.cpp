@@ -150,7 +150,8 @@ TEST_F(Seed, RemovingTheSamplesKeepsEveryCustomerWhileTheQuotationsCannotBeRead)
   const Json customers = first.ok("customer_list");
   first.finish();
   Driver app(forbidding(collection_file(QUOTATIONS)));
-  EXPECT_EQ(app.error("seed_remove"), "quotations.json 파일을 읽을 수 없습니다: Permission denied (os error 13)");
+  EXPECT_EQ(app.error("seed_remove"),
+            "quotations.json 파일을 읽을 수 없습니다: Permission denied (os error 13)");
   EXPECT_EQ(app.ok("customer_list"), customers);
 }
 
