@@ -121,6 +121,7 @@ TEST(UnreadableFiles, NoneEndsTheProgramHoweverLargeItIs) {
   EXPECT_EQ(app.error("llm_set_key", {{"providerId", "openai"}, {"key", "sk-1"}}),
             "credentials.json " + too_large);
   EXPECT_THAT(app.ok("errors_list"), IsEmpty());
+  EXPECT_EQ(app.error("analytics_consent_set", {{"value", true}}), "errors.json " + too_large);
   EXPECT_THAT(app.ok("company_template_list"), IsEmpty());
   EXPECT_EQ(app.ok("app_config")["branding"]["appName"], "말랑AI");
   app.finish();
