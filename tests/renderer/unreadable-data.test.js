@@ -19,8 +19,7 @@ async function expectEveryListToSay(app, why, screenshot) {
   for (const [screen, , place] of LISTS) {
     await app.goTo(screen);
     await app.sees(`${place} .load-error`, why);
-    if (screen === 'customers' || screen === 'quotations')
-      await saveScreenshots(app.page, `${screenshot}-${screen}`);
+    if (screen !== 'terms') await saveScreenshots(app.page, `${screenshot}-${screen}`);
   }
   await app.sees('#qs-list .load-error', why);
 }
