@@ -129,6 +129,8 @@ size_t backfill_item_codes() {
 
 Result<Json> reconcile() {
   TRY(check_readable({ITEMS, TERMS, CUSTOMERS, QUOTATIONS}));
+  // The user state that cannot be read may hold the opt-out.
+  TRY(files::read_if_there(commands::user_state_path()));
   const size_t codes_given = backfill_item_codes();
   if (json::is_true(commands::load_user_state(), OPT_OUT_KEY)) {
     return Json{{"action", "skip"}, {"reason", "opt_out"}, {"codeMigrated", codes_given}};

@@ -10,10 +10,11 @@ namespace {
 
 using store::CUSTOMERS, store::DRAFT_TABS, store::ITEMS, store::QUOTATIONS, store::TERMS;
 
-/// The names in the folder, sorted.
+/// The names in the folder, sorted; none when there is no folder.
 std::string names_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(folder, missing)) names.push_back(entry.path().filename());
   std::ranges::sort(names);
   return text::join(names, " ");
 }
@@ -144,6 +145,12 @@ TEST(UnreadableFiles, TheStartLaysNoSamplesOverThemNorOverDamagedOnes) {
          return forbidding(collection_file(CUSTOMERS));
        },
        "customers.json 파일을 읽을 수 없습니다: Permission denied (os error 13)"},
+      {"settings that belong to someone else, which may hold the opt-out",
+       [] {
+         opt_out_of_samples();
+         return forbidding(roaming_folder() / "user-state.json");
+       },
+       "user-state.json 파일을 읽을 수 없습니다: Permission denied (os error 13)"},
       {"damaged customers",
        [] {
          write_collection(CUSTOMERS, R"([{"id": "a", "na)");
