@@ -14,7 +14,8 @@ namespace seed {
 /// At every start: gives codes to the items that lack one, then installs the samples or replaces those of
 /// another version, unless the user has opted out. The report's `action` is "skip", "up_to_date", "upgraded"
 /// or "fresh_seed". Does nothing at all, and fails, while a file of items, terms, customers or quotations is
-/// there but could not be read or is damaged: samples laid over it would hide the user's records.
+/// there but could not be read or is damaged, as samples laid over it would hide the user's records, or while
+/// the user state, which may hold the opt-out, cannot be read.
 Result<Json> reconcile();
 
 /// With `reset` the old samples go and the whole set is installed; without, only empty collections are
