@@ -5,18 +5,24 @@ import { announceChange } from '../shared/changes.js';
 import { byId, delegate, on, onClick } from '../shared/dom.js';
 import { today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
+import { loadError } from '../shared/load-error.js';
 import { onNavigate, onScreenEnter } from '../shared/navigation.js';
 import { STATE } from '../shared/state.js';
 import { showErrorToast } from '../shared/toast.js';
 import { bindCustomerFocus, closeCustomerFocus, openCustomerFocus } from './focus.js';
 import { flushNotes } from './form.js';
 
+/** Why the list could not be fetched, while that lasts. */
+let failure = null;
+
 async function refreshCustomerList() {
-  await loadCustomers();
+  failure = null;
+  await loadCustomers().catch((error) => (failure = error));
   renderCards();
 }
 
 function renderCards() {
+  if (failure) return render(byId('cust-list'), loadError(failure));
   const search = byId('cust-search').value.trim().toLowerCase();
   const found = STATE.customers.filter(({ name }) =>
     String(name ?? '')

@@ -9,10 +9,11 @@ import { onScreenEnter, switchTab } from '../shared/navigation.js';
 import './update-check.js';
 
 export async function refreshDashboard() {
-  // Both at once: the recent quotations name their customers.
+  // Both at once: the recent quotations name their customers. Without the customers, whose screen says why,
+  // the quotations go without names.
   const [summary, customers] = await Promise.all([
     window.api.dashboard.summary(),
-    window.api.customer.list(),
+    window.api.customer.list().catch(() => []),
   ]);
   setText('dash-customers', fmt(summary.customers));
   setText('dash-quotations', fmt(summary.quotations));

@@ -9,7 +9,8 @@ import { renderDraftTabBar, tabChanged } from './tab-bar.js';
 import { dropTab, isActive, isOpen, showSavedTime, UNTITLED } from './tabs.js';
 
 export async function refreshCustomerSelect() {
-  await loadCustomers();
+  // The customers' screen says why they could not be read; a draft can still be written meanwhile.
+  await loadCustomers().catch((error) => console.warn('[draft] 고객사 목록 실패:', error));
   const customers = STATE.customers.map(({ id, name }) => [id, name]);
   render(
     byId('new-customer'),

@@ -27,8 +27,9 @@ export async function refreshSources() {
   const { corpus, customer, quotation } = window.api;
   const [folders, customers, quotations] = await Promise.all([
     corpus.listFolders(),
-    customer.list(),
-    quotation.list(),
+    // Their own screens say why they could not be read.
+    customer.list().catch(() => []),
+    quotation.list().catch(() => []),
   ]);
   const records = [
     recordSource('🏢', '고객사 DB', '__customers__', customers),

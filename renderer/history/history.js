@@ -8,9 +8,9 @@ import { activeScreen, onScreenEnter, switchTab } from '../shared/navigation.js'
 import { showErrorToast } from '../shared/toast.js';
 import { ROW_ACTIONS } from './row-actions.js';
 import { quotationAt, rowBoxes } from './rows.js';
-import { renderQuotesSidebar } from './sidebar.js';
+import { renderQuotesSidebar, showQuotesSidebarFailure } from './sidebar.js';
 import { currentMode, QSTATE, setMode } from './state.js';
-import { applyQuoteFilterAndRender, showQuotations, showSelection } from './table.js';
+import { applyQuoteFilterAndRender, showQuotations, showQuotationsFailure, showSelection } from './table.js';
 
 const LIST_METHODS = { active: 'list', trash: 'listTrash', archive: 'listArchived' };
 const ASCENDING_FIRST = ['title', 'customer', 'status'];
@@ -27,7 +27,11 @@ async function fetchQuotations(mode) {
 }
 
 export async function refreshQuotesSidebar() {
-  renderQuotesSidebar(await fetchQuotations('active').catch(() => []));
+  try {
+    renderQuotesSidebar(await fetchQuotations('active'));
+  } catch (error) {
+    showQuotesSidebarFailure(error);
+  }
 }
 
 /** Fetches and draws the list, and the sidebar with it. */
@@ -43,8 +47,14 @@ export async function refreshQuotationList() {
     if (mode === 'active') renderQuotesSidebar(quotations);
     else await refreshQuotesSidebar();
   } catch (error) {
-    if (ticket === latestFetch) wantMode(currentMode());
-    showErrorToast('견적 목록 불러오기 실패', error);
+    if (ticket !== latestFetch) return;
+    // Rows of another mode stay with their own buttons; rows of this one would pretend to be all there is.
+    if (mode !== currentMode()) {
+      wantMode(currentMode());
+      return showErrorToast('견적 목록 불러오기 실패', error);
+    }
+    showQuotationsFailure(error);
+    await refreshQuotesSidebar();
   }
 }
 

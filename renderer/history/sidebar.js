@@ -4,6 +4,7 @@ import { findStatus } from '../quotation/status.js';
 import { dayOf } from '../quotation/titles.js';
 import { all, byId, markActive } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
+import { loadError } from '../shared/load-error.js';
 
 const MAX_ENTRIES = 12;
 
@@ -18,6 +19,10 @@ export function renderQuotesSidebar(quotations) {
       : html`아직 견적이 없습니다.<br />위 ✨ 새 견적 으로 시작`;
   render(byId('qs-list'), entries.length > 0 ? entries : html`<p class="hint">${emptyText}</p>`);
   markShownQuotation(shownId);
+}
+
+export function showQuotesSidebarFailure(error) {
+  render(byId('qs-list'), loadError(error));
 }
 
 /** Highlights the entry of the quotation in the detail view; null for none. */

@@ -1,6 +1,7 @@
 // Drawing the list: one page of rows, with the selection, the badge and the page buttons around it.
 import { all, byId, setText } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
+import { loadErrorRow } from '../shared/load-error.js';
 import { STATE } from '../shared/state.js';
 import { renderBatchBar } from './batch.js';
 import { Listing } from './listing.js';
@@ -24,6 +25,13 @@ export function showQuotations(quotations) {
   listing = new Listing(quotations, STATE.customers, DATES[currentMode()].field);
   clearRows();
   applyQuoteFilterAndRender();
+}
+
+/** In place of the rows, why there are none to show. */
+export function showQuotationsFailure(error) {
+  showQuotations([]);
+  setText('q-total', '');
+  render(byId('q-rows'), loadErrorRow(error, byId('q-table').tHead.rows[0].cells.length));
 }
 
 export function applyQuoteFilterAndRender() {

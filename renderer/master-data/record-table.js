@@ -3,6 +3,7 @@ import { all, byId, delegate, onClick, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
+import { loadErrorRow } from '../shared/load-error.js';
 import { showErrorToast } from '../shared/toast.js';
 
 /** The last cell of a row. */
@@ -26,8 +27,12 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   const recordOf = new WeakMap();
 
   const refresh = latestOnly(
-    () => window.api[area].list(),
+    () => window.api[area].list().catch((error) => ({ error })),
     (records) => {
+      if (records.error) {
+        const columns = byId(body).closest('table').tHead.rows[0].cells.length;
+        return render(byId(body), loadErrorRow(records.error, columns));
+      }
       render(
         byId(body),
         records.map(({ id }) => html`<tr data-id="${id}"></tr>`),

@@ -31,6 +31,10 @@ Result<Descriptor> open_file(const fs::path& path, int flags, Access access = Ac
   return file;
 }
 
+std::string too_large() {
+  return fmt::format("파일이 너무 큽니다 (최대 {}MiB)", MAX_READ_BYTES >> 20);
+}
+
 fs::path folder_of(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : ".";
 }
@@ -116,10 +120,13 @@ Result<std::string> read(const fs::path& path) {
   if (::fstat(file.get(), &status) != 0) return fail(os_error());
   if (S_ISDIR(status.st_mode)) return fail(os_error(EISDIR));
   if (!S_ISREG(status.st_mode)) return fail("일반 파일이 아닙니다");
+  if (static_cast<std::uintmax_t>(status.st_size) > MAX_READ_BYTES) return fail(too_large());
 
   std::string content(status.st_size + 1, '\0');
   for (size_t length = 0;;) {
-    if (length == content.size()) content.resize(length * 2);
+    // The file grew after it was measured.
+    if (length > MAX_READ_BYTES) return fail(too_large());
+    if (length == content.size()) content.resize(std::min(length * 2, MAX_READ_BYTES + 1));
     const ssize_t count = ::read(file.get(), content.data() + length, content.size() - length);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return fail(os_error());
@@ -133,6 +140,18 @@ Result<std::string> read(const fs::path& path) {
 
 Result<Json> read_json(const fs::path& path) {
   return json::parse(TRY(read(path)));
+}
+
+bool is_there(const fs::path& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+Result<std::optional<std::string>> read_if_there(const fs::path& path) {
+  Result<std::string> text = read(path);
+  if (text) return std::optional(std::move(*text));
+  if (!is_there(path)) return std::nullopt;
+  return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
 }
 
 Json read_json_object(const fs::path& path) {
@@ -163,6 +182,12 @@ Result<> create_folders(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return fail(os_error(error.value()));
+  return {};
+}
+
+Result<> create_named_folders(const fs::path& folder) {
+  if (Result<> created = create_folders(folder); !created)
+    return fail("{}: {}", display(folder), created.error());
   return {};
 }
 

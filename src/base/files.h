@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,9 +17,22 @@ namespace files {
 
 std::string os_error(int code = errno);
 
-/// The whole of a regular file. A pipe or a device is an error, not a wait.
+/// The most that `read` takes in: far above any file of ours, and far below what would exhaust the memory, so
+/// that a huge or sparse file is an error to report and no reason to end the program.
+inline constexpr size_t MAX_READ_BYTES = size_t{512} << 20;
+
+/// The whole of a regular file of at most MAX_READ_BYTES. A pipe or a device is an error, not a wait.
 Result<std::string> read(const fs::path& path);
 Result<Json> read_json(const fs::path& path);
+
+/// Whether `path` names something that is there, readable or not.
+bool is_there(const fs::path& path);
+
+/// The file's text, or none when it is missing. A file of ours that is there but cannot be read (no
+/// permission, too many open files, an I/O error, too large) may well be whole, so whoever gets this failure
+/// must neither take it for empty nor write over it. The text names the file: "customers.json 파일을 읽을 수
+/// 없습니다: Permission denied (os error 13)".
+Result<std::optional<std::string>> read_if_there(const fs::path& path);
 
 /// The file's JSON object, or an empty one when the file is missing, damaged or holds something else.
 Json read_json_object(const fs::path& path);
@@ -42,6 +56,10 @@ Result<> append(const fs::path& path, std::string_view content);
 
 /// Creates the folder and its missing ancestors.
 Result<> create_folders(const fs::path& folder);
+
+/// The same, with the folder named in the error, where nothing else would tell the user which folder is out
+/// of reach: "/home/u/.local/share/tallydesk/data: File exists (os error 17)".
+Result<> create_named_folders(const fs::path& folder);
 
 /// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
 /// Returns that name.

@@ -21,8 +21,8 @@ void audit_new_version(std::string_view action, const Json& record) {
   audit(action, fmt::format("title={}, v={}", json::text_or(record, "title"), quotation::version_of(record)));
 }
 
-store::Records quotation_list(const std::optional<std::string>& customer_id) {
-  const store::Snapshot all = store::load(store::QUOTATIONS);
+Result<store::Records> quotation_list(const std::optional<std::string>& customer_id) {
+  const store::Snapshot all = TRY(store::load_listed(store::QUOTATIONS));
   store::Records listed = customer_id ? store::filter_active_by_customer_id(all.records(), *customer_id)
                                       : store::filter(all.records(), store::is_active);
   store::sort_by_created_at_desc(listed);

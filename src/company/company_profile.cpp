@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "platform/folders.h"
+#include "store/damaged_file.h"
 
 namespace company_profile {
 namespace {
@@ -31,9 +32,15 @@ Json load() {
 
 Result<Json> save_patch(const Json& patch) {
   TRY(check_images(patch));
-  Json profile = files::read_json_object(profile_path());
+  const fs::path file = profile_path();
+  // The images and names of a damaged profile may still be recovered by hand, and are kept aside; one that
+  // cannot be read at all may be whole, and is not written over.
+  std::optional<std::string> damage;
+  Json profile = TRY(store::read_object(file, damage));
   if (patch.is_object()) profile.update(patch);
-  TRY(files::write(profile_path(), json::pretty(profile)));
+  TRY(files::create_named_folders(file.parent_path()));
+  TRY(store::keep_damaged_file(file, damage));
+  TRY(files::write(file, json::pretty(profile)));
   return profile;
 }
 

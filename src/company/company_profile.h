@@ -14,7 +14,7 @@ fs::path profile_path();
 Json load();
 
 /// Lays the patch's members over the stored ones and returns the result. An oversized image refuses the whole
-/// patch.
+/// patch. A damaged file is set aside first; one that cannot be read fails the save, naming the file.
 Result<Json> save_patch(const Json& patch);
 
 /// Deletes the file, if there is one.

@@ -54,8 +54,9 @@ Entries load_index(const fs::path& root) {
 
 Result<> save_index(const Entries& entries, const fs::path& root) {
   const fs::path path = index_path(root);
-  std::error_code ignored;
-  if (fs::is_regular_file(path, ignored) && !read_index(path)) TRY(files::set_aside(path));
+  // A damaged index is kept aside; one that cannot be read at all may be whole, and is not written over.
+  const std::optional<std::string> stored = TRY(files::read_if_there(path));
+  if (stored && !decode_index(*stored)) TRY(files::set_aside(path));
   return files::write(path, encode_index({entries}));
 }
 

@@ -28,16 +28,21 @@ std::mutex mutex;
 fs::path path;
 /// Null until `init` has succeeded.
 Json document;
+/// Why it has not, so that a change that cannot be kept does not pass for kept.
+std::string not_ready = "오류 보고가 초기화되지 않았습니다.";
 
 Result<> persist() {
   return files::write(path, json::compact(document));
 }
 
-Json read_document() {
-  Result<Json> stored = files::read_json(path);
+/// Fails when the file is there but cannot be read: the reports and the consent it may hold are not written
+/// over.
+Result<Json> read_document() {
+  const std::optional<std::string> text = TRY(files::read_if_there(path));
+  Result<Json> stored = json::parse(text.value_or(""));
   if (stored && stored->is_object()) return std::move(*stored);
   if (stored && stored->is_null()) return Json::object();
-  return {{"events", Json::array()}, {"lastSent", 0}};
+  return Json{{"events", Json::array()}, {"lastSent", 0}};
 }
 
 std::string masked_text(const Json& payload, std::string_view key, size_t max_chars) {
@@ -73,7 +78,12 @@ Result<> init() {
   TRY(files::create_folders(folders::app_local()));
   const std::lock_guard lock(mutex);
   path = folders::app_local() / "errors.json";
-  document = read_document();
+  Result<Json> stored = read_document();
+  if (!stored) {
+    not_ready = stored.error();
+    return fail(stored.error());
+  }
+  document = std::move(*stored);
   if (!json::text(document, "installId")) document["installId"] = crypto::new_uuid();
   std::ignore = persist();
   TRACE.info("[error-reporter] ready, installId={}", json::text_or(document, "installId"));
@@ -113,7 +123,7 @@ bool consent() {
 
 Result<> set_consent(bool value) {
   const std::lock_guard lock(mutex);
-  if (document.is_null()) return {};
+  if (document.is_null()) return fail(not_ready);
   const bool before = json::is_true(document, "analyticsConsent");
   document["analyticsConsent"] = value;
   Result<> stored = persist();

@@ -64,7 +64,7 @@ fs::path app_roaming() {
 Result<fs::path> create_app_local(const fs::path& subfolder) {
   if (!local_data()) return fail("data_local_dir 없음");
   fs::path folder = app_local() / subfolder;
-  TRY(files::create_folders(folder));
+  TRY(files::create_named_folders(folder));
   return folder;
 }
 

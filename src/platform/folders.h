@@ -25,7 +25,8 @@ fs::path app_local();
 fs::path app_roaming();
 
 /// Creates `subfolder` of `app_local`, for data that must not end up wherever the program happened to be
-/// started: without a local data folder this fails with "data_local_dir 없음".
+/// started: without a local data folder this fails with "data_local_dir 없음". Any other failure names the
+/// folder.
 Result<fs::path> create_app_local(const fs::path& subfolder = {});
 
 }  // namespace folders

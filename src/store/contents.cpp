@@ -67,8 +67,8 @@ const Digest& digest_of(const Record& record) {
   return static_cast<const StoredValue&>(*record).digest;
 }
 
-Result<Records> read_records(const fs::path& path) {
-  Json values = TRY(files::read_json(path));
+Result<Records> parse_records(std::string_view text) {
+  Json values = TRY(json::parse(text));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
   records.reserve(values.size());

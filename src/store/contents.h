@@ -14,6 +14,9 @@ struct Contents {
   /// Only records made by `make_record`.
   Records records;
   IdIndex index;
+  /// Why there are no records although the file may hold some: it is there but could not be read, or the
+  /// store has no folder. Such contents are never cached and never written.
+  std::optional<std::string> unreadable;
 
   std::optional<size_t> position_of(std::string_view id) const;
   Record find(std::string_view id) const;
@@ -37,8 +40,8 @@ struct Digest {
 /// Only for records that come from the store.
 const Digest& digest_of(const Record& record);
 
-/// Fails when the file cannot be read or holds no JSON array.
-Result<Records> read_records(const fs::path& path);
+/// Fails when the text is no JSON array.
+Result<Records> parse_records(std::string_view text);
 
 /// A record is serialised the first time it is written and keeps its text, so that a write costs little more
 /// than the disk does. Only the holder of the collection's write lock may call this.

@@ -19,8 +19,18 @@ std::mutex vault_mutex;
 Result<fs::path> vault_path = fail("자격 증명 저장소가 초기화되지 않았습니다.");
 /// Key to the base64 text of the protected secret.
 Json vault = Json::object();
-/// Why the file could not be read, until it has been set aside.
+/// Why the file's content could not be read, until it has been set aside.
 std::optional<std::string> damage;
+/// Why the file, which is there, could not be read at all. Nothing is written over it meanwhile.
+std::optional<std::string> unreadable;
+
+/// Only with the lock held.
+void read_vault() {
+  damage.reset();
+  Result<Json> stored = store::read_object(*vault_path, damage);
+  unreadable = stored ? std::nullopt : std::optional(stored.error());
+  vault = stored ? std::move(*stored) : Json::object();
+}
 
 Result<fs::path> path() {
   const std::lock_guard lock(vault_mutex);
@@ -44,8 +54,8 @@ Result<> init() {
     return fail(folder.error());
   }
   if (!vault_path) vault_path = *folder / "credentials.json";
-  damage.reset();
-  vault = store::read_object(*vault_path, damage);
+  read_vault();
+  if (unreadable) return fail(*unreadable);
   return {};
 }
 
@@ -71,6 +81,8 @@ Result<> set(std::string_view key, std::optional<std::string_view> value) {
   const std::string blob = value ? TRY(dpapi_protect(*value)) : "";
 
   const std::lock_guard lock(vault_mutex);
+  if (unreadable) read_vault();
+  if (unreadable) return fail(*unreadable);
   TRY(store::keep_damaged_file(file, damage));
   if (value) {
     vault[key] = crypto::to_base64(blob);

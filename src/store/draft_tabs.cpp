@@ -9,8 +9,8 @@ namespace commands {
 
 using store::DRAFT_TABS;
 
-store::Records draft_tab_list() {
-  store::Records tabs = store::load(DRAFT_TABS).records();
+Result<store::Records> draft_tab_list() {
+  store::Records tabs = TRY(store::load_listed(DRAFT_TABS)).records();
   store::sort_by_updated_at_desc(tabs);
   return tabs;
 }

@@ -8,7 +8,7 @@
 namespace commands {
 
 /// The one saved last comes first.
-store::Records draft_tab_list();
+Result<store::Records> draft_tab_list();
 
 /// Updates the tab with the object's `id`. A tab that was removed meanwhile comes back under that id.
 Result<store::Record> draft_tab_save(Json obj);

@@ -40,8 +40,8 @@ Result<> mark_all(std::string_view collection, const std::vector<std::string>& i
   return {};
 }
 
-Records list(std::string_view collection, Records (*filter)(const Records&), void (*sort)(Records&)) {
-  Records records = filter(store::load(collection).records());
+Result<Records> list(std::string_view collection, Records (*filter)(const Records&), void (*sort)(Records&)) {
+  Records records = filter(TRY(store::load_listed(collection)).records());
   sort(records);
   return records;
 }
@@ -77,15 +77,15 @@ Result<> batch_archive(std::string_view collection, const std::vector<std::strin
   return mark_all(collection, ids, archive_marks());
 }
 
-Records list_active(std::string_view collection) {
+Result<Records> list_active(std::string_view collection) {
   return list(collection, store::count_active, store::sort_by_created_at_desc);
 }
 
-Records list_trash(std::string_view collection) {
+Result<Records> list_trash(std::string_view collection) {
   return list(collection, filter_trash, sort_by_deleted_at_desc);
 }
 
-Records list_archived(std::string_view collection) {
+Result<Records> list_archived(std::string_view collection) {
   return list(collection, filter_archived, sort_by_archived_at_desc);
 }
 

@@ -22,10 +22,10 @@ Result<> purge(std::string_view collection, std::string_view id);
 Result<> batch_soft_delete(std::string_view collection, const std::vector<std::string>& ids);
 Result<> batch_archive(std::string_view collection, const std::vector<std::string>& ids);
 
-// Those that were created, trashed or archived last come first.
-store::Records list_active(std::string_view collection);
-store::Records list_trash(std::string_view collection);
-store::Records list_archived(std::string_view collection);
+// Those that were created, trashed or archived last come first. Each fails as `store::load_listed` does.
+Result<store::Records> list_active(std::string_view collection);
+Result<store::Records> list_trash(std::string_view collection);
+Result<store::Records> list_archived(std::string_view collection);
 
 store::Records filter_trash(const store::Records& records);
 store::Records filter_archived(const store::Records& records);

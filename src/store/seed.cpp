@@ -1,5 +1,7 @@
 #include "store/seed.h"
 
+#include <set>
+
 #include "base/json.h"
 #include "base/trace.h"
 #include "store/item_codes.h"
@@ -23,19 +25,80 @@ std::vector<Json> samples_of(std::string_view collection) {
 }
 
 /// Returns the records that were stored.
-Records install(std::string_view collection, std::vector<Json> samples, bool beside_others) {
+Result<Records> install(std::string_view collection, std::vector<Json> samples, bool beside_others) {
   Transaction transaction(collection);
-  if (!beside_others && !transaction.records().empty()) return {};
+  if (!beside_others && !transaction.records().empty()) return Records();
   Records stored;
   for (Json& sample : samples) stored.push_back(transaction.insert(std::move(sample)));
-  return transaction.commit() ? stored : Records();
+  TRY(transaction.commit());
+  return stored;
 }
 
-size_t remove_samples(std::string_view collection) {
+using Ids = std::set<std::string, std::less<>>;
+
+/// The customers that the user's own quotations name, sample or not. Quotations that cannot be read might
+/// name any of them.
+Result<Ids> customers_in_use() {
+  Ids ids;
+  for (const Record& quotation : TRY(load_listed(QUOTATIONS))) {
+    if (json::is_true(*quotation, "__seed")) continue;
+    if (const auto id = json::text(*quotation, "customerId")) ids.emplace(*id);
+  }
+  return ids;
+}
+
+struct Customers {
+  /// In the order of the samples.
+  Records records;
+  size_t inserted = 0;
+};
+
+/// The sample customers. One that a removal kept, as a quotation of the user's names it, stands in for its
+/// new copy: a reset must not leave two of one name.
+Result<Customers> install_customers(bool reset) {
+  Transaction transaction(CUSTOMERS);
+  if (!reset && !transaction.records().empty()) return Customers();
+  const Records kept = filter_seed_records(transaction.records());
+  Customers installed;
+  for (Json& sample : samples_of(CUSTOMERS)) {
+    const Records same = filter_by_name(kept, json::text_or(sample, "name"));
+    if (same.empty()) ++installed.inserted;
+    installed.records.push_back(same.empty() ? transaction.insert(std::move(sample)) : same.front());
+  }
+  TRY(transaction.commit());
+  return installed;
+}
+
+struct Removal {
+  size_t removed = 0;
+  size_t kept = 0;
+};
+
+/// A sample customer that a quotation of the user's names is kept: the quotation would lose its customer.
+Result<Removal> remove_samples(std::string_view collection) {
+  const Ids in_use = collection == CUSTOMERS ? TRY(customers_in_use()) : Ids();
   Transaction transaction(collection);
   const std::vector<std::string> ids = collect_ids(filter_seed_records(transaction.records()));
-  for (const std::string& id : ids) transaction.remove(id);
-  return transaction.commit() ? ids.size() : 0;
+  Removal removal;
+  for (const std::string& id : ids) {
+    if (in_use.contains(id)) {
+      ++removal.kept;
+    } else {
+      transaction.remove(id);
+      ++removal.removed;
+    }
+  }
+  TRY(transaction.commit());
+  return removal;
+}
+
+/// Fails when a collection that the samples go into is there but could not be read, or is damaged: the user's
+/// records may be in it, and samples over them would hide that.
+Result<> check_readable(std::initializer_list<std::string_view> collections) {
+  for (const std::string_view collection : collections) {
+    if (const auto fault = Transaction(collection).fault()) return fail(*fault);
+  }
+  return {};
 }
 
 Record first_sample(std::initializer_list<std::string_view> collections) {
@@ -64,48 +127,55 @@ size_t backfill_item_codes() {
 
 }  // namespace
 
-Json reconcile() {
+Result<Json> reconcile() {
+  TRY(check_readable({ITEMS, TERMS, CUSTOMERS, QUOTATIONS}));
+  // The user state that cannot be read may hold the opt-out.
+  TRY(files::read_if_there(commands::user_state_path()));
   const size_t codes_given = backfill_item_codes();
   if (json::is_true(commands::load_user_state(), OPT_OUT_KEY)) {
-    return {{"action", "skip"}, {"reason", "opt_out"}, {"codeMigrated", codes_given}};
+    return Json{{"action", "skip"}, {"reason", "opt_out"}, {"codeMigrated", codes_given}};
   }
 
   const Record sample = first_sample({ITEMS, TERMS, CUSTOMERS, QUOTATIONS});
-  if (!sample) return {{"action", "fresh_seed"}, {"version", VERSION}, {"added", seed_sample_data(false)}};
+  if (!sample) {
+    return Json{{"action", "fresh_seed"}, {"version", VERSION}, {"added", TRY(seed_sample_data(false))}};
+  }
 
-  const std::string_view installed = json::text_or(*sample, "__seedVersion");
-  if (installed == VERSION) return {{"action", "up_to_date"}, {"version", VERSION}};
+  const std::string installed(json::text_or(*sample, "__seedVersion"));
+  if (installed == VERSION) return Json{{"action", "up_to_date"}, {"version", VERSION}};
 
-  const Json removed = remove_seed_records();
-  return {{"action", "upgraded"},
-          {"oldVersion", installed},
-          {"newVersion", VERSION},
-          {"removed", removed},
-          {"added", seed_sample_data(true)}};
+  const Json removed = TRY(remove_seed_records());
+  return Json{{"action", "upgraded"},
+              {"oldVersion", installed},
+              {"newVersion", VERSION},
+              {"removed", removed},
+              {"added", TRY(seed_sample_data(true))}};
 }
 
-Json seed_sample_data(bool reset) {
-  if (reset) remove_seed_records();
-  const Records items = install(ITEMS, sample_items(), reset);
-  const Records terms = install(TERMS, samples_of(TERMS), reset);
-  const Records customers = install(CUSTOMERS, samples_of(CUSTOMERS), reset);
+Result<Json> seed_sample_data(bool reset) {
+  if (reset) TRY(remove_seed_records());
+  const Records items = TRY(install(ITEMS, sample_items(), reset));
+  const Records terms = TRY(install(TERMS, samples_of(TERMS), reset));
+  const Customers customers = TRY(install_customers(reset));
 
   Records quotations;
-  if (!customers.empty()) {
+  if (!customers.records.empty()) {
     std::vector<Json> samples = samples_of(QUOTATIONS);
-    for (Json& sample : samples) sample["customerId"] = json::member(*customers.front(), "id");
-    quotations = install(QUOTATIONS, std::move(samples), reset);
+    for (Json& sample : samples) sample["customerId"] = json::member(*customers.records.front(), "id");
+    quotations = TRY(install(QUOTATIONS, std::move(samples), reset));
   }
-  return {{ITEMS, items.size()},
-          {TERMS, terms.size()},
-          {CUSTOMERS, customers.size()},
-          {QUOTATIONS, quotations.size()}};
+  return Json{{ITEMS, items.size()},
+              {TERMS, terms.size()},
+              {CUSTOMERS, customers.inserted},
+              {QUOTATIONS, quotations.size()}};
 }
 
-Json remove_seed_records() {
+Result<Json> remove_seed_records() {
   Json counts;
   for (const std::string_view collection : {ITEMS, TERMS, CUSTOMERS, QUOTATIONS, CONVERSATIONS}) {
-    counts[collection] = remove_samples(collection);
+    const Removal removal = TRY(remove_samples(collection));
+    counts[collection] = removal.removed;
+    if (collection == CUSTOMERS) counts["keptCustomers"] = removal.kept;
   }
   return counts;
 }

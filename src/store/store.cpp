@@ -18,18 +18,24 @@ namespace store {
 struct Collection {
   /// Empty while the store is not initialised.
   fs::path path;
+  /// Then this says why.
+  std::string no_folder;
 
   /// Held by a transaction from its first read to its rename.
   std::mutex write_mutex;
 
   std::shared_ptr<const Contents> latest() {
     const std::lock_guard lock(contents_mutex_);
-    if (!contents_) contents_ = read();
-    return contents_;
+    if (contents_) return contents_;
+    std::shared_ptr<const Contents> contents = read();
+    // Nothing is known of a file that could not be read, so its emptiness is not kept: the next look tries
+    // again.
+    if (!contents->unreadable) contents_ = contents;
+    return contents;
   }
 
   Result<> publish(std::shared_ptr<const Contents> contents) {
-    if (path.empty()) return fail("저장소가 초기화되지 않았습니다.");
+    if (contents->unreadable) return fail(*contents->unreadable);
     TRY(keep_damaged_file(path, damage_));
     TRY(write_records(path, contents->records));
     std::unique_lock lock(contents_mutex_);
@@ -37,6 +43,13 @@ struct Collection {
     lock.unlock();
     retire(std::move(contents));
     return {};
+  }
+
+  /// Only for the holder of `write_mutex`, which keeps `publish` from changing it meanwhile.
+  std::optional<std::string> damage() {
+    const std::lock_guard lock(contents_mutex_);
+    if (!damage_) return std::nullopt;
+    return damaged_file_error(path, *damage_);
   }
 
  private:
@@ -50,25 +63,38 @@ struct Collection {
 
   std::shared_ptr<const Contents> read() {
     auto contents = std::make_shared<Contents>();
-    if (path.empty()) return contents;
-    if (Result<Records> records = read_records(path)) {
-      contents->assign(std::move(*records));
-    } else if (file_exists(path)) {
-      damage_ = records.error();
+    if (path.empty()) {
+      contents->unreadable = no_folder;
+      return contents;
+    }
+    Result<std::optional<std::string>> text = files::read_if_there(path);
+    if (!text) {
+      contents->unreadable = std::move(text.error());
+    } else if (*text) {
+      Result<Records> records = parse_records(**text);
+      if (records) {
+        contents->assign(std::move(*records));
+      } else {
+        damage_ = records.error();
+      }
     }
     return contents;
   }
 
   std::mutex contents_mutex_;
   std::shared_ptr<const Contents> contents_;
-  /// Why the file could not be read, until it has been set aside.
+  /// Why the file's content could not be read, until it has been set aside.
   std::optional<std::string> damage_;
 };
 
 namespace {
 
+constexpr std::string_view NOT_INITIALISED = "저장소가 초기화되지 않았습니다";
+
 std::mutex registry_mutex;
 fs::path data_folder;
+/// Why the data folder could not be made, after a failed `init`.
+std::string init_failure;
 std::map<std::string, std::shared_ptr<Collection>, std::less<>> registry;
 
 fs::path file_in(const fs::path& folder, std::string_view collection) {
@@ -79,7 +105,12 @@ std::shared_ptr<Collection> collection_named(std::string_view name) {
   const std::lock_guard lock(registry_mutex);
   if (const auto known = registry.find(name); known != registry.end()) return known->second;
   auto collection = std::make_shared<Collection>();
-  if (!data_folder.empty()) collection->path = file_in(data_folder, name);
+  if (!data_folder.empty()) {
+    collection->path = file_in(data_folder, name);
+  } else {
+    collection->no_folder = init_failure.empty() ? fmt::format("{}.", NOT_INITIALISED)
+                                                 : fmt::format("{}: {}", NOT_INITIALISED, init_failure);
+  }
   registry.emplace(name, collection);
   return collection;
 }
@@ -96,6 +127,10 @@ Record Snapshot::find(std::string_view id) const {
   return contents_->find(id);
 }
 
+const std::optional<std::string>& Snapshot::unreadable() const {
+  return contents_->unreadable;
+}
+
 Transaction::Transaction(std::string_view collection)
     : collection_(collection_named(collection)),
       lock_(collection_->write_mutex),
@@ -109,6 +144,11 @@ const Records& Transaction::records() const {
 
 Record Transaction::find(std::string_view id) const {
   return current_->find(id);
+}
+
+std::optional<std::string> Transaction::fault() const {
+  if (current_->unreadable) return current_->unreadable;
+  return collection_->damage();
 }
 
 Contents& Transaction::writable() {
@@ -160,6 +200,8 @@ void Transaction::replace_all(std::vector<Json> values) {
 }
 
 Result<> Transaction::commit() {
+  // A change that found nothing to change still must not look as if it had been made.
+  if (current_->unreadable) return fail(*current_->unreadable);
   if (!changed_) return {};
   Result<> written = collection_->publish(std::exchange(changed_, nullptr));
   current_ = collection_->latest();
@@ -167,10 +209,14 @@ Result<> Transaction::commit() {
 }
 
 Result<> init() {
-  const fs::path folder = TRY(folders::create_app_local("data"));
+  const Result<fs::path> folder = folders::create_app_local("data");
   const std::lock_guard lock(registry_mutex);
-  if (data_folder.empty()) data_folder = folder;
   registry.clear();
+  if (!folder) {
+    init_failure = folder.error();
+    return fail(folder.error());
+  }
+  if (data_folder.empty()) data_folder = *folder;
   return {};
 }
 
@@ -181,6 +227,12 @@ fs::path collection_path(std::string_view collection) {
 
 Snapshot load(std::string_view collection) {
   return Snapshot(collection_named(collection)->latest());
+}
+
+Result<Snapshot> load_listed(std::string_view collection) {
+  Snapshot snapshot = load(collection);
+  if (snapshot.unreadable()) return fail(*snapshot.unreadable());
+  return snapshot;
 }
 
 Record find_by_id(std::string_view collection, std::string_view id) {

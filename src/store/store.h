@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +53,9 @@ class Snapshot {
   /// The first record whose `id` is this text.
   Record find(std::string_view id) const;
 
+  /// Why there are no records, when the file is there but could not be read, or the store has no folder.
+  const std::optional<std::string>& unreadable() const;
+
   /// Equal when nothing was committed between the two, so whatever was derived from one holds for the other.
   bool operator==(const Snapshot&) const = default;
 
@@ -69,6 +74,10 @@ class Transaction {
   /// The records with the changes made so far.
   const Records& records() const;
   Record find(std::string_view id) const;
+
+  /// Why the records are none although the file may hold some: it could not be read, or its content is
+  /// damaged and not yet set aside.
+  std::optional<std::string> fault() const;
 
   /// Appends the record (an empty one for a value that is no object) with the time stamps and, unless it has
   /// one, a new `id`. Ids are not checked for duplicates.
@@ -89,7 +98,8 @@ class Transaction {
   /// Puts the values, exactly as given, in place of all records.
   void replace_all(std::vector<Json> values);
 
-  /// Writes the file if anything changed. After a failure the collection is as it was.
+  /// Writes the file if anything changed. After a failure the collection is as it was. Fails whenever the
+  /// file could not be read, changed or not, so that nothing seems done to records that could not be seen.
   Result<> commit();
 
  private:
@@ -103,13 +113,21 @@ class Transaction {
 };
 
 /// Creates the data folder and starts with nothing cached. Until it has succeeded every collection reads as
-/// empty and every write fails.
+/// empty and every write fails with "저장소가 초기화되지 않았습니다", followed by why the folder could not be
+/// made.
 Result<> init();
 
 fs::path collection_path(std::string_view collection);
 
-/// A missing or damaged file reads as empty; a damaged one is set aside before the first write.
+/// A missing or damaged file reads as empty; a damaged one is set aside before the first write. A file that
+/// is there but cannot be read (no permission, too many open files, too large) reads as empty too, but is
+/// tried again at the next load, and is never set aside or written over: every write fails, naming the file
+/// and why.
 Snapshot load(std::string_view collection);
+
+/// For a list that the user looks at, where an empty one would say that there is nothing: fails with the text
+/// of an unreadable file, or of a store without its folder.
+Result<Snapshot> load_listed(std::string_view collection);
 
 Record find_by_id(std::string_view collection, std::string_view id);
 Records find_by_name(std::string_view collection, std::string_view name);

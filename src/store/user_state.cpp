@@ -21,9 +21,10 @@ Result<> check_page_key(std::string_view key) {
 }
 
 /// The stored object; a file that holds anything else is set aside first, so that the write loses nothing.
+/// One that cannot be read fails the write.
 Result<Json> load_for_rewrite() {
   std::optional<std::string> damage;
-  Json state = store::read_object(user_state_path(), damage);
+  Json state = TRY(store::read_object(user_state_path(), damage));
   TRY(store::keep_damaged_file(user_state_path(), damage));
   return state;
 }

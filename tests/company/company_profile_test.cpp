@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/driver.h"
 #include "support/testing.h"
 
@@ -44,14 +46,41 @@ TEST(CompanyProfile, ARefusedPatchChangesNothing) {
   EXPECT_THAT(app.audit(), SizeIs(1));
 }
 
-TEST(CompanyProfile, StartsAnewOverAFileThatHoldsNoObject) {
+/// What was set aside beside the profile.
+std::multiset<std::string> kept_profiles() {
+  std::multiset<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(profile_file().parent_path())) {
+    if (entry.path().filename().native().starts_with("companyProfile.json.damaged"))
+      kept.insert(read_file(entry));
+  }
+  return kept;
+}
+
+TEST(CompanyProfile, StartsAnewOverAFileThatHoldsNoObjectAndKeepsItAside) {
   Driver app;
+  std::multiset<std::string> kept;
+  const std::string short_profile =
+      R"({"name": "한빛", "ceo": "이", "logoDataUrl": "data:image/png;base64,iVBO")";
   for (const auto& [content, read] :
-       {std::pair("{\"name\":", Json::object()), std::pair("[1]", Json::array({1}))}) {
+       {std::pair(short_profile, Json::object()), std::pair(std::string("[1]"), Json::array({1}))}) {
     write_file(profile_file(), content);
     EXPECT_EQ(app.ok("company_profile_get"), read);
-    EXPECT_EQ(app.ok("company_profile_set", patch({{"ceo", "김"}})), Json({{"ceo", "김"}}));
+    EXPECT_EQ(app.ok("company_profile_set", patch({{"fax", "1"}})), Json({{"fax", "1"}}));
+    kept.insert(content);
+    EXPECT_EQ(kept_profiles(), kept);
   }
+}
+
+TEST(CompanyProfile, OneThatCannotBeReadIsNotWrittenOver) {
+  write_file(profile_file(), R"({"name": "한빛"})");
+  Driver app(forbidding(profile_file()));
+  EXPECT_EQ(app.error("company_profile_set", patch({{"fax", "1"}})),
+            "companyProfile.json 파일을 읽을 수 없습니다: Permission denied (os error 13)");
+  app.finish();
+  fs::permissions(profile_file(), fs::perms::owner_read);
+  EXPECT_EQ(read_file(profile_file()), R"({"name": "한빛"})");
+  EXPECT_THAT(kept_profiles(), IsEmpty());
+  EXPECT_THAT(app.audit(), IsEmpty());
 }
 
 }  // namespace

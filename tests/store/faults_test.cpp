@@ -191,14 +191,32 @@ TEST_F(Faults, ADamagedFileThatCannotBeMovedIsNotOverwritten) {
 TEST_F(Faults, WithoutADataFolderNothingIsWrittenAnywhere) {
   write_file(home() / "data/terms.json", R"([{"id": "a"}])");
   Driver app({.environment = {{"HOME", ""}}});
-  EXPECT_THAT(app.ok("term_list"), IsEmpty());
-  EXPECT_EQ(app.error("term_save", {{"obj", Json::object()}}), "저장소가 초기화되지 않았습니다.");
+  const std::string why = "저장소가 초기화되지 않았습니다: data_local_dir 없음";
+  EXPECT_EQ(app.error("term_list"), why);
+  EXPECT_EQ(app.error("term_save", {{"obj", Json::object()}}), why);
   EXPECT_THAT(app.error("llm_set_key", {{"providerId", "openai"}, {"key", "sk-1"}}),
               HasSubstr("data_local_dir 없음"));
   EXPECT_EQ(read_file(home() / "data/terms.json"), R"([{"id": "a"}])");
   EXPECT_FALSE(fs::exists(home() / "credentials.json"));
   EXPECT_THAT(app.trace(), HasSubstr("store init: data_local_dir 없음"));
   EXPECT_THAT(app.trace(), HasSubstr("credentials init: data_local_dir 없음"));
+}
+
+TEST_F(Faults, ADataFolderOutOfReachIsNamedWithItsCause) {
+  // The folder lies on a disk that is not mounted.
+  const fs::path folder = local_folder() / "data";
+  fs::remove_all(folder);
+  fs::create_symlink(home() / "unmounted/data", folder);
+  Driver app;
+  const std::string cause = fmt::format("{}: File exists (os error 17)", folder.native());
+  const std::string why = "저장소가 초기화되지 않았습니다: " + cause;
+  EXPECT_EQ(app.error("customer_list"), why);
+  EXPECT_EQ(app.error("quotation_list", {{"customerId", nullptr}}), why);
+  EXPECT_EQ(app.error("customer_save", {{"obj", {{"name", "x"}}}}), why);
+  EXPECT_EQ(app.error("company_profile_set", {{"patch", {{"fax", "1"}}}}), cause);
+  app.finish();
+  EXPECT_THAT(app.trace(), HasSubstr("store init: " + cause));
+  EXPECT_FALSE(fs::exists(home() / "unmounted"));
 }
 
 }  // namespace

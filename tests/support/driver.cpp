@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/crypto.h"
 #include "support/paths.h"
@@ -48,12 +49,19 @@ Driver::Driver(const Options& options) : trace_path_(home().parent_path() / (cry
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, trace_path_.c_str(), O_WRONLY | O_CREAT, 0600);
 
   std::string program = build_path("tallydesk-drive");
-  char* arguments[] = {program.data(), nullptr};
+  std::vector<std::string> words{program};
+  if (options.user) {
+    const std::string id = std::to_string(*options.user);
+    words = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--", program};
+  }
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
   std::vector<std::string> entries = environment_for(options);
   std::vector<char*> environment(entries.size() + 1);
   std::ranges::transform(entries, environment.begin(), [](std::string& entry) { return entry.data(); });
 
-  const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environment.data());
+  const int error = posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error(files::os_error(error));
 }
@@ -169,6 +177,17 @@ void Driver::take(Json message) {
     const std::int64_t id = json::integer_or(message, "id");
     answers_[id] = std::move(message);
   }
+}
+
+Driver::Options forbidding(const fs::path& file) {
+  Driver::Options options;
+  if (::geteuid() == 0) {
+    share_sandbox();
+    options.user = OTHER_USER;
+    if (::lchown(file.c_str(), 0, 0) != 0) throw std::runtime_error(files::os_error());
+  }
+  fs::permissions(file, fs::perms::none);
+  return options;
 }
 
 }  // namespace test

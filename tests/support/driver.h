@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "base/descriptor.h"
+#include "base/files.h"
 #include "base/json.h"
 
 namespace test {
@@ -21,6 +23,8 @@ class Driver {
     Json settings = Json::object();
     /// Added to the environment, such as TALLYDESK_DRIVE_CLIPBOARD, PATH or TZ.
     std::map<std::string, std::string> environment;
+    /// Whom it runs as, when not as the test itself: see `share_sandbox`.
+    std::optional<uid_t> user;
   };
 
   Driver() : Driver(Options()) {}
@@ -78,5 +82,10 @@ class Driver {
   std::vector<std::string> revealed_;
   std::vector<Json> log_events_;
 };
+
+/// Options for a driver that may not read `file`, which becomes the test's alone. Root reads whatever it
+/// likes, so a test that runs as root runs the driver as OTHER_USER, with the rest of the sandbox handed over
+/// to it.
+Driver::Options forbidding(const fs::path& file);
 
 }  // namespace test

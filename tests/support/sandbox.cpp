@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "base/json.h"
 
 namespace test {
@@ -78,6 +80,15 @@ void write_file(const fs::path& path, std::string_view content) {
 void write_config(Json config) {
   if (!config.contains("branding")) config["branding"] = {{"appName", "말랑AI"}, {"vendor", "Velmont Labs"}};
   write_file(home() / "config/app.config.json", json::pretty(config));
+}
+
+void share_sandbox(uid_t user) {
+  for (fs::path folder = home(); folder != root().parent_path(); folder = folder.parent_path())
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const auto& entry : fs::recursive_directory_iterator(home())) {
+    if (::lchown(entry.path().c_str(), user, user) != 0) throw std::runtime_error(files::os_error());
+  }
+  if (::chown(home().c_str(), user, user) != 0) throw std::runtime_error(files::os_error());
 }
 
 // A folder in the place of the temporary file.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "base/files.h"
 #include "base/json_fwd.h"
 
@@ -32,6 +34,13 @@ void write_file(const fs::path& path, std::string_view content);
 
 /// Writes config/app.config.json for the next driver; `branding` is added when it is missing.
 void write_config(Json config);
+
+/// Someone other than root, to whom file modes mean something.
+inline constexpr uid_t OTHER_USER = 65534;
+
+/// Hands the home over to `user`, so that a driver run as that user can work in it. Files that the test makes
+/// afterwards stay the test's own.
+void share_sandbox(uid_t user = OTHER_USER);
 
 /// Makes every write of the file fail, even for root, for as long as it lives.
 class BlockedWrites {

@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "base/descriptor.h"
 #include "support/sandbox.h"
 
 namespace test {
@@ -21,7 +23,8 @@ SmallDisk::SmallDisk(const fs::path& folder, size_t bytes) : folder_(folder) {
   fs::create_directories(folder);
   if (::geteuid() != 0) {
     why_not_ = "mounting a small file system needs root";
-  } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, fmt::format("size={}", bytes).c_str()) != 0) {
+  } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, fmt::format("size={},mode=0755", bytes).c_str()) !=
+             0) {
     why_not_ = "the system refused to mount a small file system: " + files::os_error();
   }
 }
@@ -36,6 +39,14 @@ void SmallDisk::leave_free(size_t bytes) {
   const size_t free = disk.f_bavail * disk.f_frsize;
   if (free <= bytes) return;
   write_file(ballast_in(folder_), std::string(free - bytes, 'x'));
+}
+
+void SmallDisk::fill() {
+  const Descriptor file(::open(ballast_in(folder_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (!file) throw std::runtime_error(files::os_error());
+  const std::string block(4096, 'x');
+  while (::write(file.get(), block.data(), block.size()) > 0) continue;
+  if (errno != ENOSPC) throw std::runtime_error(files::os_error());
 }
 
 void SmallDisk::make_room() {

@@ -20,6 +20,8 @@ class SmallDisk {
 
   /// Fills the disk with a file of its own until no more than `bytes` are free.
   void leave_free(size_t bytes);
+  /// The same until no room at all is left.
+  void fill();
   /// Removes that file again.
   void make_room();
 

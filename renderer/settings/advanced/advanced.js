@@ -1,6 +1,7 @@
 // Maintenance: the sample data, the system information and the log folder.
 import { announceChange } from '../../shared/changes.js';
 import { onClick, setText } from '../../shared/dom.js';
+import { errorText } from '../../shared/format.js';
 import { APP_INFO, CONFIG } from '../../shared/state.js';
 import { setStatus } from '../../shared/status.js';
 
@@ -11,7 +12,13 @@ export function showSystemInfo() {
 async function resetSampleData() {
   if (!confirm('샘플 데이터를 처음 상태로 되돌립니다. 샘플에서 수정한 내용은 사라집니다. 계속할까요?'))
     return;
-  const { customers, quotations, items, terms } = await window.api.seed.reset();
+  let counts;
+  try {
+    counts = await window.api.seed.reset();
+  } catch (error) {
+    return setStatus('seed-msg', `샘플 주입 실패: ${errorText(error)}`, 'err');
+  }
+  const { customers, quotations, items, terms } = counts;
   setStatus(
     'seed-msg',
     `✓ ${customers} 고객사, ${quotations} 견적, ${items} 품목, ${terms} 용어 주입됨`,
@@ -22,8 +29,21 @@ async function resetSampleData() {
 
 async function removeSampleData() {
   if (!confirm('샘플 데이터만 삭제합니다. 직접 만든 데이터는 유지됩니다. 계속할까요?')) return;
-  const counts = Object.values(await window.api.seed.remove()).filter(Number.isFinite);
-  setStatus('seed-msg', `✓ ${counts.reduce((sum, count) => sum + count, 0)}개 항목 삭제`, 'ok');
+  let counts;
+  try {
+    counts = await window.api.seed.remove();
+  } catch (error) {
+    return setStatus('seed-msg', `샘플 삭제 실패: ${errorText(error)}`, 'err');
+  }
+  const { keptCustomers = 0, ...removed } = counts;
+  const total = Object.values(removed)
+    .filter(Number.isFinite)
+    .reduce((sum, count) => sum + count, 0);
+  const kept =
+    keptCustomers > 0
+      ? ` · 샘플 고객사 ${keptCustomers}곳은 직접 만든 견적서가 쓰고 있어 남겨 두었습니다`
+      : '';
+  setStatus('seed-msg', `✓ ${total}개 항목 삭제${kept}`, 'ok');
   await announceChange('sampleData');
 }
 
