@@ -9,7 +9,7 @@ import { BUILD_DIR } from './paths.js';
 
 export const PAGE_URL = 'http://app.localhost/';
 export const DEFAULT_WINDOW = { width: 1320, height: 860 };
-export const SMALLEST_WINDOW = { width: 1180, height: 760 };
+export const SMALLEST_WINDOW = { width: 1024, height: 640 };
 
 export function launchBrowser() {
   const executablePath = process.env.PATH.split(path.delimiter)
