@@ -137,19 +137,23 @@ Result<Json> reconcile() {
   }
 
   const Record sample = first_sample({ITEMS, TERMS, CUSTOMERS, QUOTATIONS});
+  // A failure inside a braced list of members would leak the members made before it, so each part comes
+  // first.
   if (!sample) {
-    return Json{{"action", "fresh_seed"}, {"version", VERSION}, {"added", TRY(seed_sample_data(false))}};
+    Json added = TRY(seed_sample_data(false));
+    return Json{{"action", "fresh_seed"}, {"version", VERSION}, {"added", std::move(added)}};
   }
 
   const std::string installed(json::text_or(*sample, "__seedVersion"));
   if (installed == VERSION) return Json{{"action", "up_to_date"}, {"version", VERSION}};
 
-  const Json removed = TRY(remove_seed_records());
+  Json removed = TRY(remove_seed_records());
+  Json added = TRY(seed_sample_data(true));
   return Json{{"action", "upgraded"},
               {"oldVersion", installed},
               {"newVersion", VERSION},
-              {"removed", removed},
-              {"added", TRY(seed_sample_data(true))}};
+              {"removed", std::move(removed)},
+              {"added", std::move(added)}};
 }
 
 Result<Json> seed_sample_data(bool reset) {

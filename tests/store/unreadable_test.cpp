@@ -75,19 +75,6 @@ TEST(UnreadableFiles, AreNeitherTakenForEmptyNorWrittenOverAndAreTriedAgain) {
                              [] { fs::permissions(collection_file(CUSTOMERS), fs::perms::all); });
   }
   {
-    SCOPED_TRACE("a moment without file descriptors");
-    reset_sandbox();
-    opt_out_of_samples();
-    write_collection(DRAFT_TABS, TWO_RECORDS);
-    Driver app;
-    app.ok("seed_has");
-    rlimit before{};
-    use_up_descriptors(app.pid(), before);
-    expect_kept_until_mended(app, DRAFT_LIST,
-                             "draftTabs.json 파일을 읽을 수 없습니다: Too many open files (os error 24)",
-                             [&] { ASSERT_EQ(::prlimit(app.pid(), RLIMIT_NOFILE, &before, nullptr), 0); });
-  }
-  {
     SCOPED_TRACE("a file beyond the size that is read");
     reset_sandbox();
     make_huge(collection_file(CUSTOMERS));
@@ -96,6 +83,23 @@ TEST(UnreadableFiles, AreNeitherTakenForEmptyNorWrittenOverAndAreTriedAgain) {
                              "customers.json 파일을 읽을 수 없습니다: 파일이 너무 큽니다 (최대 512MiB)",
                              [] { write_collection(CUSTOMERS, TWO_RECORDS); });
   }
+}
+
+TEST(UnreadableFiles, AMomentWithoutFileDescriptorsIsNoEmptyFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' runtime opens a pipe to check memory, and without descriptors reports valid objects as
+  // broken.
+  GTEST_SKIP() << "a sanitized driver cannot run out of file descriptors: its checks need some";
+#endif
+  opt_out_of_samples();
+  write_collection(DRAFT_TABS, TWO_RECORDS);
+  Driver app;
+  app.ok("seed_has");
+  rlimit before{};
+  use_up_descriptors(app.pid(), before);
+  expect_kept_until_mended(app, DRAFT_LIST,
+                           "draftTabs.json 파일을 읽을 수 없습니다: Too many open files (os error 24)",
+                           [&] { ASSERT_EQ(::prlimit(app.pid(), RLIMIT_NOFILE, &before, nullptr), 0); });
 }
 
 TEST(UnreadableFiles, NoneEndsTheProgramHoweverLargeItIs) {
