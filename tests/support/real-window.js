@@ -5,7 +5,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { Display } from './display.js';
-import { eventually } from './eventually.js';
+import { eventually, PATIENCE_MS } from './eventually.js';
 import { Home } from './home.js';
 import { BUILD_DIR } from './paths.js';
 import { freePort, WebDriver } from './webdriver.js';
@@ -79,7 +79,15 @@ export class RealWindow {
   async close() {
     await this.display.focused(WINDOW_TITLE);
     await this.display.xdotool('key', 'alt+F4');
-    const [code] = await this.#exited;
+    // A window that stays open fails the test with what the program said, rather than at the suite's timeout.
+    let waited;
+    const stillOpen = new Promise((_, reject) => {
+      waited = setTimeout(
+        () => reject(new Error(`the window is still open after alt+F4\n${this.trace}`)),
+        PATIENCE_MS,
+      );
+    });
+    const [code] = await Promise.race([this.#exited, stillOpen]).finally(() => clearTimeout(waited));
     this.page.detach();
     return code;
   }
