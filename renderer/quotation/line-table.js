@@ -29,6 +29,7 @@ export const lineHeadings = () => html`
  */
 export function renderLineTable(host, items, editor) {
   const lines = listOf(items);
+  host.classList.add('line-table-host');
   render(
     host,
     html`<table class="editable line-table">

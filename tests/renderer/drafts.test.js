@@ -10,6 +10,7 @@ import {
   freezeTimers,
   holdBack,
   line,
+  lineTableFaults,
   openAppWith,
   priceQuestion,
   seesAlert,
@@ -256,6 +257,13 @@ test('a price of ten digits shows its grouping, and all of it, whenever it is no
   await price.blur();
   assert.equal(await price.inputValue(), '1,234,567,890');
   await eventually(async () => (await storedTabs(app))[0].draft.items[0].unitPrice === 1234567890);
+});
+
+test('in the smallest window every cell of the lines can be read and reached', async (t) => {
+  const items = Array.from({ length: 8 }, (_, index) => line(`장기고객 할인 적용 스티커 ${index + 1}`, 10, 900));
+  const app = await openDraft(t, { items });
+  await app.page.setViewportSize(SMALLEST_WINDOW);
+  assert.deepEqual(await app.page.evaluate(lineTableFaults), []);
 });
 
 test('a labour line keeps one cost, so that its row and the summary agree', async (t) => {
