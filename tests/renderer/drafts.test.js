@@ -260,7 +260,9 @@ test('a price of ten digits shows its grouping, and all of it, whenever it is no
 });
 
 test('in the smallest window every cell of the lines can be read and reached', async (t) => {
-  const items = Array.from({ length: 8 }, (_, index) => line(`장기고객 할인 적용 스티커 ${index + 1}`, 10, 900));
+  const items = Array.from({ length: 8 }, (_, index) =>
+    line(`장기고객 할인 적용 스티커 ${index + 1}`, 10, 900),
+  );
   const app = await openDraft(t, { items });
   await app.page.setViewportSize(SMALLEST_WINDOW);
   assert.deepEqual(await app.page.evaluate(lineTableFaults), []);
