@@ -96,7 +96,9 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   });
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');
-    if (event.key === 'Escape' && !event.isComposing && isEditing) actions.cancel(row, recordOf.get(row));
+    if (event.key !== 'Escape' || event.isComposing || !isEditing) return;
+    event.preventDefault();
+    actions.cancel(row, recordOf.get(row));
   });
   onClick(byId(form).querySelector('button'), ({ currentTarget }) => add(currentTarget));
   return refresh;
