@@ -1,5 +1,5 @@
 // The two panels that float above every screen. Only one of them shows at a time.
-import { byId, on, onClick, setVisible } from '../shared/dom.js';
+import { byId, isEscapeKey, on, onClick, setVisible } from '../shared/dom.js';
 import { loadCustomerScopes } from './ask.js';
 import { paceCallLog, pollCallLog, startCallLog } from './call-log.js';
 
@@ -35,5 +35,5 @@ for (const name of Object.keys(PANELS)) {
 on(document, 'keydown', (event) => {
   const name = shownPanel();
   const isTaken = event.defaultPrevented || event.target.closest?.('.modal-backdrop:not([hidden])');
-  if (name && event.key === 'Escape' && !event.isComposing && !isTaken) closePanel(name);
+  if (name && isEscapeKey(event) && !isTaken) closePanel(name);
 });
