@@ -17,7 +17,10 @@ const nameOf = (item) => String(item?.name ?? '').trim();
 export function suggestionList() {
   return (
     byId(SUGGESTIONS_ID) ??
-    append(document.body, html`<ul id="${SUGGESTIONS_ID}" class="suggestion-list" role="listbox" hidden></ul>`)
+    append(
+      document.body,
+      html`<ul id="${SUGGESTIONS_ID}" class="suggestion-list" role="listbox" hidden></ul>`,
+    )
   );
 }
 
