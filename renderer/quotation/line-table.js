@@ -162,6 +162,9 @@ function suggestNames(row, line, control, editor, everything = false) {
     () => {
       editField(row, line, control, editor);
       autoFill(row, line, editor);
+      // A name taken from the list is chosen, as if typed and confirmed: Escape no longer takes it back,
+      // nor the fields that the catalog filled with it.
+      beginEdit(line, control);
     },
     everything && control.value.trim() === '',
   );

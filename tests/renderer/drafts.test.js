@@ -297,6 +297,7 @@ test('Escape closes the list of names and keeps the text; only with no list open
   assert.equal(await options().count(), 2);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
   assert.deepEqual(
     [await second('name').inputValue(), await second('unitPrice').inputValue()],
     ['스티커', '300'],
