@@ -1,5 +1,6 @@
 // The elements of a map inside another screen. Their ids begin with the area's prefix.
 import { html } from '../shared/html.js';
+import { captionOf } from './kinds.js';
 
 export function areaMarkup({ prefix, texts, filterMarkup, chat }) {
   const km = `${prefix}-km`;
@@ -49,6 +50,25 @@ function chatMarkup({ log, input, send, clear, placeholder }) {
 }
 
 export const noticeMarkup = (content) => html`<div class="km-notice">${content}</div>`;
+
+/**
+ * What a view shows when the map has keywords but none to show here: how many there are, what hides them,
+ * and the button that shows them. Building the map again would only spend requests.
+ */
+export function hiddenMarkup({ listed, search, hiddenBy, kinds, canShowAllKinds }) {
+  if (listed === 0) return noticeMarkup(html`"${search}" 와(과) 맞는 키워드가 없습니다.`);
+  if (hiddenBy === 'values') {
+    return noticeMarkup(html`키워드 ${listed}개가 모두 가격·날짜 같은 보조 노드입니다.<br />
+      <button class="small" data-action="show-values">💰 보조 노드도 보이기</button>`);
+  }
+  if (canShowAllKinds) {
+    return noticeMarkup(html`키워드 ${listed}개가 있지만, 표시할 종류로 고른 것에는 없습니다.<br />
+      <button class="small" data-action="show-all-kinds">모든 종류 보기</button>`);
+  }
+  const captions = kinds.map(captionOf).join(', ');
+  return noticeMarkup(html`지식맵에 키워드 ${listed}개가 있지만, 이 화면의 종류(${captions})는 없습니다.<br />
+    다른 종류는 🏛 우리 회사 › 🕸 우리 회사 지식맵에서 볼 수 있습니다.`);
+}
 
 /** What a view without keywords shows: the fact, and the way to change it. */
 export function emptyMarkup(fact, { mark, firstStep } = {}) {

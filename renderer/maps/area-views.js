@@ -1,6 +1,6 @@
 // How each view mode of an area gets its keywords. A cancelled load ends by throwing at its next step.
 import { render } from '../shared/html.js';
-import { emptyMarkup } from './area-markup.js';
+import { emptyMarkup, hiddenMarkup } from './area-markup.js';
 import { kindOf } from './kinds.js';
 import { nextFrame } from './picture.js';
 import { byDegree, subgraphOf } from './subgraph.js';
@@ -39,17 +39,28 @@ async function fetchGraph({ scope, definition }, { search, signal }, limit) {
 
 const ofShownKinds = (area, nodes) => nodes.filter((node) => area.definition.showsKind(kindOf(node)));
 
-/** The keywords for tree and wiki. Their degrees also count the relations to those that are left out. */
+/**
+ * The keywords for tree and wiki, and what hid all of them when none is left. Their degrees also count the
+ * relations to those that are left out.
+ */
 function keywordsToRead(area, { nodes, edges }) {
   const shown = ofShownKinds(area, subgraphOf(nodes, edges).nodes);
-  return area.valueSwitch.get() ? shown : shown.filter((node) => !isValueLike(node));
+  const keywords = area.valueSwitch.get() ? shown : shown.filter((node) => !isValueLike(node));
+  return { keywords, hiddenBy: shown.length === 0 ? 'kinds' : 'values' };
+}
+
+/** "No map" only when the map has no keyword at all; otherwise what keeps them from this view. */
+function nothingToShow(area, { host, search }, listed, hiddenBy, emptyOptions) {
+  const { texts, kinds, showAllKinds } = area.definition;
+  if (listed === 0 && !search) return render(host, emptyMarkup(texts.empty, emptyOptions));
+  render(host, hiddenMarkup({ listed, search, hiddenBy, kinds, canShowAllKinds: Boolean(showAllKinds) }));
 }
 
 async function loadTree(area, request) {
   const graph = await fetchGraph(area, request, LISTED.tree);
   area.setStatus(`${graph.nodes.length}개 키워드`);
-  const keywords = keywordsToRead(area, graph);
-  if (keywords.length === 0) return render(request.host, emptyMarkup(area.definition.texts.empty));
+  const { keywords, hiddenBy } = keywordsToRead(area, graph);
+  if (keywords.length === 0) return nothingToShow(area, request, graph.nodes.length, hiddenBy);
   area.tree.draw(keywords);
 }
 
@@ -57,9 +68,10 @@ async function loadPicture(area, request) {
   const { nodes, edges } = await fetchGraph(area, request, LISTED.graph);
   const graph = subgraphOf(ofShownKinds(area, nodes), edges);
   if (graph.nodes.length === 0) {
-    const { empty, firstStep } = area.definition.texts;
     area.setStatus('');
-    return render(request.host, emptyMarkup(empty, { firstStep }));
+    return nothingToShow(area, request, nodes.length, 'kinds', {
+      firstStep: area.definition.texts.firstStep,
+    });
   }
   area.setStatus(`${graph.nodes.length}개 키워드 · ${graph.edges.length}개 연결`);
   await nextFrame();
@@ -70,9 +82,10 @@ async function loadPicture(area, request) {
 async function loadWiki(area, request) {
   area.setStatus('');
   const graph = await fetchGraph(area, request, LISTED.wiki);
-  const chosen = byDegree(keywordsToRead(area, graph)).slice(0, MAX_ARTICLES);
-  const { texts, wikiVersion } = area.definition;
-  if (chosen.length === 0) return render(request.host, emptyMarkup(texts.empty, { mark: '📖' }));
+  const { keywords, hiddenBy } = keywordsToRead(area, graph);
+  const chosen = byDegree(keywords).slice(0, MAX_ARTICLES);
+  const { wikiVersion } = area.definition;
+  if (chosen.length === 0) return nothingToShow(area, request, graph.nodes.length, hiddenBy, { mark: '📖' });
   const inputs = [chosen.length, chosen[0].label, request.search, area.valueSwitch.get() ? 'P' : ''];
   await area.wiki.draw(chosen, wikiVersion(inputs.join('-'), area.scope), request.signal);
 }

@@ -146,6 +146,15 @@ export class Area {
     onClick(this.#part('search-btn'), search);
     onEnterKey(this.#part('search'), search);
     onClick(this.#part('build-btn'), ({ currentTarget }) => whileBusy(currentTarget, () => this.#build()));
+    // The buttons of a view that hides all the keywords it was given.
+    delegate(this.#part('view'), 'click', '[data-action="show-all-kinds"]', () =>
+      this.definition.showAllKinds(),
+    );
+    delegate(this.#part('view'), 'click', '[data-action="show-values"]', () => {
+      this.valueSwitch.set(true);
+      this.wikiCache.clear();
+      this.load();
+    });
   }
 
   #bindChat() {

@@ -42,17 +42,24 @@ export function renderKindChips(nodes) {
   markChosenChips();
 }
 
-export function bindKindFilter(onChosen) {
-  function choose(kinds) {
-    if (chips().length === 0) return;
-    preferences.setJson(KEY, kinds);
-    markChosenChips();
-    onChosen();
-  }
+let onChosen = () => {};
+
+function choose(kinds) {
+  if (chips().length === 0) return;
+  preferences.setJson(KEY, kinds);
+  markChosenChips();
+  onChosen();
+}
+
+/** As the button "모두" does: every kind that the map holds. */
+export const chooseAllKinds = () => choose(offeredKinds());
+
+export function bindKindFilter(whenChosen) {
+  onChosen = whenChosen;
   delegate(CHIPS, 'click', '.chip', ({ dataset: { kind } }) => {
     const others = (storedKinds() ?? []).filter((each) => each !== kind);
     choose(isKindChosen(kind) ? others : [...others, kind]);
   });
-  onClick('us-km-kind-all', () => choose(offeredKinds()));
+  onClick('us-km-kind-all', chooseAllKinds);
   onClick('us-km-kind-none', () => choose([]));
 }

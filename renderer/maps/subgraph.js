@@ -1,8 +1,19 @@
 // Cutting a part out of the graph.
 
+/**
+ * The edges that join two of the nodes, each fact once. The graph keeps an edge for every extraction that
+ * found a fact, such as one for each version of a quotation; two edges state the same fact when their ends
+ * carry the same labels and their relations are the same, as the backend counts them too.
+ */
 export function edgesAmong(nodes, edges) {
-  const ids = new Set(nodes.map((node) => node.id));
-  return edges.filter((edge) => ids.has(edge.sourceId) && ids.has(edge.targetId));
+  const labels = new Map();
+  for (const { id, label } of nodes) if (!labels.has(id)) labels.set(id, String(label ?? ''));
+  const facts = new Set();
+  return edges.filter(({ sourceId, targetId, relation }) => {
+    if (!labels.has(sourceId) || !labels.has(targetId)) return false;
+    const fact = JSON.stringify([labels.get(sourceId), String(relation ?? ''), labels.get(targetId)]);
+    return !facts.has(fact) && Boolean(facts.add(fact));
+  });
 }
 
 /** The nodes, each with its `degree`, and those of the edges that join two of them. */

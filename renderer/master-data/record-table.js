@@ -1,5 +1,5 @@
 // A table of master data whose rows are edited in place, and the form above it that adds one record.
-import { all, byId, delegate, onClick, whileBusy } from '../shared/dom.js';
+import { all, byId, delegate, isEscapeKey, onClick, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -96,7 +96,9 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   });
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');
-    if (event.key === 'Escape' && !event.isComposing && isEditing) actions.cancel(row, recordOf.get(row));
+    if (!isEscapeKey(event) || !isEditing) return;
+    event.preventDefault();
+    actions.cancel(row, recordOf.get(row));
   });
   onClick(byId(form).querySelector('button'), ({ currentTarget }) => add(currentTarget));
   return refresh;

@@ -1,11 +1,12 @@
 // The editable table of lines, in a draft and in a stored quotation alike. An edit changes single cells and
 // never draws an input again, so the focus and a Hangul syllable under composition stay where they are.
-import { all, delegate } from '../shared/dom.js';
+import { all, delegate, isEscapeKey } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render } from '../shared/html.js';
 import { autoFillFromCatalog, profitText } from '../shared/utils.js';
-import { catalog, refreshCatalog, SUGGESTIONS_ID } from './catalog.js';
+import { catalog, refreshCatalog } from './catalog.js';
 import { COST_CATEGORIES, isObject, listOf, printedAmount, setLineField, updateAmount } from './lines.js';
+import { closeSuggestions, offerNames, SUGGESTIONS_ID, takeSuggestionKey } from './suggestions.js';
 
 /** The columns that the comparison of versions has too. */
 export const lineHeadings = () => html`
@@ -29,6 +30,7 @@ export const lineHeadings = () => html`
  */
 export function renderLineTable(host, items, editor) {
   const lines = listOf(items);
+  host.classList.add('line-table-host');
   render(
     host,
     html`<table class="editable line-table">
@@ -45,12 +47,18 @@ export function renderLineTable(host, items, editor) {
     });
   listen('focusin', '[name]', (row, line, control) => beginEdit(line, control));
   listen('focusout', '.money', (row, line, control) => (control.value = moneyText(line[control.name])));
+  // What a key does to one field, and to that field alone: an open list of names takes it first.
   listen('keydown', '[name]', (row, line, control, event) => {
-    if (event.key === 'Escape' && !event.isComposing && cancelEdit(row, line, control, editor)) {
+    if (takeSuggestionKey(control, event)) return event.preventDefault();
+    if (control.name === 'name' && event.key === 'ArrowDown' && !event.altKey) {
       event.preventDefault();
+      return suggestNames(row, line, control, editor, true);
     }
+    if (isEscapeKey(event) && cancelEdit(row, line, control, editor)) event.preventDefault();
   });
   listen('input', '[name]', (row, line, control) => editField(row, line, control, editor));
+  listen('input', '[name="name"]', (row, line, control) => suggestNames(row, line, control, editor));
+  listen('focusout', '[name="name"]', closeSuggestions);
   listen('change', '[name="name"]', (row, line) => autoFill(row, line, editor));
   if (editor.fillsOnBlur) listen('focusout', '[name="name"]', (row, line) => autoFill(row, line, editor));
   listen('click', '.line-remove', (row) => editor.onRemove(Number(row.dataset.index)));
@@ -75,7 +83,12 @@ function itemRow(line, index, editor) {
   return html`<tr data-index="${index}">
     <td class="col-no">${index + 1}</td>
     <td>
-      ${input('name', '항목', html`list="${SUGGESTIONS_ID}" autocomplete="off" title="${editor.nameTitle}"`)}
+      ${input(
+        'name',
+        '항목',
+        html`role="combobox" aria-autocomplete="list" aria-controls="${SUGGESTIONS_ID}" aria-expanded="false"
+          autocomplete="off" title="${editor.nameTitle}"`,
+      )}
       <div class="line-marks">${editor.marksOf?.(line)}</div>
     </td>
     <td>${input('spec', '규격')}</td>
@@ -139,6 +152,22 @@ function editField(row, line, { name, value }, editor) {
   showAmount(row, line);
   if (name === 'unitPrice' || name === 'costPrice') showProfit(row, line);
   editor.onEdit();
+}
+
+/** Opens the list of catalog names that hold the typed text, or of all when `everything`. */
+function suggestNames(row, line, control, editor, everything = false) {
+  offerNames(
+    control,
+    catalog,
+    () => {
+      editField(row, line, control, editor);
+      autoFill(row, line, editor);
+      // A name taken from the list is chosen, as if typed and confirmed: Escape no longer takes it back,
+      // nor the fields that the catalog filled with it.
+      beginEdit(line, control);
+    },
+    everything && control.value.trim() === '',
+  );
 }
 
 function autoFill(row, line, editor) {

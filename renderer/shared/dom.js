@@ -49,6 +49,9 @@ export function onEnterKey(target, handler) {
 // WebKit ends the composition before it sends the key, and marks that key with the code 229.
 export const isEnterKey = (event) => event.key === 'Enter' && !event.isComposing && event.keyCode !== 229;
 
+/** Escape, except for the one that only ends the composition of a Hangul syllable, as with Enter. */
+export const isEscapeKey = (event) => event.key === 'Escape' && !event.isComposing && event.keyCode !== 229;
+
 /** One listener for all present and future descendants that match: `handler(element, event)`. */
 export function delegate(target, type, selector, handler) {
   on(target, type, (event) => {

@@ -29,11 +29,17 @@ std::vector<std::string> relation_lines(const View& graph, const LabelMatcher& m
     return std::ranges::find(ids, id.value_or("")) != ids.end();
   };
 
-  std::vector<std::string> lines;
+  Edges touching;
   for (const Edge* edge : graph.edges()) {
-    if (!in_scope(edge->scopes, scope) || !(is_top(edge->source_id) || is_top(edge->target_id))) continue;
-    lines.push_back(fmt::format("- {} ─[{}]→ {}  ({})", graph.label_of(edge->source_id),
-                                edge->relation.value_or(""), graph.label_of(edge->target_id), edge->tag));
+    if (in_scope(edge->scopes, scope) && (is_top(edge->source_id) || is_top(edge->target_id)))
+      touching.push_back(edge);
+  }
+  std::vector<std::string> lines;
+  for (const Relation& relation : distinct_relations(graph, touching)) {
+    const Edge& edge = *relation.edge;
+    lines.push_back(fmt::format("- {} ─[{}]→ {}  ({}{})", graph.label_of(edge.source_id),
+                                edge.relation.value_or(""), graph.label_of(edge.target_id), edge.tag,
+                                repeats_note(relation)));
     if (lines.size() == LINES_PER_KEYWORD * limit) break;
   }
   return lines;

@@ -29,9 +29,11 @@ Result<std::string> ask(std::string_view system, std::string prompt, double temp
   return TRY(llm::complete(request)).content;
 }
 
-/// `ends` with what the edge says about them.
-Json describe(const Edge& edge, Json ends) {
-  for (const char* key : {"relation", "tag", "confidence"}) ends[key] = json::member(*edge.record, key);
+/// `ends` with what the relation says about them, and how many edges say it.
+Json describe(const Relation& relation, Json ends) {
+  for (const char* key : {"relation", "tag", "confidence"})
+    ends[key] = json::member(*relation.edge->record, key);
+  ends["count"] = relation.count;
   return ends;
 }
 
@@ -60,24 +62,27 @@ Edges grow_subgraph(const View& graph, const Nodes& seeds) {
   return taken;
 }
 
-std::string question_prompt(std::string_view question, const View& graph, const Edges& subgraph,
-                            bool fallback) {
+std::string question_prompt(std::string_view question, const View& graph,
+                            const std::vector<Relation>& subgraph, bool fallback) {
   std::string prompt = fmt::format("질문: {}\n\n[관련 서브지식맵]\n", question);
-  for (const Edge* edge : subgraph | std::views::take(EDGES_IN_PROMPT)) {
-    prompt += fmt::format("- {} --[{}]--> {}  ({})\n", graph.label_of(edge->source_id),
-                          edge->relation.value_or(""), graph.label_of(edge->target_id), edge->tag);
+  for (const Relation& relation : subgraph | std::views::take(EDGES_IN_PROMPT)) {
+    const Edge& edge = *relation.edge;
+    prompt +=
+        fmt::format("- {} --[{}]--> {}  ({}{})\n", graph.label_of(edge.source_id), edge.relation.value_or(""),
+                    graph.label_of(edge.target_id), edge.tag, repeats_note(relation));
   }
   if (fallback) prompt.append("\n\n").append(texts::question_fallback_note_txt);
   return prompt;
 }
 
-Json first_edges(const View& graph, const Edges& subgraph) {
+Json first_edges(const View& graph, const std::vector<Relation>& subgraph) {
   Json edges = Json::array();
-  for (const Edge* edge : subgraph | std::views::take(EDGES_IN_ANSWER)) {
-    edges.push_back(describe(*edge, {{"sourceId", *edge->source_id},
-                                     {"sourceLabel", graph.label_of(edge->source_id)},
-                                     {"targetId", *edge->target_id},
-                                     {"targetLabel", graph.label_of(edge->target_id)}}));
+  for (const Relation& relation : subgraph | std::views::take(EDGES_IN_ANSWER)) {
+    const Edge& edge = *relation.edge;
+    edges.push_back(describe(relation, {{"sourceId", *edge.source_id},
+                                        {"sourceLabel", graph.label_of(edge.source_id)},
+                                        {"targetId", *edge.target_id},
+                                        {"targetLabel", graph.label_of(edge.target_id)}}));
   }
   return edges;
 }
@@ -92,7 +97,8 @@ Result<Json> query(const std::string& question, const ScopeFilter& scope) {
   if (fallback) seeds = best_connected(graph);
   if (seeds.empty()) return Json{{"answer", EMPTY_GRAPH}, {"seeds", Json::array()}};
 
-  const Edges subgraph = grow_subgraph(graph, seeds);
+  // The sub-graph grows over every edge; the model and the page are told each fact once.
+  const std::vector<Relation> subgraph = distinct_relations(graph, grow_subgraph(graph, seeds));
   const std::string answer =
       TRY(ask(texts::question_system_txt, question_prompt(text::trim(question), graph, subgraph, fallback),
               0.2, 600));
@@ -111,14 +117,19 @@ Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope) {
   if (found == graph.nodes().end()) return fail("키워드 없음: {}", keyword);
 
   const std::string_view id = (*found)->id.value_or("");
+  Edges from;
+  Edges to;
+  for (const Edge* edge : graph.edges()) {
+    if (edge->source_id == id) from.push_back(edge);
+    if (edge->target_id == id) to.push_back(edge);
+  }
+  // The page lists these, and the explanation's prompt carries them: each fact once.
   Json outgoing = Json::array();
   Json incoming = Json::array();
-  for (const Edge* edge : graph.edges()) {
-    if (edge->source_id == id)
-      outgoing.push_back(describe(*edge, {{"otherLabel", graph.label_of(edge->target_id)}}));
-    if (edge->target_id == id)
-      incoming.push_back(describe(*edge, {{"otherLabel", graph.label_of(edge->source_id)}}));
-  }
+  for (const Relation& relation : distinct_relations(graph, from))
+    outgoing.push_back(describe(relation, {{"otherLabel", graph.label_of(relation.edge->target_id)}}));
+  for (const Relation& relation : distinct_relations(graph, to))
+    incoming.push_back(describe(relation, {{"otherLabel", graph.label_of(relation.edge->source_id)}}));
   return Json{
       {"node", *(*found)->record}, {"outgoing", std::move(outgoing)}, {"incoming", std::move(incoming)}};
 }

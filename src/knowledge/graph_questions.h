@@ -7,11 +7,13 @@
 namespace graph {
 
 /// Answers from the relations around the keywords that the question names, or with `fallback` around the
-/// best-connected ones: `answer`, `seeds`, `edges`, `edgesUsed` and `fallback`. An empty scope gives only a
+/// best-connected ones: `answer`, `seeds`, `edges`, `edgesUsed` and `fallback`. Each relation is told once,
+/// to the model and in `edges`, with the `count` of the edges that state it. An empty scope gives only a
 /// fixed `answer` and no `seeds`, without a request.
 Result<Json> query(const std::string& question, const ScopeFilter& scope);
 
-/// The first `node` with that id or label, with its `outgoing` and `incoming` relations.
+/// The first `node` with that id or label, with its `outgoing` and `incoming` relations, each once with its
+/// `count`.
 Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope);
 
 /// The neighbourhood as `raw`, and its `explanation` in a few sentences.

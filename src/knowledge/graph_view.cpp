@@ -1,6 +1,8 @@
 #include "knowledge/graph_view.h"
 
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -73,11 +75,32 @@ std::string_view View::label_of(std::optional<std::string_view> id) const {
 
 std::unordered_map<std::string_view, std::uint64_t> View::degrees() const {
   std::unordered_map<std::string_view, std::uint64_t> degrees(nodes_.size());
-  for (const Edge* edge : edges_) {
+  for (const auto& [edge, count] : distinct_relations(*this, edges_)) {
     if (edge->source_id) ++degrees[*edge->source_id];
     if (edge->target_id) ++degrees[*edge->target_id];
   }
   return degrees;
+}
+
+std::vector<Relation> distinct_relations(const View& graph, const Edges& edges) {
+  using Fact = std::tuple<std::string_view, std::string_view, std::string_view>;
+  std::vector<Relation> relations;
+  std::map<Fact, std::size_t> position_of;
+  for (const Edge* edge : edges) {
+    const Fact fact{graph.label_of(edge->source_id), edge->relation.value_or(""),
+                    graph.label_of(edge->target_id)};
+    const auto [found, is_new] = position_of.try_emplace(fact, relations.size());
+    if (is_new) {
+      relations.push_back({edge, 1});
+    } else {
+      ++relations[found->second].count;
+    }
+  }
+  return relations;
+}
+
+std::string repeats_note(const Relation& relation) {
+  return relation.count > 1 ? fmt::format(", ×{}", relation.count) : "";
 }
 
 }  // namespace graph

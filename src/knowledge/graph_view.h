@@ -54,7 +54,7 @@ class View {
   /// "?" when there is no such node or it has no label. A missing id counts as the empty one.
   std::string_view label_of(std::optional<std::string_view> id) const;
 
-  /// How many ends of edges name each id.
+  /// How many relations touch each id, each fact counted once however many edges state it.
   std::unordered_map<std::string_view, std::uint64_t> degrees() const;
 
  private:
@@ -65,6 +65,21 @@ class View {
   Nodes nodes_;
   std::unordered_map<std::string_view, const Node*> by_id_;
 };
+
+/// One fact of the graph, however many edges state it: the first of them in stored order, and their number.
+struct Relation {
+  const Edge* edge;
+  std::size_t count;
+};
+
+/// The edges as the facts they state, in the order of each fact's first edge. Two edges state the same fact
+/// when their ends carry the same labels in `graph` and their relations are the same. The graph keeps one
+/// edge for every extraction that found a fact, such as one for each version of a quotation; a reader needs
+/// it once.
+std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
+
+/// What a prompt line adds to a fact that more than one edge states: ", ×3" for three.
+std::string repeats_note(const Relation& relation);
 
 /// The records of nodes or of edges.
 template <class Element>

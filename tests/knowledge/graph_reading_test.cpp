@@ -96,7 +96,7 @@ TEST_F(GraphReading, AnswersFromWhatTheSeedsReachInOnePass) {
   EXPECT_THAT(each(answer["seeds"], "id"), ElementsAre("plate", "alone"));
   EXPECT_EQ(answer["edges"][1],
             R"({"sourceId": "laser", "sourceLabel": "Laser Cut", "targetId": "gone", "targetLabel": "?",
-    "relation": null, "tag": null, "confidence": null})"_json);
+    "relation": null, "tag": null, "confidence": null, "count": 1})"_json);
 
   EXPECT_EQ(app.error("graph_query", {{"question", " "}}), "질문이 비어있습니다.");
   EXPECT_THAT(app.ok("graph_query", {{"question", "철판"}, {"scope", "customer:c9"}}), SizeIs(2));
@@ -130,8 +130,9 @@ TEST_F(GraphReading, ExplainsAKeywordFromItsNeighbours) {
   const Json explained = app.ok("graph_explain", {{"node", " laser  CUT"}, {"scope", "internal"}});
   const Json& raw = explained["raw"];
   EXPECT_EQ(explained["explanation"], " 답 ");
-  EXPECT_EQ(raw["outgoing"][0],
-            R"({"otherLabel": "납기 5일", "relation": "소요", "tag": "INFERRED", "confidence": 0.6})"_json);
+  EXPECT_EQ(
+      raw["outgoing"][0],
+      R"({"otherLabel": "납기 5일", "relation": "소요", "tag": "INFERRED", "confidence": 0.6, "count": 1})"_json);
   EXPECT_THAT(each(raw["outgoing"], "otherLabel"), ElementsAre("납기 5일", "?"));
   EXPECT_THAT(each(raw["incoming"], "otherLabel"), ElementsAre("철판"));
   EXPECT_EQ(llm.last_call().user(), "다음 키워드의 주변 지식맵를 요약하세요.\n" + json::pretty(raw));
@@ -154,6 +155,42 @@ TEST_F(GraphReading, GivesADraftBothBlocksButNoOtherCustomersScope) {
                                 "### 🏢 회사 내부 맥락\n- 철판 ─[가공]→ Laser Cut  (EXTRACTED)\n\n"
                                 "### 📖 공개 지식 맥락\n- 철판 ─[따름]→ KS 규격  (EXTRACTED)"));
   EXPECT_THAT(prompt, Not(HasSubstr("경쟁사")));
+}
+
+// Every version of a quotation that the build reads adds the same edges once more.
+TEST_F(GraphReading, TellsEveryReaderEachFactOnceWithHowOftenItIsStated) {
+  Json edges = read_collection("corpusGraphEdges");
+  for (const char* id : {"e2-v2", "e2-v3"})
+    edges.push_back({{"id", id}, {"sourceId", "plate"}, {"targetId", "laser"}, {"relation", "가공"}});
+  edges.push_back({{"id", "e1-v2"},
+                   {"sourceId", "laser"},
+                   {"targetId", "days"},
+                   {"relation", "소요"},
+                   {"tag", "INFERRED"}});
+  write_collection("corpusGraphEdges", json::compact(edges));
+  write_collection("customers", R"([{"id": "c1", "name": "한빛상사"}])");
+  Driver app;
+
+  const Json answer = app.ok("graph_query", {{"question", "철판"}, {"scope", "internal"}});
+  EXPECT_EQ(llm.last_call().user(),
+            "질문: 철판\n\n[관련 서브지식맵]\n- 철판 --[가공]--> Laser Cut  (EXTRACTED, ×3)\n"
+            "- Laser Cut --[]--> ?  (EXTRACTED)\n- Laser Cut --[소요]--> 납기 5일  (INFERRED)\n");
+  EXPECT_THAT(each(answer["edges"], "count"), ElementsAre(3, 1, 1));
+  EXPECT_EQ(answer["edgesUsed"], 3);
+
+  const Json raw = app.ok("graph_explain", {{"node", "Laser Cut"}, {"scope", "internal"}})["raw"];
+  EXPECT_EQ(raw["incoming"], R"([{"otherLabel": "철판", "relation": "가공", "tag": null, "confidence": null,
+    "count": 3}])"_json);
+  EXPECT_THAT(each(raw["outgoing"], "count"), ElementsAre(2, 1));
+  EXPECT_EQ(llm.last_call().user(), "다음 키워드의 주변 지식맵를 요약하세요.\n" + json::pretty(raw));
+  EXPECT_THAT(each(app.ok("graph_stats", {{"scope", "internal"}})["topNodes"], "degree"),
+              ElementsAre(3, 1, 1));
+
+  llm.will_answer(chat_json({{"title", "견적"}, {"items", Json::array()}}));
+  app.ok("quotation_draft", {{"opts", {{"requestText", "철판으로 열 장"}, {"customerId", "c1"}}}});
+  EXPECT_THAT(llm.last_call().user(),
+              HasSubstr("### 🏢 회사 내부 맥락\n- 철판 ─[가공]→ Laser Cut  (EXTRACTED, ×3)\n\n### 📖"));
+  EXPECT_EQ(read_collection("corpusGraphEdges"), edges);
 }
 
 TEST_F(GraphReading, ExportsTheWholeGraphAsItIsStored) {

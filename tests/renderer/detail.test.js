@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { SMALLEST_WINDOW } from '../support/browser.js';
 import { eventually } from '../support/eventually.js';
 import {
   cell,
@@ -8,6 +9,7 @@ import {
   draftOf,
   freezeTimers,
   line,
+  lineTableFaults,
   openAppWith,
   openDetail,
   priceQuestion,
@@ -18,6 +20,7 @@ import {
   translator,
   useToastAction,
 } from '../support/quotations.js';
+import { saveScreenshots } from '../support/screenshots.js';
 
 async function openQuotation(t, more, language) {
   const app = await openAppWith(t, {
@@ -29,6 +32,17 @@ async function openQuotation(t, more, language) {
 }
 
 const stored = (app) => app.call('quotation_find', { id: 'q1' });
+
+test('in the smallest window every cell of the lines can be read and reached', async (t) => {
+  const items = Array.from({ length: 8 }, (_, index) =>
+    line(`장기고객 할인 적용 포장 상자 ${index + 1}`, 100, 1234567890, { costPrice: 987654321, spec: 'A4' }),
+  );
+  const app = await openQuotation(t, { items });
+  await app.page.setViewportSize(SMALLEST_WINDOW);
+  assert.deepEqual(await app.page.evaluate(lineTableFaults), []);
+  await app.page.locator('#qd-items').scrollIntoViewIfNeeded();
+  await saveScreenshots(app.page, 'detail-lines');
+});
 
 test('whatever reads the stored quotation saves pending edits first, and stops when that fails', async (t) => {
   const app = await openQuotation(t, {

@@ -10,6 +10,7 @@ import {
   freezeTimers,
   holdBack,
   line,
+  lineTableFaults,
   openAppWith,
   priceQuestion,
   seesAlert,
@@ -27,7 +28,7 @@ const STICKER = {
 };
 
 /** Opens the screen on one stored tab that holds a draft for a new customer. */
-async function openDraft(t, more) {
+async function openDraft(t, more, catalog = [STICKER]) {
   const tab = {
     id: 't1',
     title: '상자',
@@ -35,9 +36,9 @@ async function openDraft(t, more) {
     requestText: '상자 견적 주세요',
     draft: draftOf(more),
   };
-  const app = await openAppWith(t, { draftTabs: [tab], items: [STICKER] });
+  const app = await openAppWith(t, { draftTabs: [tab], items: catalog });
   await app.goTo('new');
-  await app.page.waitForSelector('datalist option', { state: 'attached' });
+  await app.page.waitForSelector('#catalog-suggestions', { state: 'attached' });
   return app;
 }
 
@@ -256,6 +257,76 @@ test('a price of ten digits shows its grouping, and all of it, whenever it is no
   await price.blur();
   assert.equal(await price.inputValue(), '1,234,567,890');
   await eventually(async () => (await storedTabs(app))[0].draft.items[0].unitPrice === 1234567890);
+});
+
+test('Escape closes the list of names and keeps the text; only with no list open does it put the cell back', async (t) => {
+  const discount = { id: 'i2', code: 'IT-0002', name: '장기고객 할인', defaultUnitPrice: -50000 };
+  const app = await openDraft(t, { items: [] }, [STICKER, discount]);
+  const { page } = app;
+  const options = () => page.locator('#catalog-suggestions [role="option"]').filter({ visible: true });
+  const addLine = async () => {
+    await page.click('#draft-add-item');
+    const rows = await page.locator('.line-table tbody tr').count();
+    return (field) => cell(app, rows, field);
+  };
+
+  const first = await addLine();
+  await page.keyboard.type('장기고객 할인');
+  await app.sees('#catalog-suggestions [role="option"]', '[IT-0002] 장기고객 할인');
+  await page.keyboard.press('Escape');
+  assert.equal(await first('name').inputValue(), '장기고객 할인');
+  assert.equal(await options().count(), 0);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('개발비 5%');
+  assert.deepEqual(
+    [await first('name').inputValue(), await first('spec').inputValue()],
+    ['장기고객 할인', '개발비 5%'],
+  );
+  await first('spec').press('Escape');
+  assert.equal(await first('spec').inputValue(), '');
+  await first('name').focus();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 2');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  assert.equal(await first('name').inputValue(), '장기고객 할인');
+
+  // A name is taken from the list by the keys or the pointer, and fills its line from the catalog.
+  const second = await addLine();
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await options().count(), 2);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(
+    [await second('name').inputValue(), await second('unitPrice').inputValue()],
+    ['스티커', '300'],
+  );
+  const third = await addLine();
+  await page.keyboard.type('할인');
+  await options().first().click();
+  await app.sees('.line-table tbody tr:last-child .line-code', '[IT-0002]');
+  assert.equal(await third('name').inputValue(), '장기고객 할인');
+  await eventually(async () => {
+    const stored = (await storedTabs(app))[0].draft.items;
+    assert.deepEqual(
+      stored.map(({ name, spec, unitPrice }) => [name, spec ?? '', unitPrice]),
+      [
+        ['장기고객 할인', '', -50000],
+        ['스티커', '원형', 300],
+        ['장기고객 할인', '', -50000],
+      ],
+    );
+  });
+});
+
+test('in the smallest window every cell of the lines can be read and reached', async (t) => {
+  const items = Array.from({ length: 8 }, (_, index) =>
+    line(`장기고객 할인 적용 스티커 ${index + 1}`, 10, 900),
+  );
+  const app = await openDraft(t, { items });
+  await app.page.setViewportSize(SMALLEST_WINDOW);
+  assert.deepEqual(await app.page.evaluate(lineTableFaults), []);
 });
 
 test('a labour line keeps one cost, so that its row and the summary agree', async (t) => {

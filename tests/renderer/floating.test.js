@@ -2,8 +2,10 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
+import { SMALLEST_WINDOW } from '../support/browser.js';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
+import { openAppWith, openDetail, quotationOf } from '../support/quotations.js';
 
 async function ask(app, question) {
   await app.page.fill('#gr-question', question);
@@ -132,14 +134,41 @@ test('the call log shows each call once, turns red on a failure, and can be copi
   await app.sees('#dbg-toggle:not(.has-error)');
 });
 
-test('Escape closes a floating panel and gives the focus back to its button', async (t) => {
+test('Escape closes a floating panel wherever the focus is, and gives the focus back to its button', async (t) => {
   const app = await openApp(t);
+  const { page } = app;
   for (const name of ['ask', 'dbg']) {
-    await app.page.click(`#${name}-toggle`);
-    await app.sees(`#${name}-panel`);
-    await app.page.focus(`#${name}-panel button`);
-    await app.page.keyboard.press('Escape');
-    await app.sees(`#${name}-toggle:focus`);
-    assert.equal(await app.page.isVisible(`#${name}-panel`), false, name);
+    for (const [where, moveFocus] of [
+      ['a button of the panel', () => page.focus(`#${name}-panel button`)],
+      ['the toggle', () => page.focus(`#${name}-toggle`)],
+      ['the screen', () => page.click('section.tab.active h1')],
+    ]) {
+      await page.click(`#${name}-toggle`);
+      await app.sees(`#${name}-panel`);
+      await moveFocus();
+      await page.keyboard.press('Escape');
+      await app.sees(`#${name}-toggle:focus`);
+      assert.equal(await page.isVisible(`#${name}-panel`), false, `${name}, from ${where}`);
+    }
   }
+});
+
+test('notices stand beside the toggles, never over them', async (t) => {
+  const app = await openAppWith(t, { quotations: [quotationOf(1)] });
+  const { page } = app;
+  await page.setViewportSize(SMALLEST_WINDOW);
+  await openDetail(app, '견적 1');
+  for (let count = 1; count <= 4; count++) {
+    await page.click('#qd-copy-reply');
+    await eventually(async () => (await page.locator('.toast').count()) === count);
+  }
+  const overlaps = await page.evaluate(() => {
+    const boxes = (selector) =>
+      [...document.querySelectorAll(selector)].map((each) => each.getBoundingClientRect());
+    const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return boxes('.floating-toggle').flatMap((toggle) =>
+      boxes('.toast').filter((toast) => meet(toast, toggle)),
+    );
+  });
+  assert.deepEqual(overlaps, []);
 });

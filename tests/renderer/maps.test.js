@@ -6,6 +6,7 @@ import { eventually } from '../support/eventually.js';
 import { collectionsOf, edge, node } from '../support/knowledge-graph.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
 import { openAppWith, seesAlert, seesTexts, textsOf } from '../support/quotations.js';
+import { saveScreenshots } from '../support/screenshots.js';
 
 const [lonely, shop, buyer, box, days, term] = [
   node('Alpha 물산'),
@@ -127,7 +128,7 @@ test('the kinds that were chosen are kept, and later ones start hidden', async (
   const app = await openCompanyMap(t);
   await seesTexts(app, '#us-km-kind-chips .active', ['🏢 회사 2', '👤 인물 1', '🚚 납기 1']);
   await app.page.click('#us-km-kind-none');
-  await app.sees('#us-km-tree', '아직 internal 지식맵이 없습니다.');
+  await app.sees('#us-km-tree', '키워드 6개가 있지만, 표시할 종류로 고른 것에는 없습니다.');
   await app.page.click('[data-kind="product"]');
   await seesKeywords(app, 'us', [box.label]);
 
@@ -139,9 +140,53 @@ test('the kinds that were chosen are kept, and later ones start hidden', async (
   await app.sees('.km-tree-label', '박람회');
 });
 
+test('a view whose keywords are all hidden says what hides them and offers to show them', async (t) => {
+  const hidden = [box, term, node('아트지', 'material')];
+  const app = await openCompanyMap(t, { nodes: hidden, edges: [edge(box, hidden[2])] });
+  const { page } = app;
+  for (const [mode, host] of [
+    ['tree', 'tree'],
+    ['wiki', 'wiki'],
+    ['graph', 'viz'],
+  ]) {
+    await page.click(`#us-km-view [data-view="${mode}"]`);
+    await app.sees(`#us-km-${host}`, '키워드 3개가 있지만, 표시할 종류로 고른 것에는 없습니다.');
+    assert.doesNotMatch(await page.textContent(`#us-km-${host}`), /지식맵이 없습니다|생성\/갱신/, mode);
+    if (mode === 'tree') await saveScreenshots(page, 'company-map-hidden');
+  }
+  await page.fill('#us-km-search', '없는 말');
+  await page.click('#us-km-search-btn');
+  await app.sees('#us-km-viz', '"없는 말" 와(과) 맞는 키워드가 없습니다.');
+  await page.fill('#us-km-search', '');
+  await page.click('#us-km-view [data-view="tree"]');
+  await page.click('#us-km-tree [data-action="show-all-kinds"]');
+  await seesKeywords(app, 'us', ['단상자', '도련', '아트지']);
+  await seesTexts(app, '#us-km-kind-chips .active', ['📦 품목 1', '📝 용어 1', '🧱 재료 1']);
+  assert.equal(app.callsOf('graph_explain').length + app.callsOf('graph_build').length, 0);
+
+  // Kinds first seen now start hidden; once they are chosen, only the switch of values hides them.
+  app.intercept('graph_list_nodes', () => [node('30일', 'delivery'), node('4500원', 'price')]);
+  await page.click('#us-km-view [data-view="tree"]');
+  await app.sees('#us-km-tree', '키워드 2개가 있지만');
+  await page.click('#us-km-kind-all');
+  await app.sees('#us-km-tree', '키워드 2개가 모두 가격·날짜 같은 보조 노드입니다.');
+  await page.click('#us-km-tree [data-action="show-values"]');
+  await app.sees('.km-tree-label', '4500원');
+
+  app.intercept('graph_list_nodes', () => [lonely]);
+  await app.goTo('items');
+  await page.click('#item-page-toggle [data-mode="kg"]');
+  await app.sees('#item-km-tree', '지식맵에 키워드 1개가 있지만, 이 화면의 종류(📦 품목');
+  app.intercept('graph_list_nodes', () => []);
+  await page.click('#item-km-view [data-view="graph"]');
+  await app.sees('#item-km-viz', '지식맵 데이터가 없습니다.');
+});
+
 test('the first build of an empty map shows its keywords, or why there are none', async (t) => {
   const app = await openCompanyMap(t, { nodes: [] });
   await app.sees('#us-km-kind-chips', '데이터 없음');
+  await app.sees('#us-km-tree', '아직 internal 지식맵이 없습니다.');
+  await saveScreenshots(app.page, 'company-map-empty');
   await app.page.click('#us-km-kind-all');
 
   // The one chunk to read is the customer's record.

@@ -92,3 +92,24 @@ test('a link leads to its article, or else to the panel', async (t) => {
   await app.sees('#us-km-panel h3', '무광 단상자');
   await assertNoInjectedMarkup(app);
 });
+
+test('a fact stated by many edges is shown once in the wiki, the tree and the picture', async (t) => {
+  const [site, work] = [node('누리 물류센터'), node('구축', 'event')];
+  // One edge for each version of the quotation that the build read.
+  const edges = ['v1', 'v2', 'v3'].map((version) => edge(site, work, { id: version, relation: '관련' }));
+  const app = await openWiki(t, { nodes: [site, work], edges }, () => {});
+  await app.page.click('#us-km-kind-all');
+  await seesTexts(app, '#us-km-wiki .km-wiki-relations', [
+    '→ 연관 (1): 구축 (관련)',
+    '← 참조 (1): 누리 물류센터 (관련)',
+  ]);
+  assert.deepEqual(await textsOf(app, '#us-km-wiki h3 .pill'), ['1 연결', '1 연결']);
+
+  await app.page.click('#us-km-view [data-view="tree"]');
+  assert.deepEqual(await textsOf(app, '.km-tree-degree'), ['1', '1']);
+  await app.page.click(`.km-tree-row:has-text("${site.label}") .km-tree-toggle`);
+  await seesTexts(app, '.km-tree-branch .km-relation', ['─→ 구축 관련']);
+  await app.page.click('#us-km-view [data-view="graph"]');
+  await app.sees('#us-km-status', '2개 키워드 · 1개 연결');
+  assert.equal(await app.page.locator('#us-km-viz line').count(), 1);
+});

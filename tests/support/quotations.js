@@ -107,3 +107,42 @@ export function holdBack(app, command) {
   app.intercept(command, (args, proceed) => released.then(proceed));
   return release;
 }
+
+/**
+ * Runs in the page: what keeps the line table that is showing from being read and used, as texts. Each control
+ * is scrolled to the lower edge of the window, where the floating toggles stand, and must be on top there; the
+ * name field must have room for a name of twelve syllables, and no heading may be cut.
+ */
+export function lineTableFaults() {
+  const faults = [];
+  const table = document.querySelector('.tab.active .line-table');
+  for (const control of table.querySelectorAll('[name], .line-remove')) {
+    control.scrollIntoView({ block: 'end' });
+    const { left, top, right, bottom } = control.getBoundingClientRect();
+    for (const [x, y] of [
+      [left + 2, top + 2],
+      [right - 2, top + 2],
+      [left + 2, bottom - 2],
+      [right - 2, bottom - 2],
+    ]) {
+      const above = document.elementFromPoint(x, y);
+      if (above !== control && !control.contains(above)) {
+        faults.push(`${control.ariaLabel ?? control.title} lies under ${above?.id || above?.className}`);
+        break;
+      }
+    }
+  }
+  const name = table.querySelector('[name="name"]');
+  const style = getComputedStyle(name);
+  const probe = document.body.appendChild(document.createElement('span'));
+  probe.style.position = 'absolute';
+  probe.style.font = style.font;
+  probe.textContent = '가'.repeat(12);
+  const room = name.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  if (room < probe.offsetWidth) faults.push(`the name shows ${room} px of ${probe.offsetWidth}`);
+  probe.remove();
+  for (const heading of table.querySelectorAll('th')) {
+    if (heading.scrollWidth > heading.clientWidth) faults.push(`the heading ${heading.textContent} is cut`);
+  }
+  return faults;
+}

@@ -1,0 +1,102 @@
+// A quotation's lines, its keys and the floating panels in the real window at its smallest size, used with the
+// pointer and the keyboard of the screen.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { eventually } from '../support/eventually.js';
+import { CUSTOMER, line, lineTableFaults, quotationOf } from '../support/quotations.js';
+import { RealWindow, WINDOW_TITLE } from '../support/real-window.js';
+
+const DISCOUNT = { id: 'i1', code: 'IT-0001', name: '장기고객 할인', defaultUnitPrice: -50000 };
+
+/** The window at its smallest, on the detail of a quotation with many lines; with clicks and keys of its own. */
+async function openSmallestDetail(t) {
+  const app = await RealWindow.create(t);
+  app.home.writeUserState({ seenOnboarding: true });
+  app.home.writeCollection('customers', [CUSTOMER]);
+  app.home.writeCollection('items', [DISCOUNT]);
+  const items = Array.from({ length: 8 }, (_, index) => line(`포장 상자 ${index + 1}`, 100, 1234567890));
+  app.home.writeCollection('quotations', [quotationOf(1, { items })]);
+  const { page, display } = await app.start();
+  const id = await display.focused(WINDOW_TITLE);
+  await display.xdotool('windowsize', id, 400, 300);
+  await eventually(async () =>
+    assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [1024, 640]),
+  );
+  await page.click('.nav-item[data-tab="quotations"]');
+  await page.click('#q-rows .history-title');
+  await page.sees('#qd-title', '견적 1');
+
+  // Where the element shows once it is scrolled into view and holds still.
+  const centreOf = (selector) =>
+    eventually(() =>
+      page.evaluate((wanted) => {
+        const element = document.querySelector(wanted);
+        if (!element || element.getAnimations({ subtree: true }).length > 0) return false;
+        element.scrollIntoView({ block: 'nearest' });
+        const box = element.getBoundingClientRect();
+        return box.width > 0 && [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+      }, selector),
+    );
+  const clickAt = async ([x, y]) => {
+    await display.xdotool('mousemove', '--window', id, x, y);
+    await display.xdotool('click', '1');
+  };
+  const click = async (selector) => clickAt(await centreOf(selector));
+  const keys = (...names) => display.xdotool('key', '--delay', 60, ...names);
+  const type = (text) => display.xdotool('type', '--delay', 60, text);
+  const valueOf = (selector) => page.evaluate((wanted) => document.querySelector(wanted).value, selector);
+  return { app, page, click, clickAt, centreOf, keys, type, valueOf };
+}
+
+test('at the smallest size every cell of the lines reads, and Escape keeps a typed name', async (t) => {
+  const { page, click, keys, type, valueOf } = await openSmallestDetail(t);
+  assert.deepEqual(await page.evaluate(lineTableFaults), []);
+
+  await click('#qd-add-item');
+  const last = (field) => `#qd-items tbody tr:last-child [name="${field}"]`;
+  await eventually(() =>
+    page.evaluate((name) => document.activeElement === document.querySelector(name), last('name')),
+  );
+  await type('장기고객 할인');
+  await page.sees('#catalog-suggestions [role="option"]', '장기고객 할인');
+  await keys('Escape');
+  await eventually(() => page.evaluate(() => document.getElementById('catalog-suggestions').hidden));
+  assert.equal(await valueOf(last('name')), '장기고객 할인');
+  await keys('Tab');
+  await type('개발비 5%');
+  await eventually(async () => (await valueOf(last('spec'))) === '개발비 5%');
+  assert.equal(await valueOf(last('name')), '장기고객 할인');
+
+  // With no list open, Escape puts back only the cell that has the focus.
+  await type(' 추가');
+  await keys('Escape');
+  await eventually(async () => (await valueOf(last('spec'))) === '');
+  assert.equal(await valueOf(last('name')), '장기고객 할인');
+});
+
+test('at the smallest size a notice stands clear of the toggles, and Escape closes each panel', async (t) => {
+  const { page, click, clickAt, centreOf, keys } = await openSmallestDetail(t);
+  const isShown = (selector) => page.evaluate((wanted) => !document.querySelector(wanted).hidden, selector);
+
+  // The notice goes as the owner reaches its close button; a second click lands where it stood.
+  await page.evaluate(() => {
+    const status = document.getElementById('qd-status');
+    status.value = 'delivered';
+    status.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await page.sees('.toast.ok', '전달 완료 으로 변경됨');
+  const closeButton = await centreOf('.toast .toast-close');
+  await clickAt(closeButton);
+  await eventually(() => page.evaluate(() => !document.querySelector('.toast')));
+  await clickAt(closeButton);
+  assert.deepEqual([await isShown('#ask-panel'), await isShown('#dbg-panel')], [false, false]);
+
+  for (const name of ['ask', 'dbg']) {
+    await click(`#${name}-toggle`);
+    await eventually(() => isShown(`#${name}-panel`));
+    await keys('Escape');
+    await eventually(async () => !(await isShown(`#${name}-panel`)));
+    await eventually(() => page.evaluate((toggle) => document.activeElement.id === toggle, `${name}-toggle`));
+  }
+});
