@@ -1,0 +1,55 @@
+// A colleague who could once write into the data folder (an earlier version left it open) plants the
+// temporary file of a save, or a link in its place, before the owner starts the program.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "store/store.h"
+#include "support/driver.h"
+#include "support/other_user.h"
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
+  if (const auto why = cannot_act_as_others()) GTEST_SKIP() << *why;
+  write_file(collection_file(store::CUSTOMERS), R"([{"id": "old", "name": "옛 고객"}])");
+  const fs::path target = home().parent_path() / "colleague/target.json";
+  write_file(target, "the colleague's own");
+  share_sandbox();
+  fs::permissions(collection_file(store::CUSTOMERS).parent_path(), fs::perms::all);
+  for (const fs::path& mine : {target.parent_path(), target}) {
+    fs::permissions(mine, fs::perms::all);
+    ASSERT_EQ(::lchown(mine.c_str(), COLLEAGUE, COLLEAGUE), 0);
+  }
+  const fs::path planted = collection_file(store::CUSTOMERS).native() + ".tmp";
+  const fs::path link = collection_file(store::ITEMS).native() + ".tmp";
+  ASSERT_TRUE(as_user(COLLEAGUE, {}, [&] {
+    const int file = ::open(planted.c_str(), O_WRONLY | O_CREAT, 0666);
+    return file >= 0 && ::fchmod(file, 0666) == 0 && ::close(file) == 0 &&
+           ::symlink(target.c_str(), link.c_str()) == 0;
+  }));
+
+  Driver app({.user = OTHER_USER});
+  app.ok("customer_save", {{"obj", {{"name", "대한상사"}}}});
+  app.ok("item_save", {{"obj", {{"name", "볼트"}, {"defaultCostPrice", 120}}}});
+  EXPECT_THAT(app.ok("customer_list"), SizeIs(2));
+  app.finish();
+
+  for (const std::string_view collection : {store::CUSTOMERS, store::ITEMS}) {
+    const fs::path file = collection_file(collection);
+    struct stat status{};
+    ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << file;
+    EXPECT_EQ(status.st_uid, OTHER_USER) << file;
+    EXPECT_EQ(status.st_mode & 0777, 0600) << file;
+    EXPECT_FALSE(can_read(COLLEAGUE, file)) << file;
+    EXPECT_FALSE(can_write(COLLEAGUE, file)) << file;
+  }
+  EXPECT_EQ(read_file(target), "the colleague's own");
+  EXPECT_FALSE(files::is_there(planted));
+  EXPECT_FALSE(files::is_there(link));
+}
+
+}  // namespace
+}  // namespace test
