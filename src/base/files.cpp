@@ -180,11 +180,17 @@ Result<> write_in(int folder, const std::string& name, const std::string& tempor
 constexpr int MAX_PRIVATE_DEPTH = 32;
 
 /// Takes group's and others' access away from the entry `name` of `folder` and, for a folder, from all that
-/// it holds. A link is neither followed nor changed. A file that someone else owns, which only an earlier
-/// version's open folder let them make, is replaced by a copy of the owner's.
+/// it holds. A link is never followed. A file or link that someone else owns, which only an earlier version's
+/// open folder let them make, is replaced by a copy of the owner's, or removed.
 void make_private_at(int folder, const char* name, int depth) {
   struct stat status{};
-  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode)) return;
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(status.st_mode)) {
+    // The owner's own links, such as a folder moved to another disk, stay; someone else's would lead the
+    // program to their data.
+    if (status.st_uid != ::geteuid()) ::unlinkat(folder, name, 0);
+    return;
+  }
   if (S_ISREG(status.st_mode) && status.st_uid != ::geteuid()) {
     const Descriptor theirs(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const Result<std::string> content = theirs ? read_open(theirs) : fail("");

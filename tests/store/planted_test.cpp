@@ -1,5 +1,6 @@
 // A colleague who could once write into the data folder (an earlier version left it open) plants the
-// temporary file of a save, or a link in its place, before the owner starts the program.
+// temporary file of a save, a link in its place, or a link in a collection's place, before the owner starts
+// the program.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -16,9 +17,11 @@ TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
   write_file(collection_file(store::CUSTOMERS), R"([{"id": "old", "name": "옛 고객"}])");
   const fs::path target = home().parent_path() / "colleague/target.json";
   write_file(target, "the colleague's own");
+  const fs::path terms = home().parent_path() / "colleague/terms.json";
+  write_file(terms, R"([{"id": "t", "term": "남의 용어"}])");
   share_sandbox();
   fs::permissions(collection_file(store::CUSTOMERS).parent_path(), fs::perms::all);
-  for (const fs::path& mine : {target.parent_path(), target}) {
+  for (const fs::path& mine : {target.parent_path(), target, terms}) {
     fs::permissions(mine, fs::perms::all);
     ASSERT_EQ(::lchown(mine.c_str(), COLLEAGUE, COLLEAGUE), 0);
   }
@@ -27,16 +30,19 @@ TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
   ASSERT_TRUE(as_user(COLLEAGUE, {}, [&] {
     const int file = ::open(planted.c_str(), O_WRONLY | O_CREAT, 0666);
     return file >= 0 && ::fchmod(file, 0666) == 0 && ::close(file) == 0 &&
-           ::symlink(target.c_str(), link.c_str()) == 0;
+           ::symlink(target.c_str(), link.c_str()) == 0 &&
+           ::symlink(terms.c_str(), collection_file(store::TERMS).c_str()) == 0;
   }));
 
   Driver app({.user = OTHER_USER});
   app.ok("customer_save", {{"obj", {{"name", "대한상사"}}}});
   app.ok("item_save", {{"obj", {{"name", "볼트"}, {"defaultCostPrice", 120}}}});
   EXPECT_THAT(app.ok("customer_list"), SizeIs(2));
+  // A link of someone else's in the owner's folder leads to their data.
+  EXPECT_THAT(json::compact(app.ok("term_list")), Not(HasSubstr("남의 용어")));
   app.finish();
 
-  for (const std::string_view collection : {store::CUSTOMERS, store::ITEMS}) {
+  for (const std::string_view collection : {store::CUSTOMERS, store::ITEMS, store::TERMS}) {
     const fs::path file = collection_file(collection);
     struct stat status{};
     ASSERT_EQ(::lstat(file.c_str(), &status), 0);
