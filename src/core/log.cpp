@@ -26,17 +26,16 @@ bool is_disguising(char32_t character) {
          (character >= 0x2066 && character <= 0x2069);
 }
 
-/// The field with each such character written as an escape, and the backslash doubled so that no text can
-/// pass for one: an entry is always one line, whatever a title or a path holds.
+/// The field with each such character written as an escape, so that an entry is always one line, whatever a
+/// title or a path holds. A backslash stays as it is: details carry JSON texts, whose escapes read as they
+/// are.
 std::string visible(std::string_view field) {
   std::string shown;
   shown.reserve(field.size());
   for (size_t at = 0; at < field.size();) {
     const size_t start = at;
     const char32_t character = text::next_char(field, at);
-    if (character == '\\') {
-      shown += "\\\\";
-    } else if (character == '\n') {
+    if (character == '\n') {
       shown += "\\n";
     } else if (character == '\r') {
       shown += "\\r";

@@ -2,8 +2,8 @@
 // the page as the event "app-log". Logging never fails and any thread may do it.
 //
 // Every field is written as it reads: control characters, line and paragraph separators and direction marks
-// become escapes ("\n", "\x1b", "\u2028") and a backslash is doubled, in the ring as in the files, so that
-// one entry is always one line, whatever a title, a name or a path that it carries holds.
+// become escapes ("\n", "\x1b", "\u2028"), in the ring as in the files, so that one entry is always one
+// line, whatever a title, a name or a path that it carries holds.
 #pragma once
 
 #include <cstdint>

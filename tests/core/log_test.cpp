@@ -31,7 +31,7 @@ TEST(Log, WritesEveryControlCharacterVisiblySoThatEachEntryIsOneLine) {
       {"bell\a, escape\x1b[31m, delete\x7f, nul" + std::string(1, '\0'),
        R"(bell\x07, escape\x1b[31m, delete\x7f, nul\x00)"},
       {"next line\u0085, line\u2028, paragraph\u2029", R"(next line\u0085, line\u2028, paragraph\u2029)"},
-      {R"(a\nb is no line break)", R"(a\\nb is no line break)"},
+      {R"(a backslash \ stays)", R"(a backslash \ stays)"},
       {"견적 · 가격", "견적 · 가격"},
   };
   for (const auto& [given, written] : cases) {
