@@ -119,12 +119,16 @@ Result<> remove_stale(int folder, const char* name) {
   Descriptor held;
   if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid()) {
     held = Descriptor(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!held) return errno == ENOENT || errno == ELOOP ? Result<>() : fail(os_error());
-    TRY(lock(held));
-    // Only the file that is held may go: the name may lead to another one by now.
-    struct stat locked{};
-    if (::fstat(held.get(), &locked) != 0) return fail(os_error());
-    if (!is_named(folder, name, locked)) return {};
+    if (!held && (errno == ENOENT || errno == ELOOP)) return {};
+    // No writer of ours makes a file that the owner cannot read, so such a one is no other writer's.
+    if (!held && errno != EACCES) return fail(os_error());
+    if (held) {
+      TRY(lock(held));
+      // Only the file that is held may go: the name may lead to another one by now.
+      struct stat locked{};
+      if (::fstat(held.get(), &locked) != 0) return fail(os_error());
+      if (!is_named(folder, name, locked)) return {};
+    }
   }
   if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT) return fail(os_error());
   return {};
@@ -179,6 +183,8 @@ Result<> write_in(int folder, const std::string& name, const std::string& tempor
 /// Far deeper than any folder of ours.
 constexpr int MAX_PRIVATE_DEPTH = 32;
 
+void make_private_inside(int inside, int depth);
+
 /// Takes group's and others' access away from the entry `name` of `folder` and, for a folder, from all that
 /// it holds. A link is never followed. A file or link that someone else owns, which only an earlier version's
 /// open folder let them make, is replaced by a copy of the owner's, or removed.
@@ -200,10 +206,17 @@ void make_private_at(int folder, const char* name, int depth) {
     }
     return;
   }
-  if ((status.st_mode & 077) != 0) ::fchmodat(folder, name, status.st_mode & 0700, AT_SYMLINK_NOFOLLOW);
+  // Without /proc the system cannot spare a link the change; the entry was none a moment ago, and the change
+  // only takes access away.
+  if ((status.st_mode & 077) != 0 &&
+      ::fchmodat(folder, name, status.st_mode & 0700, AT_SYMLINK_NOFOLLOW) != 0)
+    ::fchmodat(folder, name, status.st_mode & 0700, 0);
   if (!S_ISDIR(status.st_mode) || depth >= MAX_PRIVATE_DEPTH) return;
+  make_private_inside(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), depth);
+}
 
-  const int inside = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+/// The same for all that the open folder holds; takes the descriptor over.
+void make_private_inside(int inside, int depth) {
   if (inside < 0) return;
   DIR* const listing = ::fdopendir(inside);
   if (!listing) {
@@ -383,8 +396,14 @@ Result<> create_named_private_folders(const fs::path& folder) {
   return {};
 }
 
-void make_private(const fs::path& folder) {
-  if (check_path(folder)) make_private_at(AT_FDCWD, folder.c_str(), 0);
+void make_private(const fs::path& path) {
+  if (!check_path(path)) return;
+  // The folder itself is taken as the owner has it, moved elsewhere through a link or not.
+  const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return make_private_at(AT_FDCWD, path.c_str(), 0);
+  struct stat status{};
+  if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) ::fchmod(folder, status.st_mode & 0700);
+  make_private_inside(folder, 0);
 }
 
 Result<> create_named_folders(const fs::path& folder) {

@@ -96,11 +96,11 @@ Result<> create_private_folders(const fs::path& folder);
 /// The same, with the folder named in the error.
 Result<> create_named_private_folders(const fs::path& folder);
 
-/// Takes group's and others' access away from the folder and everything in it, for what an earlier version
-/// left open: folders become 0700 and files 0600 (0700 for a program). Links are never followed. A file of
-/// someone else's is replaced by a copy of the owner's, and a link of someone else's removed. Never fails:
-/// what cannot be changed stays as it is.
-void make_private(const fs::path& folder);
+/// Takes group's and others' access away from the file, or the folder and everything in it, for what an
+/// earlier version left open: folders become 0700 and files 0600 (0700 for a program). Links are never
+/// followed. A file of someone else's is replaced by a copy of the owner's, and a link of someone else's
+/// removed. Never fails: what cannot be changed stays as it is.
+void make_private(const fs::path& path);
 
 /// The same, with the folder named in the error, where nothing else would tell the user which folder is out
 /// of reach: "/home/u/.local/share/tallydesk/data: File exists (os error 17)".
