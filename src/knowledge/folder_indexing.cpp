@@ -16,6 +16,8 @@ struct Candidate {
   /// The same, below the folder that was named.
   fs::path below;
   std::string_view kind;
+  /// As the listing found it: a link swapped in since would tell the size of another file.
+  std::uintmax_t bytes = 0;
 };
 
 /// Empty when the folder cannot be read.
@@ -35,8 +37,10 @@ void collect_candidates(const fs::path& root, const fs::path& below, std::vector
     if (entry.is_directory(ignored)) {
       collect_candidates(root, below / name, candidates);
     } else if (const std::string extension = name.extension(); !extension.empty()) {
-      if (const auto kind = file_kind(extension.substr(1)))
-        candidates.push_back({entry.path(), below / name, *kind});
+      if (const auto kind = file_kind(extension.substr(1))) {
+        const std::uintmax_t bytes = entry.file_size(ignored);
+        candidates.push_back({entry.path(), below / name, *kind, ignored ? 0 : bytes});
+      }
     }
   }
 }
@@ -78,7 +82,7 @@ Result<Json> index_folder(const std::string& path) {
   std::uint64_t bytes = 0;
   std::vector<Json> chunks;
   for (const Candidate& file : candidates) {
-    if (const std::uintmax_t size = fs::file_size(file.path, error); !error) bytes += size;
+    bytes += file.bytes;
     std::ranges::move(chunks_of(path, file), std::back_inserter(chunks));
   }
 
