@@ -3,7 +3,6 @@
 
 #include <thread>
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -226,12 +225,8 @@ TEST(Exports, TakeOverNoFileOrLinkThatAColleaguePlantedInTheCustomersFolder) {
   // A folder that anyone may write to, as the owner made it to share it.
   fs::permissions(folder, fs::perms::all);
   const fs::path target = colleagues_file("target.html");
-  ASSERT_TRUE(as_user(COLLEAGUE, {}, [&] {
-    const fs::path planted = folder / ".포장 견적_v3.xlsx.tmp";
-    return ::close(::open(planted.c_str(), O_WRONLY | O_CREAT, 0666)) == 0 &&
-           ::chmod(planted.c_str(), 0666) == 0 &&
-           ::symlink(target.c_str(), (folder / ".포장 견적_v3_preview.html.tmp").c_str()) == 0;
-  }));
+  plant_file(COLLEAGUE, folder / ".포장 견적_v3.xlsx.tmp");
+  plant_link(COLLEAGUE, target, folder / ".포장 견적_v3_preview.html.tmp");
 
   Driver app({.user = OTHER_USER});
   for (const char* kind : {"xlsx", "pdf_preview"}) {

@@ -1,7 +1,6 @@
 // A colleague who could once write into the data folder (an earlier version left it open) plants the
 // temporary file of a save, a link in its place, or a link in a collection's place, before the owner starts
 // the program.
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "store/store.h"
@@ -27,12 +26,9 @@ TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
   }
   const fs::path planted = collection_file(store::CUSTOMERS).native() + ".tmp";
   const fs::path link = collection_file(store::ITEMS).native() + ".tmp";
-  ASSERT_TRUE(as_user(COLLEAGUE, {}, [&] {
-    const int file = ::open(planted.c_str(), O_WRONLY | O_CREAT, 0666);
-    return file >= 0 && ::fchmod(file, 0666) == 0 && ::close(file) == 0 &&
-           ::symlink(target.c_str(), link.c_str()) == 0 &&
-           ::symlink(terms.c_str(), collection_file(store::TERMS).c_str()) == 0;
-  }));
+  plant_file(COLLEAGUE, planted);
+  plant_link(COLLEAGUE, target, link);
+  plant_link(COLLEAGUE, terms, collection_file(store::TERMS));
 
   Driver app({.user = OTHER_USER});
   app.ok("customer_save", {{"obj", {{"name", "대한상사"}}}});
