@@ -11,16 +11,18 @@
 namespace test {
 namespace {
 
-TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
+TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeftAndTheirCollectionsBecomeTheOwners) {
   if (const auto why = cannot_act_as_others()) GTEST_SKIP() << *why;
   write_file(collection_file(store::CUSTOMERS), R"([{"id": "old", "name": "옛 고객"}])");
+  // What the planted temporary file of an earlier version's save left: a collection of the colleague's.
+  write_file(collection_file(store::QUOTATIONS), R"([{"id": "q", "title": "견적"}])");
   const fs::path target = home().parent_path() / "colleague/target.json";
   write_file(target, "the colleague's own");
   const fs::path terms = home().parent_path() / "colleague/terms.json";
   write_file(terms, R"([{"id": "t", "term": "남의 용어"}])");
   share_sandbox();
   fs::permissions(collection_file(store::CUSTOMERS).parent_path(), fs::perms::all);
-  for (const fs::path& mine : {target.parent_path(), target, terms}) {
+  for (const fs::path& mine : {target.parent_path(), target, terms, collection_file(store::QUOTATIONS)}) {
     fs::permissions(mine, fs::perms::all);
     ASSERT_EQ(::lchown(mine.c_str(), COLLEAGUE, COLLEAGUE), 0);
   }
@@ -36,9 +38,11 @@ TEST(PlantedFiles, NoSaveTakesOverATemporaryFileOrLinkThatAColleagueLeft) {
   EXPECT_THAT(app.ok("customer_list"), SizeIs(2));
   // A link of someone else's in the owner's folder leads to their data.
   EXPECT_THAT(json::compact(app.ok("term_list")), Not(HasSubstr("남의 용어")));
+  EXPECT_EQ(app.ok("quotation_find", {{"id", "q"}})["title"], "견적");
   app.finish();
 
-  for (const std::string_view collection : {store::CUSTOMERS, store::ITEMS, store::TERMS}) {
+  for (const std::string_view collection :
+       {store::CUSTOMERS, store::ITEMS, store::TERMS, store::QUOTATIONS}) {
     const fs::path file = collection_file(collection);
     struct stat status{};
     ASSERT_EQ(::lstat(file.c_str(), &status), 0);
