@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 
 namespace files {
 namespace {
+
+std::function<void(const fs::path&, const fs::path&)> read_below_seam;
 
 /// The system would end the path at a NUL and so reach another file than the one named.
 Result<> check_path(const fs::path& path) {
@@ -61,61 +64,7 @@ Result<> write_all(const Descriptor& file, std::span<const std::string_view> pie
   return {};
 }
 
-/// Opens the temporary file, empty, for one writer at a time. Whoever waited for the lock may find that the
-/// file it opened has been renamed into place meanwhile, and begins again.
-Result<Descriptor> claim(const fs::path& temporary, Access access) {
-  while (true) {
-    Descriptor file = TRY(open_file(temporary, O_WRONLY | O_CREAT | O_NOFOLLOW, access));
-    if (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) continue;
-    struct stat opened{};
-    struct stat named{};
-    if (::fstat(file.get(), &opened) != 0) return fail(os_error());
-    if (::lstat(temporary.c_str(), &named) != 0) {
-      if (errno == ENOENT) continue;
-      return fail(os_error());
-    }
-    if (named.st_ino != opened.st_ino) continue;
-
-    // A file left by a crash keeps its content and its mode.
-    if ((opened.st_size > 0 && ::ftruncate(file.get(), 0) != 0) ||
-        (access != Access::Default && ::fchmod(file.get(), static_cast<mode_t>(access)) != 0)) {
-      const int error = errno;
-      ::unlink(temporary.c_str());
-      return fail(os_error(error));
-    }
-    return file;
-  }
-}
-
-Result<> fill_and_rename(const Descriptor& file, std::span<const std::string_view> pieces,
-                         const fs::path& from, const fs::path& to) {
-  TRY(write_all(file, pieces));
-  if (::fsync(file.get()) != 0 || ::rename(from.c_str(), to.c_str()) != 0) return fail(os_error());
-  return {};
-}
-
-/// Writes through the temporary file, which goes again whenever the write fails.
-Result<> write_through(const fs::path& path, const fs::path& temporary,
-                       std::span<const std::string_view> pieces, Access access) {
-  TRY(create_folders(folder_of(path)));
-  const Descriptor file = TRY(claim(temporary, access));
-  if (Result<> written = fill_and_rename(file, pieces, temporary, path); !written) {
-    ::unlink(temporary.c_str());
-    return written;
-  }
-  // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
-  if (const auto folder = open_file(folder_of(path), O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
-  return {};
-}
-
-}  // namespace
-
-std::string os_error(int code) {
-  return fmt::format("{} (os error {})", std::system_category().message(code), code);
-}
-
-Result<std::string> read(const fs::path& path) {
-  const Descriptor file = TRY(open_file(path, O_RDONLY));
+Result<std::string> read_open(const Descriptor& file) {
   struct stat status{};
   if (::fstat(file.get(), &status) != 0) return fail(os_error());
   if (S_ISDIR(status.st_mode)) return fail(os_error(EISDIR));
@@ -138,8 +87,216 @@ Result<std::string> read(const fs::path& path) {
   }
 }
 
+mode_t mode_of(Access access) {
+  return static_cast<mode_t>(access);
+}
+
+Result<Descriptor> open_folder(const fs::path& folder) {
+  return open_file(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool is_named(int folder, const char* name, const struct stat& opened) {
+  struct stat named{};
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+Result<> lock(const Descriptor& file) {
+  while (::flock(file.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return fail(os_error());
+  }
+  return {};
+}
+
+/// Removes what stands at the temporary file's name. A file of ours may be another writer's, still being
+/// written: that one is waited for, and left alone once it has been renamed into place. Anything else (a
+/// file or link that someone planted, or what a crash left) goes at once.
+Result<> remove_stale(int folder, const char* name) {
+  struct stat named{};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Result<>() : fail(os_error());
+  // Held until it is gone, so that its writer cannot take it up again meanwhile.
+  Descriptor held;
+  if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid()) {
+    held = Descriptor(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!held && (errno == ENOENT || errno == ELOOP)) return {};
+    // No writer of ours makes a file that the owner cannot read, so such a one is no other writer's.
+    if (!held && errno != EACCES) return fail(os_error());
+    if (held) {
+      TRY(lock(held));
+      // Only the file that is held may go: the name may lead to another one by now.
+      struct stat locked{};
+      if (::fstat(held.get(), &locked) != 0) return fail(os_error());
+      if (!is_named(folder, name, locked)) return {};
+    }
+  }
+  if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT) return fail(os_error());
+  return {};
+}
+
+/// Creates the temporary file afresh, for one writer at a time, with exactly the mode asked for (the umask's
+/// for a document). It is never opened where it stands: whoever planted a file there would otherwise own what
+/// it becomes, and a link would lead the content anywhere.
+Result<Descriptor> claim(int folder, const std::string& name, Access access) {
+  // Writers of one file take turns; only a process that keeps planting files outlasts this.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             mode_of(access)));
+    if (!file) {
+      if (errno != EEXIST) return fail(os_error());
+      TRY(remove_stale(folder, name.c_str()));
+      continue;
+    }
+    TRY(lock(file));
+    struct stat opened{};
+    if (::fstat(file.get(), &opened) != 0) return fail(os_error());
+    // Another writer took it for stale before this one held it.
+    if (!is_named(folder, name.c_str(), opened)) continue;
+    if (access != Access::Default && ::fchmod(file.get(), mode_of(access)) != 0) {
+      const int error = errno;
+      ::unlinkat(folder, name.c_str(), 0);
+      return fail(os_error(error));
+    }
+    return file;
+  }
+  return fail(os_error(EEXIST));
+}
+
+/// Writes through the temporary file, which goes again whenever the write fails.
+Result<> write_in(int folder, const std::string& name, const std::string& temporary,
+                  std::span<const std::string_view> pieces, Access access) {
+  TRY(check_path(name));
+  const Descriptor file = TRY(claim(folder, temporary, access));
+  Result<> written = write_all(file, pieces);
+  if (written &&
+      (::fsync(file.get()) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0))
+    written = fail(os_error());
+  if (!written) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return written;
+  }
+  // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
+  ::fsync(folder);
+  return {};
+}
+
+/// Far deeper than any folder of ours.
+constexpr int MAX_PRIVATE_DEPTH = 32;
+
+void make_private_inside(int inside, int depth);
+
+/// Takes group's and others' access away from the entry `name` of `folder` and, for a folder, from all that
+/// it holds. A link is never followed. A file or link that someone else owns, which only an earlier version's
+/// open folder let them make, is replaced by a copy of the owner's, or removed.
+void make_private_at(int folder, const char* name, int depth) {
+  struct stat status{};
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(status.st_mode)) {
+    // The owner's own links, such as a folder moved to another disk, stay; someone else's would lead the
+    // program to their data.
+    if (status.st_uid != ::geteuid()) ::unlinkat(folder, name, 0);
+    return;
+  }
+  if (S_ISREG(status.st_mode) && status.st_uid != ::geteuid()) {
+    const Descriptor theirs(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Result<std::string> content = theirs ? read_open(theirs) : fail("");
+    if (content) {
+      const std::string_view whole = *content;
+      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), {&whole, 1}, Access::OwnerOnly);
+    }
+    return;
+  }
+  // Without /proc the system cannot spare a link the change; the entry was none a moment ago, and the change
+  // only takes access away.
+  if ((status.st_mode & 077) != 0 &&
+      ::fchmodat(folder, name, status.st_mode & 0700, AT_SYMLINK_NOFOLLOW) != 0)
+    ::fchmodat(folder, name, status.st_mode & 0700, 0);
+  if (!S_ISDIR(status.st_mode) || depth >= MAX_PRIVATE_DEPTH) return;
+  make_private_inside(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), depth);
+}
+
+/// The same for all that the open folder holds; takes the descriptor over.
+void make_private_inside(int inside, int depth) {
+  if (inside < 0) return;
+  DIR* const listing = ::fdopendir(inside);
+  if (!listing) {
+    ::close(inside);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != "..") make_private_at(inside, entry->d_name, depth + 1);
+  }
+  ::closedir(listing);
+}
+
+Result<> write_through(const fs::path& path, const std::string& temporary,
+                       std::span<const std::string_view> pieces, Access access) {
+  TRY(check_path(path));
+  const fs::path folder = folder_of(path);
+  TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
+  return write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access);
+}
+
+/// The names that lead from a folder to something below it; none may lead out of it.
+Result<std::vector<std::string>> steps_of(const fs::path& below) {
+  std::vector<std::string> steps;
+  if (below.has_root_path()) return fail(os_error(EINVAL));
+  for (const fs::path& step : below) {
+    if (step == "..") return fail(os_error(EINVAL));
+    if (!step.empty() && step != ".") steps.push_back(step);
+  }
+  return steps;
+}
+
+/// The folder `name` inside `folder`, which must be a real one: a link there fails with ELOOP.
+Descriptor open_step(int folder, const char* name) {
+  Descriptor step(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status{};
+  // The system tells a link in a folder's place only as no folder.
+  if (!step && errno == ENOTDIR && ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(status.st_mode))
+    errno = ELOOP;
+  return step;
+}
+
+/// `folder` followed by `below`, no step of which may be a link.
+Result<Descriptor> open_below(const fs::path& folder, const fs::path& below, int flags) {
+  TRY(check_path(folder));
+  TRY(check_path(below));
+  const std::vector<std::string> steps = TRY(steps_of(below));
+  if (steps.empty()) return fail(os_error(EINVAL));
+  Descriptor at = TRY(open_folder(folder));
+  for (size_t step = 0; step + 1 < steps.size(); ++step) {
+    at = open_step(at.get(), steps[step].c_str());
+    if (!at) return fail(os_error());
+  }
+  Descriptor file(::openat(at.get(), steps.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return fail(os_error());
+  return file;
+}
+
+}  // namespace
+
+std::string os_error(int code) {
+  return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+Result<std::string> read(const fs::path& path) {
+  return read_open(TRY(open_file(path, O_RDONLY)));
+}
+
 Result<Json> read_json(const fs::path& path) {
   return json::parse(TRY(read(path)));
+}
+
+Result<std::string> read_below(const fs::path& folder, const fs::path& file) {
+  if (read_below_seam) read_below_seam(folder, file);
+  return read_open(TRY(open_below(folder, file, O_RDONLY)));
+}
+
+void set_read_below_seam(std::function<void(const fs::path& folder, const fs::path& file)> seam) {
+  read_below_seam = std::move(seam);
 }
 
 bool is_there(const fs::path& path) {
@@ -154,6 +311,13 @@ Result<std::optional<std::string>> read_if_there(const fs::path& path) {
   return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
 }
 
+Result<std::optional<std::string>> read_if_there(const fs::path& folder, const fs::path& file) {
+  Result<std::string> text = read_below(folder, file);
+  if (text) return std::optional(std::move(*text));
+  if (!is_there(folder / file)) return std::nullopt;
+  return fail("{} 파일을 읽을 수 없습니다: {}", display(file.filename()), text.error());
+}
+
 Json read_json_object(const fs::path& path) {
   Result<Json> value = read_json(path);
   return value && value->is_object() ? std::move(*value) : Json::object();
@@ -164,17 +328,43 @@ Result<> write(const fs::path& path, std::string_view content, Access access) {
 }
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
-  return write_through(path, path.parent_path() / fit_name(path.filename().native(), ".tmp"), pieces, access);
+  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, access);
 }
 
+namespace {
+
+std::string document_temporary(const std::string& name) {
+  return fit_name("." + name, ".tmp");
+}
+
+}  // namespace
+
 Result<> write_document(const fs::path& path, std::string_view content) {
-  const fs::path temporary = path.parent_path() / fit_name("." + path.filename().native(), ".tmp");
-  return write_through(path, temporary, {&content, 1}, Access::Default);
+  return write_through(path, document_temporary(path.filename()), {&content, 1}, Access::Default);
+}
+
+Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below) {
+  TRY(create_folders(base));
+  Descriptor at = TRY(open_folder(base));
+  fs::path reached = base;
+  for (const std::string& step : TRY(steps_of(below))) {
+    reached /= step;
+    if (::mkdirat(at.get(), step.c_str(), 0777) != 0 && errno != EEXIST) return fail(os_error());
+    at = open_step(at.get(), step.c_str());
+    if (!at && errno == ELOOP) return fail("{}: 링크로 된 폴더에는 쓰지 않습니다", display(reached));
+    if (!at) return fail(os_error());
+  }
+  return at;
+}
+
+Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content) {
+  return write_in(folder.get(), name, document_temporary(name), {&content, 1}, Access::Default);
 }
 
 Result<> append(const fs::path& path, std::string_view content) {
-  TRY(create_folders(folder_of(path)));
-  return write_all(TRY(open_file(path, O_WRONLY | O_CREAT | O_APPEND)), {&content, 1});
+  TRY(create_private_folders(folder_of(path)));
+  return write_all(TRY(open_file(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Access::OwnerOnly)),
+                   {&content, 1});
 }
 
 Result<> create_folders(const fs::path& folder) {
@@ -183,6 +373,37 @@ Result<> create_folders(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return fail(os_error(error.value()));
   return {};
+}
+
+Result<> create_private_folders(const fs::path& folder) {
+  TRY(check_path(folder));
+  std::error_code ignored;
+  if (folder.empty() || fs::is_directory(folder, ignored)) return {};
+  TRY(create_private_folders(folder_of(fs::absolute(folder, ignored).lexically_normal())));
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    // Exactly this, whatever the umask.
+    ::chmod(folder.c_str(), 0700);
+    return {};
+  }
+  if (errno != EEXIST) return fail(os_error());
+  if (!fs::is_directory(folder, ignored)) return fail(os_error(EEXIST));
+  return {};
+}
+
+Result<> create_named_private_folders(const fs::path& folder) {
+  if (Result<> created = create_private_folders(folder); !created)
+    return fail("{}: {}", display(folder), created.error());
+  return {};
+}
+
+void make_private(const fs::path& path) {
+  if (!check_path(path)) return;
+  // The folder itself is taken as the owner has it, moved elsewhere through a link or not.
+  const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return make_private_at(AT_FDCWD, path.c_str(), 0);
+  struct stat status{};
+  if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) ::fchmod(folder, status.st_mode & 0700);
+  make_private_inside(folder, 0);
 }
 
 Result<> create_named_folders(const fs::path& folder) {

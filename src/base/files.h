@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/descriptor.h"
 #include "base/json_fwd.h"
 #include "base/result.h"
 
@@ -25,6 +27,15 @@ inline constexpr size_t MAX_READ_BYTES = size_t{512} << 20;
 Result<std::string> read(const fs::path& path);
 Result<Json> read_json(const fs::path& path);
 
+/// The whole of a regular file inside `folder`, reached from it without following a link: a file or folder of
+/// a listing that someone swapped for a link since is refused with "Too many levels of symbolic links (os
+/// error 40)". For folders that others may write to. `folder` itself is taken as the user named it.
+Result<std::string> read_below(const fs::path& folder, const fs::path& file);
+
+/// Runs before each `read_below`, so that a test can change the folder between its listing and the read. The
+/// program sets none.
+void set_read_below_seam(std::function<void(const fs::path& folder, const fs::path& file)> seam);
+
 /// Whether `path` names something that is there, readable or not.
 bool is_there(const fs::path& path);
 
@@ -34,28 +45,62 @@ bool is_there(const fs::path& path);
 /// 없습니다: Permission denied (os error 13)".
 Result<std::optional<std::string>> read_if_there(const fs::path& path);
 
+/// `read_if_there` for a file reached as `read_below` does.
+Result<std::optional<std::string>> read_if_there(const fs::path& folder, const fs::path& file);
+
 /// The file's JSON object, or an empty one when the file is missing, damaged or holds something else.
 Json read_json_object(const fs::path& path);
 
+/// The mode of a file that is written. The program's own files are the owner's alone, exactly, whatever the
+/// umask; `Default` leaves it to the umask, as for a document made for sending.
 enum class Access { Default = 0666, OwnerOnly = 0600, Executable = 0755 };
 
 /// The one way to write a file: into `path` + ".tmp", flushed to disk, then renamed. After a failure or a
-/// crash the file holds its old content or the new, never a mixture. Missing folders are created.
-Result<> write(const fs::path& path, std::string_view content, Access access = Access::Default);
+/// crash the file holds its old content or the new, never a mixture. Missing folders are created, the
+/// owner's alone unless the file is a `Default` one.
+///
+/// The temporary file is made afresh, never opened where it stands: whatever is found at its name (what a
+/// crash left, a file or link that someone else planted) is removed first, and a file that another writer
+/// is still writing is waited for.
+Result<> write(const fs::path& path, std::string_view content, Access access = Access::OwnerOnly);
 
 /// The same for content that lies in pieces.
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
-                      Access access = Access::Default);
+                      Access access = Access::OwnerOnly);
 
 /// The same for a file in a folder that people look into, such as an exported document: the temporary file
-/// is hidden, "." + name + ".tmp", so that one left by a killed write passes for no document of theirs.
+/// is hidden, "." + name + ".tmp", so that one left by a killed write passes for no document of theirs. The
+/// mode is the umask's.
 Result<> write_document(const fs::path& path, std::string_view content);
 
-/// Adds to the end of a log file in one call, without waiting for the disk.
+/// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
+/// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.
+/// That fails with "/home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다". `base` is taken as the
+/// user has it, links included.
+Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below);
+
+/// `write_document` for the file `name` in a folder from `open_real_folders`.
+Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content);
+
+/// Adds to the end of a log file in one call, without waiting for the disk. The log is the owner's alone, as
+/// are the folders made for it.
 Result<> append(const fs::path& path, std::string_view content);
 
 /// Creates the folder and its missing ancestors.
 Result<> create_folders(const fs::path& folder);
+
+/// The same for a folder of the program's own: each one made is the owner's alone (0700), whatever the umask,
+/// as the XDG rules ask. Folders that are there already keep their mode.
+Result<> create_private_folders(const fs::path& folder);
+
+/// The same, with the folder named in the error.
+Result<> create_named_private_folders(const fs::path& folder);
+
+/// Takes group's and others' access away from the file, or the folder and everything in it, for what an
+/// earlier version left open: folders become 0700 and files 0600 (0700 for a program). Links are never
+/// followed. A file of someone else's is replaced by a copy of the owner's, and a link of someone else's
+/// removed. Never fails: what cannot be changed stays as it is.
+void make_private(const fs::path& path);
 
 /// The same, with the folder named in the error, where nothing else would tell the user which folder is out
 /// of reach: "/home/u/.local/share/tallydesk/data: File exists (os error 17)".

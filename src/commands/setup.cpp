@@ -3,10 +3,12 @@
 #include <csignal>
 
 #include "base/trace.h"
+#include "company/template_index.h"
 #include "core/build_settings.h"
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "platform/folders.h"
 #include "store/credentials.h"
 #include "store/seed.h"
 #include "store/store.h"
@@ -34,6 +36,9 @@ void start_process() {
 }
 
 void setup_app(AppHandle& app) {
+  // Before anything is read or written: earlier versions left the data to the umask.
+  folders::make_own_private();
+  files::make_private(company_templates::templates_root().path / "_index.json");
   trace_failure("store init", store::init());
   trace_failure("credentials init", credentials::init());
   trace_failure("error_reporter init", error_reporter::init());

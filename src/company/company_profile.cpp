@@ -38,7 +38,7 @@ Result<Json> save_patch(const Json& patch) {
   std::optional<std::string> damage;
   Json profile = TRY(store::read_object(file, damage));
   if (patch.is_object()) profile.update(patch);
-  TRY(files::create_named_folders(file.parent_path()));
+  TRY(files::create_named_private_folders(file.parent_path()));
   TRY(store::keep_damaged_file(file, damage));
   TRY(files::write(file, json::pretty(profile)));
   return profile;

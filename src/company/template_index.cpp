@@ -12,12 +12,15 @@ namespace {
 
 constexpr const char* ROOT_KEY = "companyTemplatesRoot";
 
+constexpr const char* INDEX_FILE = "_index.json";
+
 fs::path index_path(const fs::path& root) {
-  return root / "_index.json";
+  return root / INDEX_FILE;
 }
 
-std::optional<IndexFile> read_index(const fs::path& path) {
-  const Result<std::string> content = files::read(path);
+/// The folder may be shared: a link in the index's place could lead to any file the user can read.
+std::optional<IndexFile> read_index(const fs::path& root) {
+  const Result<std::string> content = files::read_below(root, INDEX_FILE);
   return content ? decode_index(*content) : std::nullopt;
 }
 
@@ -37,25 +40,25 @@ Root templates_root() {
 
 Result<fs::path> ensure_root() {
   fs::path root = templates_root().path;
-  TRY(files::create_folders(root));
+  TRY(files::create_private_folders(root));
   return root;
 }
 
 Result<> set_root(const std::string& path) {
   const std::string_view root = text::trim(path);
   if (root.empty()) return commands::remove_user_state(ROOT_KEY);
-  TRY(files::create_folders(root));
+  TRY(files::create_private_folders(root));
   return commands::write_user_state(ROOT_KEY, root);
 }
 
 Entries load_index(const fs::path& root) {
-  return read_index(index_path(root)).value_or(IndexFile()).templates;
+  return read_index(root).value_or(IndexFile()).templates;
 }
 
 Result<> save_index(const Entries& entries, const fs::path& root) {
   const fs::path path = index_path(root);
   // A damaged index is kept aside; one that cannot be read at all may be whole, and is not written over.
-  const std::optional<std::string> stored = TRY(files::read_if_there(path));
+  const std::optional<std::string> stored = TRY(files::read_if_there(root, INDEX_FILE));
   if (stored && !decode_index(*stored)) TRY(files::set_aside(path));
   return files::write(path, encode_index({entries}));
 }

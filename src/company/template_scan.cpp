@@ -90,7 +90,7 @@ Result<TemplateEntry> make_entry(const Analyst& analyst, const std::string& file
 Finding examine(const Analyst& analyst, const fs::path& root, const std::string& file, const Entries& known) {
   // The index could not hold such a name, and so never find the file again.
   if (!text::is_utf8(file)) return {text::lossy(file), fail("파일 이름이 UTF-8이 아닙니다")};
-  const Result<std::string> bytes = files::read(root / file);
+  const Result<std::string> bytes = files::read_below(root, file);
   if (!bytes) return {file, fail(bytes.error())};
   if (const TemplateEntry* same = find_by_hash(known, sha256_hex(*bytes))) return {file, *same};
   Result<TemplateEntry> entry = make_entry(analyst, file, *bytes);

@@ -75,7 +75,7 @@ Json event_of(const Json& payload) {
 }  // namespace
 
 Result<> init() {
-  TRY(files::create_folders(folders::app_local()));
+  TRY(files::create_private_folders(folders::app_local()));
   const std::lock_guard lock(mutex);
   path = folders::app_local() / "errors.json";
   Result<Json> stored = read_document();

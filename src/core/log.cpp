@@ -18,6 +18,45 @@ constexpr std::uintmax_t ROTATE_AT_BYTES = std::uintmax_t{5} << 20;
 std::mutex ring_mutex;
 std::deque<LogEntry> ring;
 
+/// Characters that would end a line or change how the rest reads: control characters, Unicode's line and
+/// paragraph separators, and the marks that reverse the direction of text.
+bool is_disguising(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028 ||
+         character == 0x2029 || (character >= 0x202A && character <= 0x202E) ||
+         (character >= 0x2066 && character <= 0x2069);
+}
+
+/// The field with each such character written as an escape, so that an entry is always one line, whatever a
+/// title or a path holds. A backslash stays as it is: details carry JSON texts, whose escapes read as they
+/// are.
+std::string visible(std::string_view field) {
+  std::string shown;
+  shown.reserve(field.size());
+  for (size_t at = 0; at < field.size();) {
+    const size_t start = at;
+    const char32_t character = text::next_char(field, at);
+    if (character == '\n') {
+      shown += "\\n";
+    } else if (character == '\r') {
+      shown += "\\r";
+    } else if (character == '\t') {
+      shown += "\\t";
+    } else if (!is_disguising(character)) {
+      // As it stands, bytes that are no UTF-8 included.
+      shown.append(field.substr(start, at - start));
+    } else if (character < 0x80) {
+      shown += fmt::format("\\x{:02x}", static_cast<unsigned>(character));
+    } else {
+      shown += fmt::format("\\u{:04x}", static_cast<unsigned>(character));
+    }
+  }
+  return shown;
+}
+
+LogEntry entry_of(std::string_view level, std::string_view source, std::string_view message) {
+  return {timestamp::millis(), visible(level), visible(source), visible(message)};
+}
+
 template <class Object>
 Object to_object(const LogEntry& entry) {
   return {{"ts", entry.ts}, {"level", entry.level}, {"source", entry.source}, {"message", entry.message}};
@@ -61,14 +100,14 @@ void tell_page(const LogEntry& entry) {
 }  // namespace
 
 void app_log(std::string_view level, std::string_view source, std::string_view message) {
-  const LogEntry entry{timestamp::millis(), std::string(level), std::string(source), std::string(message)};
+  const LogEntry entry = entry_of(level, source, message);
   record(entry);
   tell_page(entry);
 }
 
 void audit_log(std::string_view action, std::string_view area, std::string_view detail) {
-  const LogEntry entry{timestamp::millis(), "audit", fmt::format("audit.{}", area),
-                       fmt::format("{}: {}", action, detail)};
+  const LogEntry entry =
+      entry_of("audit", fmt::format("audit.{}", area), fmt::format("{}: {}", action, detail));
   record(entry);
   std::ignore = files::append(logs_dir() / "audit.log", line_of(entry, "AUDIT", 28));
   tell_page(entry);

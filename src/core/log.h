@@ -1,5 +1,9 @@
 // The logs that users and support read. Each entry goes into a ring of the last 500, to runtime.log, and to
 // the page as the event "app-log". Logging never fails and any thread may do it.
+//
+// Every field is written as it reads: control characters, line and paragraph separators and direction marks
+// become escapes ("\n", "\x1b", "\u2028"), in the ring as in the files, so that one entry is always one
+// line, whatever a title, a name or a path that it carries holds.
 #pragma once
 
 #include <cstdint>

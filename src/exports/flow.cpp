@@ -39,13 +39,27 @@ std::string folder_create_error(std::string_view os_error) {
   return fmt::format("폴더 생성 실패: {}", os_error);
 }
 
-/// The document's path, with its folder created.
-Result<fs::path> prepare_path(const Source& source, std::string_view extension, std::string_view suffix) {
-  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension,
-                                       config::get().branding.appName, suffix);
-  if (const Result<> created = files::create_folders(path.parent_path()); !created)
-    return fail(folder_create_error(created.error()));
-  return path;
+/// Where a document goes: its path, and its folder, held open so that nobody can swap it for a link before
+/// the document is written.
+struct Destination {
+  fs::path path;
+  Descriptor folder;
+};
+
+/// The document's path, with its folder created. The folders below the user's Documents are the program's
+/// and must be real ones: the document never follows a link into someone else's folder.
+Result<Destination> prepare_path(const Source& source, std::string_view extension, std::string_view suffix) {
+  const std::string& app_name = config::get().branding.appName;
+  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix);
+  const fs::path base = exports::exports_root(app_name).parent_path();
+  Result<Descriptor> folder = files::open_real_folders(base, path.parent_path().lexically_relative(base));
+  if (!folder) return fail(folder_create_error(folder.error()));
+  return Destination{std::move(path), std::move(*folder)};
+}
+
+Result<fs::path> write_document(const Destination& destination, std::string_view content) {
+  TRY(files::write_document(destination.folder, destination.path.filename(), content));
+  return destination.path;
 }
 
 Result<std::string> render_page(const Source& source, bool is_signed, std::string_view lang,
@@ -82,9 +96,7 @@ Result<std::optional<Json>> resolve_export_translation(std::string_view id, cons
 Result<fs::path> write_language_page(const Source& source, bool is_signed, std::string_view lang,
                                      const std::optional<Json>& translation) {
   const std::string page = TRY(render_page(source, is_signed, lang, translation ? &*translation : nullptr));
-  fs::path path = TRY(prepare_path(source, "html", exports::page_suffix(is_signed, lang)));
-  TRY(files::write_document(path, page));
-  return path;
+  return write_document(TRY(prepare_path(source, "html", exports::page_suffix(is_signed, lang))), page);
 }
 
 std::string_view customer_language(const Source& source) {
@@ -104,11 +116,11 @@ Result<Json> export_quotation(platform::Desktop& desktop, std::string_view id, s
   const Source source = TRY(load_source(id));
   const bool is_signed = kind == "pdf-signed";
   const bool is_page = is_signed || kind == "pdf-preview";
-  const fs::path path = TRY(is_page ? prepare_path(source, "html", exports::page_suffix(is_signed))
-                                    : prepare_path(source, kind, ""));
+  const Destination destination = TRY(is_page ? prepare_path(source, "html", exports::page_suffix(is_signed))
+                                              : prepare_path(source, kind, ""));
   const std::string content =
       TRY(is_page ? render_page(source, is_signed, KOREAN, nullptr) : build_office_file(source, kind));
-  TRY(files::write_document(path, content));
+  const fs::path path = TRY(write_document(destination, content));
 
   const bool opened = desktop.open_path(path).has_value();
   return Json{{"ok", true},

@@ -13,7 +13,11 @@ namespace {
 
 struct Candidate {
   fs::path path;
+  /// The same, below the folder that was named.
+  fs::path below;
   std::string_view kind;
+  /// As the listing found it: a link swapped in since would tell the size of another file.
+  std::uintmax_t bytes = 0;
 };
 
 /// Empty when the folder cannot be read.
@@ -25,28 +29,33 @@ std::vector<fs::directory_entry> entries_of(const fs::path& folder) {
   return entries;
 }
 
-void collect_candidates(const fs::path& folder, std::vector<Candidate>& candidates) {
-  for (const fs::directory_entry& entry : entries_of(folder)) {
+void collect_candidates(const fs::path& root, const fs::path& below, std::vector<Candidate>& candidates) {
+  for (const fs::directory_entry& entry : entries_of(below.empty() ? root : root / below)) {
     std::error_code ignored;
     if (entry.is_symlink(ignored)) continue;
+    const fs::path name = entry.path().filename();
     if (entry.is_directory(ignored)) {
-      collect_candidates(entry.path(), candidates);
-    } else if (const std::string extension = entry.path().extension(); !extension.empty()) {
-      if (const auto kind = file_kind(extension.substr(1))) candidates.push_back({entry.path(), *kind});
+      collect_candidates(root, below / name, candidates);
+    } else if (const std::string extension = name.extension(); !extension.empty()) {
+      if (const auto kind = file_kind(extension.substr(1))) {
+        const std::uintmax_t bytes = entry.file_size(ignored);
+        candidates.push_back({entry.path(), below / name, *kind, ignored ? 0 : bytes});
+      }
     }
   }
 }
 
-Result<std::string> read_text(const Candidate& file) {
-  if (file.kind == "xlsx") return company_templates::extract_xlsx_text(file.path);
-  if (file.kind == "docx") return company_templates::extract_docx_text(file.path);
-  std::string content = TRY(files::read(file.path));
+/// The folder may be shared, and whoever writes to it could swap a listed file or folder for a link to any
+/// document of the user's: the files are read without following one.
+Result<std::string> read_text(const fs::path& root, const Candidate& file) {
+  std::string content = TRY(files::read_below(root, file.below));
+  if (file.kind != "text") return office::text_reader_for(file.path)(content);
   if (!text::is_utf8(content)) return fail("not UTF-8");
   return content;
 }
 
-std::vector<Json> chunks_of(const Candidate& file) {
-  const Result<std::string> document = read_text(file);
+std::vector<Json> chunks_of(const fs::path& root, const Candidate& file) {
+  const Result<std::string> document = read_text(root, file);
   if (!document) return {};
   const std::string stem = file.path.stem();
   return chunk_records({{"filePath", files::display(file.path)}, {"kind", file.kind}},
@@ -68,13 +77,13 @@ Result<Json> index_folder(const std::string& path) {
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
   std::vector<Candidate> candidates;
-  collect_candidates(path, candidates);
+  collect_candidates(path, {}, candidates);
 
   std::uint64_t bytes = 0;
   std::vector<Json> chunks;
   for (const Candidate& file : candidates) {
-    if (const std::uintmax_t size = fs::file_size(file.path, error); !error) bytes += size;
-    std::ranges::move(chunks_of(file), std::back_inserter(chunks));
+    bytes += file.bytes;
+    std::ranges::move(chunks_of(path, file), std::back_inserter(chunks));
   }
 
   const size_t added = chunks.size();

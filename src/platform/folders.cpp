@@ -64,8 +64,13 @@ fs::path app_roaming() {
 Result<fs::path> create_app_local(const fs::path& subfolder) {
   if (!local_data()) return fail("data_local_dir 없음");
   fs::path folder = app_local() / subfolder;
-  TRY(files::create_named_folders(folder));
+  TRY(files::create_named_private_folders(folder));
   return folder;
+}
+
+void make_own_private() {
+  files::make_private(app_local());
+  files::make_private(app_roaming());
 }
 
 }  // namespace folders

@@ -24,9 +24,13 @@ fs::path app_local();
 /// The same inside `roaming_data`.
 fs::path app_roaming();
 
-/// Creates `subfolder` of `app_local`, for data that must not end up wherever the program happened to be
-/// started: without a local data folder this fails with "data_local_dir 없음". Any other failure names the
-/// folder.
+/// Creates `subfolder` of `app_local`, the owner's alone, for data that must not end up wherever the program
+/// happened to be started: without a local data folder this fails with "data_local_dir 없음". Any other
+/// failure names the folder.
 Result<fs::path> create_app_local(const fs::path& subfolder = {});
+
+/// Takes group's and others' access away from `app_local` and `app_roaming` and everything in them, which
+/// earlier versions left to the umask.
+void make_own_private();
 
 }  // namespace folders

@@ -15,7 +15,8 @@ TEST(Files, ConcurrentWritersNeverMixTheirContent) {
   for (const char filler : {'a', 'b', 'c', 'd'}) {
     writers.emplace_back([filler] {
       for (int round = 0; round < 20; ++round) {
-        EXPECT_TRUE(files::write("shared.txt", std::string(SIZE, filler)));
+        const Result<> written = files::write("shared.txt", std::string(SIZE, filler));
+        EXPECT_TRUE(written) << error_of(written);
         const std::string seen = read_file("shared.txt");
         EXPECT_TRUE(seen == std::string(SIZE, seen[0]));
       }

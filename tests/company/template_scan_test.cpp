@@ -48,6 +48,25 @@ class Pause {
   std::promise<void> resumed_;
 };
 
+struct PausedScan {
+  Json result;
+  std::vector<ChatCall> calls;
+};
+
+/// A scan that waits at the analysis of its first file, after it has listed the folder, while `meanwhile`
+/// acts.
+PausedScan scan_pausing(const std::function<void(Driver&)>& meanwhile) {
+  Pause pause;
+  ChatPeer llm(pause.responder());
+  llm.configure();
+  Driver app;
+  const auto scan = app.send("company_templates_scan");
+  pause.await();
+  meanwhile(app);
+  pause.resume();
+  return {app.await(scan).value(), llm.calls()};
+}
+
 TEST(TemplateScan, NeverFollowsALinkOutOfTheFolder) {
   const std::string secret = "개인 계약서: 연봉과 위약금 조항이 담긴 비공개 문서입니다";
   write_file(home() / "private/계약.docx", docx_saying(secret));
@@ -65,6 +84,43 @@ TEST(TemplateScan, NeverFollowsALinkOutOfTheFolder) {
   EXPECT_EQ(result["errors"], Json::array());
   EXPECT_EQ(llm.calls().size(), 1U);
   EXPECT_THAT(read_file(index_file()), Not(HasSubstr("계약")));
+}
+
+TEST(TemplateScan, ReadsNoFileSwappedForALinkAfterTheListing) {
+  // The test is the second process: it swaps the file while the scan waits for the analysis of the first one,
+  // after the folder was listed and before the second file is read.
+  const std::string secret = "개인 계약서: 연봉과 위약금 조항이 담긴 비공개 문서입니다";
+  write_file(home() / "private/계약.docx", docx_saying(secret));
+  fs::permissions(home() / "private", fs::perms::owner_all);
+  add_document("a.docx");
+  add_document("b.docx");
+  const auto [result, calls] = scan_pausing([](Driver&) {
+    fs::remove(default_root() / "b.docx");
+    fs::create_symlink(home() / "private/계약.docx", default_root() / "b.docx");
+  });
+
+  EXPECT_EQ(summary(result["added"]), "T01*");
+  EXPECT_EQ(
+      result["errors"],
+      Json::array({{{"file", "b.docx"}, {"error", "Too many levels of symbolic links (os error 40)"}}}));
+  EXPECT_THAT(calls, SizeIs(1));
+  for (const ChatCall& call : calls) EXPECT_THAT(call.user(), Not(HasSubstr("비공개")));
+}
+
+TEST(TemplateScan, TakesNoIndexThatIsALink) {
+  const fs::path elsewhere = home() / "private/_index.json";
+  write_file(elsewhere, json::compact(Json{{"templates", {entry("T07", {{"name", "남의 양식"}})}}}));
+  fs::create_directories(default_root());
+  fs::create_symlink(elsewhere, index_file());
+  add_document("a.docx");
+  ChatPeer llm(analysis);
+  llm.configure();
+  Driver app;
+
+  EXPECT_EQ(app.error("company_templates_scan"),
+            "_index.json 파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)");
+  EXPECT_THAT(json::compact(app.ok("company_templates_list")), Not(HasSubstr("남의 양식")));
+  EXPECT_THAT(read_file(elsewhere), HasSubstr("T07"));
 }
 
 TEST(TemplateScan, TakesInRealFilesOnceAndInByteOrder) {
@@ -203,20 +259,14 @@ TEST(TemplateScan, EditsMadeMeanwhileSurvive) {
   write_index({entry("T01", {{"default", true}}), entry("T02"), entry("T03")});
   add_document("T03.docx");
   add_document("new.docx");
-  Pause pause;
-  ChatPeer llm(pause.responder());
-  llm.configure();
-  Driver app;
+  const Json result = scan_pausing([](Driver& app) {
+                        app.ok("company_templates_rename", {{"id", "T02"}, {"name", "바뀐 이름"}});
+                        app.ok("company_template_soft_delete", {{"id", "T01"}});
+                        app.ok("company_template_purge", {{"id", "T03"}});
+                        app.ok("company_templates_set_root", {{"path", "elsewhere"}});
+                      }).result;
 
-  const auto scan = app.send("company_templates_scan");
-  pause.await();
-  app.ok("company_templates_rename", {{"id", "T02"}, {"name", "바뀐 이름"}});
-  app.ok("company_template_soft_delete", {{"id", "T01"}});
-  app.ok("company_template_purge", {{"id", "T03"}});
-  app.ok("company_templates_set_root", {{"path", "elsewhere"}});
-  pause.resume();
-
-  EXPECT_EQ(summary(app.await(scan).value()["added"]), "T03");
+  EXPECT_EQ(summary(result["added"]), "T03");
   Json entries = stored_entries();
   EXPECT_EQ(summary(entries), "T01 T02* T03");
   EXPECT_EQ(entries[1]["name"], "바뀐 이름");
@@ -226,16 +276,10 @@ TEST(TemplateScan, EditsMadeMeanwhileSurvive) {
 
 TEST(TemplateScan, TwoScansAtOnceAddAFileOnce) {
   add_document("a.docx");
-  Pause pause;
-  ChatPeer llm(pause.responder());
-  llm.configure();
-  Driver app;
-
-  const auto slow = app.send("company_templates_scan");
-  pause.await();
-  EXPECT_EQ(summary(app.ok("company_templates_scan")["added"]), "T01*");
-  pause.resume();
-  EXPECT_EQ(summary(app.await(slow).value()["skipped"]), "T01");
+  const Json slow = scan_pausing([](Driver& app) {
+                      EXPECT_EQ(summary(app.ok("company_templates_scan")["added"]), "T01*");
+                    }).result;
+  EXPECT_EQ(summary(slow["skipped"]), "T01");
   EXPECT_EQ(summary(stored_entries()), "T01*");
 }
 

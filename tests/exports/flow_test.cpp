@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "base/text.h"
@@ -12,6 +13,7 @@
 #include "store/store.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
+#include "support/other_user.h"
 #include "support/small_disk.h"
 
 namespace test {
@@ -200,6 +202,71 @@ TEST(Exports, AFullDiskLeavesNothingInTheCustomersFolder) {
   disk.make_room();
   EXPECT_EQ(app.ok("quotation_export_xlsx", SAMPLE)["path"], exported(".xlsx"));
   EXPECT_THAT(names_in(root() / "한빛정밀"), ElementsAre("포장 견적_v3.xlsx"));
+}
+
+/// A file of the colleague's that anyone may rewrite, as a link could lead the program to.
+fs::path colleagues_file(const std::string& name) {
+  const fs::path file = home().parent_path() / "colleague" / name;
+  write_file(file, "the colleague's own");
+  fs::permissions(file.parent_path(), fs::perms::all);
+  fs::permissions(file, fs::perms(0666));
+  if (::lchown(file.parent_path().c_str(), COLLEAGUE, COLLEAGUE) != 0 ||
+      ::lchown(file.c_str(), COLLEAGUE, COLLEAGUE) != 0)
+    throw std::runtime_error(files::os_error());
+  return file;
+}
+
+TEST(Exports, TakeOverNoFileOrLinkThatAColleaguePlantedInTheCustomersFolder) {
+  if (const auto why = cannot_act_as_others()) GTEST_SKIP() << *why;
+  store_records();
+  const fs::path folder = root() / "한빛정밀";
+  fs::create_directories(folder);
+  share_sandbox();
+  // A folder that anyone may write to, as the owner made it to share it.
+  fs::permissions(folder, fs::perms::all);
+  const fs::path target = colleagues_file("target.html");
+  plant_file(COLLEAGUE, folder / ".포장 견적_v3.xlsx.tmp");
+  plant_link(COLLEAGUE, target, folder / ".포장 견적_v3_preview.html.tmp");
+
+  Driver app({.user = OTHER_USER});
+  for (const char* kind : {"xlsx", "pdf_preview"}) {
+    const fs::path document =
+        app.ok(fmt::format("quotation_export_{}", kind), SAMPLE)["path"].get<std::string>();
+    struct stat status{};
+    ASSERT_EQ(::lstat(document.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << document;
+    EXPECT_EQ(status.st_uid, OTHER_USER) << document;
+    EXPECT_FALSE(can_write(COLLEAGUE, document)) << document;
+  }
+  EXPECT_EQ(read_file(target), "the colleague's own");
+  EXPECT_THAT(names_in(folder),
+              testing::UnorderedElementsAre("포장 견적_v3.xlsx", "포장 견적_v3_preview.html"));
+}
+
+TEST(Exports, GoIntoNoFolderThatWasSwappedForALink) {
+  store_records();
+  const fs::path elsewhere = home().parent_path() / "colleague";
+  fs::create_directories(elsewhere);
+  fs::create_directories(root());
+  fs::create_directory_symlink(elsewhere, root() / "한빛정밀");
+  Driver app;
+  for (const char* kind : {"xlsx", "docx", "pdf_signed"}) {
+    EXPECT_EQ(
+        app.error(fmt::format("quotation_export_{}", kind), SAMPLE),
+        fmt::format("폴더 생성 실패: {}: 링크로 된 폴더에는 쓰지 않습니다", (root() / "한빛정밀").native()));
+  }
+  EXPECT_EQ(
+      app.error("quotation_export_pdf_lang", in_language("ko")),
+      fmt::format("폴더 생성 실패: {}: 링크로 된 폴더에는 쓰지 않습니다", (root() / "한빛정밀").native()));
+  EXPECT_THAT(names_in(elsewhere), IsEmpty());
+  EXPECT_THAT(app.opened(), IsEmpty());
+
+  // Nor into one whose own folder was.
+  fs::remove(root() / "한빛정밀");
+  fs::rename(root(), home() / "Documents/earlier");
+  fs::create_directory_symlink(elsewhere, root());
+  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), HasSubstr("링크로 된 폴더에는 쓰지 않습니다"));
+  EXPECT_THAT(names_in(elsewhere), IsEmpty());
 }
 
 TEST(Exports, SucceedsWhenNoProgramOpensTheFile) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "fixture.h"
+#include "knowledge/folder_indexing.h"
+#include "store/store.h"
 #include "support/office_files.h"
 #include "support/paths.h"
 
@@ -80,6 +82,36 @@ TEST_F(Corpus, CountsWhatItCannotReadAndFollowsNoLink) {
               UnorderedElementsAre("shortcut/ok.txt", "shortcut/caf\uFFFD.txt"));
   EXPECT_THAT(each(read_collection("corpusChunks"), "title"), UnorderedElementsAre("ok", "(이름 없음)"));
   EXPECT_EQ(app.error("corpus_index_folder", {{"path", "docs/ok.txt"}}), "폴더가 아닙니다: docs/ok.txt");
+}
+
+TEST_F(Corpus, ReadsNoFileOrFolderSwappedForALinkAfterTheListing) {
+  // Through the files layer's seam, which runs between the listing and each read, in this process.
+  write_file("private/secret.txt", "the owner's private notes");
+  write_file("private/sub/deep.txt", "deeper private notes");
+  write_file("private/book.xlsx", office_fixture("quotation.xlsx"));
+  write_file("docs/a.txt", "shared a");
+  write_file("docs/b.xlsx", office_fixture("quotation.xlsx"));
+  write_file("docs/sub/deep.txt", "shared deep");
+  write_file("docs/kept.txt", "shared and kept");
+  files::set_read_below_seam([](const fs::path& folder, const fs::path& file) {
+    EXPECT_EQ(folder, "docs");
+    const fs::path shared = folder / file;
+    if (file == "a.txt" || file == "b.xlsx") {
+      fs::remove(shared);
+      fs::create_symlink(fs::absolute("private") / (file == "a.txt" ? "secret.txt" : "book.xlsx"), shared);
+    } else if (file == "sub/deep.txt") {
+      fs::remove_all("docs/sub");
+      fs::create_directory_symlink(fs::absolute("private/sub"), "docs/sub");
+    }
+  });
+  ASSERT_TRUE(store::init());
+  const Result<Json> indexed = corpus::index_folder("docs");
+  files::set_read_below_seam(nullptr);
+
+  ASSERT_TRUE(indexed) << indexed.error();
+  EXPECT_EQ((*indexed)["files"], 4);
+  EXPECT_THAT(each(store::to_array(store::load("corpusChunks").records()), "filePath"),
+              UnorderedElementsAre("docs/kept.txt"));
 }
 
 TEST_F(Corpus, ReplacesAFolderWholeOrNotAtAll) {
