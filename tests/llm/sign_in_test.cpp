@@ -154,7 +154,10 @@ TEST_F(SignIn, EndsWhenCancelledOrStartedAnew) {
 }
 
 TEST_F(SignIn, NeverSharesThePortWithAnotherCopyButCanStopIt) {
-  Driver other(options());
+  // Another user's copy, say: a second one on the same data would not start at all.
+  Driver::Options elsewhere = options();
+  elsewhere.environment["XDG_DATA_HOME"] = home() / "another user";
+  Driver other(elsewhere);
   const auto waiting = other.send(LOGIN);
   other.await_opened();
   EXPECT_THAT(error_in(app.ok(LOGIN)), HasSubstr("1455"));
