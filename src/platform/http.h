@@ -53,7 +53,9 @@ struct Response {
 };
 
 struct Failure {
-  enum class Kind { Connect, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
+  /// `Local` is this machine's own shortage (no file descriptors, no memory), which no network setting
+  /// mends; its message names it, as "Too many open files (os error 24)".
+  enum class Kind { Connect, Local, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
 
   Kind kind = Kind::Other;
   /// In English; never holds a header's value.
