@@ -32,7 +32,7 @@ Json probe_version(const std::string& tool, Silence silence) {
       continue;
     }
     if (output->timed_out) {
-      last_failure = fmt::format("{} 응답 시간 초과", form.front());
+      last_failure = process::timed_out_text(form.front());
       timed_out = true;
       continue;
     }
