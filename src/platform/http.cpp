@@ -108,17 +108,14 @@ Failure::Kind kind_of(CURLcode code) {
   }
 }
 
-/// Why this process cannot open a connection at all, when that is so: a failure to start one may come from
-/// the machine (no descriptors, no memory) and not from the network, and libcurl reports both alike.
+/// libcurl reports a connection that this machine could not even start as it reports one that the network
+/// refused.
 std::optional<std::string> local_shortage(CURLcode code) {
   if (code == CURLE_OUT_OF_MEMORY) return files::os_error(ENOMEM);
   if (code != CURLE_COULDNT_CONNECT && code != CURLE_COULDNT_RESOLVE_HOST &&
       code != CURLE_COULDNT_RESOLVE_PROXY && code != CURLE_FAILED_INIT)
     return std::nullopt;
-  const Descriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (probe || (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM))
-    return std::nullopt;
-  return files::os_error();
+  return socket_shortage();
 }
 
 std::string text_info(CURL* handle, CURLINFO info) {
@@ -132,6 +129,13 @@ std::unexpected<Failure> refuse(std::string message) {
 }
 
 }  // namespace
+
+std::optional<std::string> socket_shortage() {
+  const Descriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (probe || (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM))
+    return std::nullopt;
+  return files::os_error();
+}
 
 bool Origin::is_loopback() const {
   in_addr ipv4{};

@@ -81,6 +81,11 @@ std::optional<Origin> origin_of(const std::string& url);
 /// Fails for a value that `send` would refuse: one with a control character other than tab.
 Result<> check_headers(const Headers& headers);
 
+/// Why this process can open no socket now, for want of descriptors or memory, when that is so: then a
+/// failure to connect or to listen starts on this machine, and neither the network nor another program is to
+/// blame. As "Too many open files (os error 24)".
+std::optional<std::string> socket_shortage();
+
 /// Any status is a Response; a Failure means that no whole answer arrived.
 std::expected<Response, Failure> send(const Request& request);
 

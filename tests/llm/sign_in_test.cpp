@@ -9,6 +9,7 @@
 #include "llm/calls.h"
 #include "platform/http.h"
 #include "support/account_peers.h"
+#include "support/descriptors.h"
 #include "support/testing.h"
 
 namespace test {
@@ -125,6 +126,19 @@ TEST_F(SignIn, FailsAtOnceWhenAnotherProgramHoldsThePort) {
   // A refused start leaves neither address taken.
   EXPECT_EQ(error_in(sign_in()), NO_ERROR);
   if (tried.size() == 1) GTEST_SKIP() << "this system has no IPv6 loopback address: only 127.0.0.1 was tried";
+}
+
+TEST_F(SignIn, WithoutDescriptorsBlamesNoOtherProgramForThePort) {
+  if (const auto why_not = DescriptorsUsedUp::why_not()) GTEST_SKIP() << *why_not;
+  app.ok("llm_status");
+  {
+    const DescriptorsUsedUp used_up(app.pid());
+    const std::string error = error_in(app.ok(LOGIN));
+    EXPECT_THAT(error, HasSubstr("Too many open files (os error 24)"));
+    EXPECT_THAT(error, Not(HasSubstr("사용 중")));
+    EXPECT_THAT(app.opened(), IsEmpty());
+  }
+  EXPECT_EQ(error_in(sign_in()), NO_ERROR);
 }
 
 TEST_F(SignIn, ReportsADenialAndARefusedCode) {
