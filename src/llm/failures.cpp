@@ -37,9 +37,6 @@ std::string_view advice_for(http::Failure::Kind kind) {
   switch (kind) {
     case Connect:
       return "서버에 연결하지 못했습니다. 네트워크를 확인해 주세요.";
-    case Local:
-      return "요청을 보내지 못했습니다. 이 컴퓨터의 자원이 모자랍니다. 다른 프로그램을 닫거나 앱을 다시 "
-             "시작해 주세요.";
     case Tls:
       return "서버와 보안 연결을 맺지 못했습니다.";
     case Timeout:
