@@ -19,7 +19,7 @@ Table assistant_commands() {
   using enum Mode;
   return {
       row("jarvis_run", Async, {"userText"}, jarvis_run),
-      row("mcp_status", Sync, mcp::status),
+      row("mcp_status", Async, mcp::status),
       row("mcp_run_instruction", Sync, {"userText", "preferredAgent", "expandGraph", "adjustOutputs"},
           mcp::run_instruction),
   };

@@ -126,7 +126,7 @@ Table llm_commands() {
       row("llm_oauth_user_info", Sync, llm_oauth_user_info),
       row("llm_oauth_sign_out", Sync, llm_oauth_sign_out),
 
-      row("llm_codex_check", Sync, codex_cli::probe_version),
+      row("llm_codex_check", Async, codex_cli::probe_version),
       row("llm_codex_import_tokens", Sync, llm_codex_import_tokens),
       row("llm_codex_import_pasted", Sync, {"jsonText"}, llm_codex_import_pasted),
       row("llm_codex_pick_from_clipboard", Sync, llm_codex_pick_from_clipboard),

@@ -23,6 +23,9 @@ std::string describe(const http::Failure& failure, std::string_view url) {
   if (failure.kind == BadAddress) return UNUSABLE_REQUEST;
   if (failure.kind == TooManyRedirects)
     return fmt::format("error following redirect for url ({})", failure.url);
+  // The machine's own shortage, which no check of the service or the network would find.
+  if (failure.kind == Local)
+    return fmt::format("error sending request for url ({}): {}", url, failure.message);
   return fmt::format("error sending request for url ({})", url);
 }
 

@@ -9,7 +9,9 @@
 
 #include "base/descriptor.h"
 #include "base/text.h"
+#include "llm/failures.h"
 #include "llm/texts.h"
+#include "platform/http.h"
 
 namespace llm {
 namespace {
@@ -100,10 +102,13 @@ CallbackListener::~CallbackListener() = default;
 
 Result<> CallbackListener::start() {
   std::optional<std::string> taken;
+  std::optional<std::string> shortage;
   for (const std::string& address : loopback_addresses()) {
     auto server = std::make_unique<Server>(state_, handlers_);
     if (!server->http.bind_to_port(address, PORT)) {
-      taken = address.contains(':') ? fmt::format("[{}]", address) : address;
+      // No socket at all is this machine's shortage, and no sign that another program holds the port.
+      shortage = http::socket_shortage();
+      if (!shortage) taken = address.contains(':') ? fmt::format("[{}]", address) : address;
       break;
     }
     servers_.push_back(std::move(server));
@@ -114,6 +119,10 @@ Result<> CallbackListener::start() {
   for (const auto& server : servers_) {
     Result<> started = server->listen();
     if (listening && !started) listening = std::move(started);
+  }
+  if (shortage) {
+    servers_.clear();
+    return fail(failures::local_shortage("로그인 응답을 기다릴 수 없습니다.", *shortage));
   }
   if (taken) {
     servers_.clear();

@@ -23,16 +23,23 @@ Json probe_version(const std::string& tool, Silence silence) {
       {"powershell", "-NoProfile", "-Command", tool + " --version"},
   };
   std::string last_failure;
+  // A tool that hangs is installed: that it timed out says more than that the wrappers after it are missing.
+  bool timed_out = false;
   for (const auto& form : forms) {
-    const Result<process::Output> output = process::run(form, TIME_LIMIT);
+    const Result<process::Output> output = process::run_to_limit(form, TIME_LIMIT);
     if (!output) {
-      last_failure = output.error();
+      if (!timed_out) last_failure = output.error();
+      continue;
+    }
+    if (output->timed_out) {
+      last_failure = process::timed_out_text(form.front());
+      timed_out = true;
       continue;
     }
     const std::string out = readable(output->out);
     const std::string err = readable(output->err);
     if (!output->succeeded) {
-      if (!err.empty()) last_failure = err;
+      if (!err.empty() && !timed_out) last_failure = err;
       continue;
     }
     const std::string& version = out.empty() ? err : out;

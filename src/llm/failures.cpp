@@ -59,7 +59,14 @@ std::string no_key(std::string_view provider) {
   return fmt::format("{} API 키가 설정되지 않았습니다.", name_of(provider));
 }
 
+std::string local_shortage(std::string_view lead, std::string_view cause) {
+  return fmt::format("{} 이 컴퓨터의 자원이 모자랍니다. 다른 프로그램을 닫거나 앱을 다시 시작해 주세요. ({})",
+                     lead, cause);
+}
+
 std::string transport(std::string_view provider, const http::Failure& failure) {
+  if (failure.kind == http::Failure::Kind::Local)
+    return local_shortage(fmt::format("{} 요청을 보내지 못했습니다.", name_of(provider)), failure.message);
   return fmt::format("{} {} ({})", name_of(provider), advice_for(failure.kind), failure.message);
 }
 

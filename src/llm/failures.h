@@ -11,6 +11,10 @@ namespace llm::failures {
 
 std::string no_key(std::string_view provider);
 
+/// `lead`, then that the machine itself lacks what it needs (`cause`, as "Too many open files (os error
+/// 24)") and what the owner can do: nothing of the network or the provider is to blame.
+std::string local_shortage(std::string_view lead, std::string_view cause);
+
 /// No whole answer arrived.
 std::string transport(std::string_view provider, const http::Failure& failure);
 

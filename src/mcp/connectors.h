@@ -6,7 +6,8 @@
 namespace mcp {
 
 /// `connectors`, Codex and Claude, each with its capabilities and as `status` whether it is installed. The
-/// tools are asked anew each time, and for nothing but their versions.
+/// tools are asked anew each time, both at once, and for nothing but their versions: on a tool that hangs
+/// this waits its probe's time limit, so it runs as a task.
 Json status();
 
 }  // namespace mcp

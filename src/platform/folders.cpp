@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "base/regex.h"
 
 namespace folders {
@@ -71,6 +74,16 @@ Result<fs::path> create_app_local(const fs::path& subfolder) {
 void make_own_private() {
   files::make_private(app_local());
   files::make_private(app_roaming());
+}
+
+Result<Descriptor> claim_app_local() {
+  const Result<fs::path> folder = create_app_local();
+  // A file of its own: the vault locks the folder itself while it reads its key, and would wait for ever.
+  Descriptor lock(folder ? ::open((*folder / "instance.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)
+                         : -1);
+  if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return lock;
+  if (errno != EWOULDBLOCK) return Descriptor();
+  return fail("{} is in use by another process of the program", files::display(*folder));
 }
 
 }  // namespace folders

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/descriptor.h"
 #include "base/files.h"
 
 namespace folders {
@@ -32,5 +33,11 @@ Result<fs::path> create_app_local(const fs::path& subfolder = {});
 /// Takes group's and others' access away from `app_local` and `app_roaming` and everything in them, which
 /// earlier versions left to the umask.
 void make_own_private();
+
+/// Keeps a second process of the program off its data: each serves the collections from its own memory, so
+/// two on one folder would overwrite each other's records. The claim lasts as long as the descriptor, and
+/// ends with the process however it ends. Fails while another process holds it; a folder that cannot be
+/// locked keeps nobody out, and gives no descriptor.
+Result<Descriptor> claim_app_local();
 
 }  // namespace folders

@@ -8,6 +8,10 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/core.h>
+#include <sys/socket.h>
+
+#include "base/descriptor.h"
+#include "base/files.h"
 
 namespace http {
 namespace {
@@ -104,6 +108,16 @@ Failure::Kind kind_of(CURLcode code) {
   }
 }
 
+/// libcurl reports a connection that this machine could not even start as it reports one that the network
+/// refused.
+std::optional<std::string> local_shortage(CURLcode code) {
+  if (code == CURLE_OUT_OF_MEMORY) return files::os_error(ENOMEM);
+  if (code != CURLE_COULDNT_CONNECT && code != CURLE_COULDNT_RESOLVE_HOST &&
+      code != CURLE_COULDNT_RESOLVE_PROXY && code != CURLE_FAILED_INIT)
+    return std::nullopt;
+  return socket_shortage();
+}
+
 std::string text_info(CURL* handle, CURLINFO info) {
   const char* text = nullptr;
   curl_easy_getinfo(handle, info, &text);
@@ -115,6 +129,13 @@ std::unexpected<Failure> refuse(std::string message) {
 }
 
 }  // namespace
+
+std::optional<std::string> socket_shortage() {
+  const Descriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (probe || (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM))
+    return std::nullopt;
+  return files::os_error();
+}
 
 bool Origin::is_loopback() const {
   in_addr ipv4{};
@@ -158,7 +179,11 @@ std::expected<Response, Failure> send(const Request& request) {
 
   static const CURLcode library = curl_global_init(CURL_GLOBAL_DEFAULT);
   const Handle handle(library == CURLE_OK ? curl_easy_init() : nullptr, curl_easy_cleanup);
-  if (!handle) return refuse(curl_easy_strerror(CURLE_FAILED_INIT));
+  if (!handle) {
+    if (auto shortage = local_shortage(CURLE_FAILED_INIT))
+      return std::unexpected(Failure{.kind = Failure::Kind::Local, .message = std::move(*shortage)});
+    return refuse(curl_easy_strerror(CURLE_FAILED_INIT));
+  }
 
   const HeaderList headers = header_list(request.headers);
   Transfer transfer{.request = request, .handle = handle.get()};
@@ -172,10 +197,16 @@ std::expected<Response, Failure> send(const Request& request) {
   transfer.read_status();
   if (code != CURLE_OK && !transfer.ended_by_reader) {
     const bool redirected = request.follow_redirects && transfer.response.status / 100 == 3;
-    const Failure::Kind kind = transfer.too_large() ? Failure::Kind::TooLarge : kind_of(code);
+    std::optional<std::string> shortage = local_shortage(code);
+    const Failure::Kind kind = transfer.too_large() ? Failure::Kind::TooLarge
+                               : shortage           ? Failure::Kind::Local
+                                                    : kind_of(code);
+    std::string message = kind == Failure::Kind::TooLarge ? "The answer is too large"
+                          : shortage                      ? std::move(*shortage)
+                                                          : curl_easy_strerror(code);
     return std::unexpected(Failure{
         .kind = kind,
-        .message = kind == Failure::Kind::TooLarge ? "The answer is too large" : curl_easy_strerror(code),
+        .message = std::move(message),
         .status = redirected ? 0 : transfer.response.status,
         .url = text_info(handle.get(), CURLINFO_EFFECTIVE_URL),
     });

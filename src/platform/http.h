@@ -53,7 +53,9 @@ struct Response {
 };
 
 struct Failure {
-  enum class Kind { Connect, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
+  /// `Local` is this machine's own shortage (no file descriptors, no memory), which no network setting
+  /// mends; its message names it, as "Too many open files (os error 24)".
+  enum class Kind { Connect, Local, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
 
   Kind kind = Kind::Other;
   /// In English; never holds a header's value.
@@ -78,6 +80,11 @@ std::optional<Origin> origin_of(const std::string& url);
 
 /// Fails for a value that `send` would refuse: one with a control character other than tab.
 Result<> check_headers(const Headers& headers);
+
+/// Why this process can open no socket now, for want of descriptors or memory, when that is so: then a
+/// failure to connect or to listen starts on this machine, and neither the network nor another program is to
+/// blame. As "Too many open files (os error 24)".
+std::optional<std::string> socket_shortage();
 
 /// Any status is a Response; a Failure means that no whole answer arrived.
 std::expected<Response, Failure> send(const Request& request);

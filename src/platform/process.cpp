@@ -118,9 +118,13 @@ Result<Output> run_to_limit(const std::vector<std::string>& command, std::chrono
                 .err = std::move(err.bytes)};
 }
 
+std::string timed_out_text(std::string_view program) {
+  return fmt::format("{} 응답 시간 초과", program);
+}
+
 Result<Output> run(const std::vector<std::string>& command, std::chrono::milliseconds limit) {
   Output output = TRY(run_to_limit(command, limit));
-  if (output.timed_out) return fail("{} 응답 시간 초과", command.front());
+  if (output.timed_out) return fail(timed_out_text(command.front()));
   return output;
 }
 

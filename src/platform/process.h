@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -22,6 +23,9 @@ struct Output {
 /// Starts the command's first word, looked up on PATH and never through a shell, with nothing to read. Fails
 /// when it cannot be started, or is still running at `limit`; it is then ended with all that it started.
 Result<Output> run(const std::vector<std::string>& command, std::chrono::milliseconds limit);
+
+/// How `run` fails for a program that was still running at its limit: "codex 응답 시간 초과".
+std::string timed_out_text(std::string_view program);
 
 /// Like `run`, but a program still running at `limit` is answered, once it has been ended, with what it had
 /// printed until then.

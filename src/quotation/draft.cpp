@@ -68,16 +68,25 @@ Result<DraftResult> draft(const DraftOpts& opts) {
 }
 
 Result<store::Record> revise(const ReviseOpts& opts) {
-  const store::Record base = store::find_by_id(store::QUOTATIONS, opts.baseQuotationId);
-  if (!base) return fail("기본 견적을 찾을 수 없습니다.");
-  const store::Record found = customer_of(*base);
-  const Json customer = found ? *found : Json();
+  constexpr const char* NO_BASE = "기본 견적을 찾을 수 없습니다.";
+  const store::Record asked_about = store::find_by_id(store::QUOTATIONS, opts.baseQuotationId);
+  if (!asked_about) return fail(NO_BASE);
 
   const llm::ChatResponse response =
-      TRY(ask_model(build_revision_prompt(*base, opts.revisionText), opts.provider, opts.model));
+      TRY(ask_model(build_revision_prompt(*asked_about, opts.revisionText), opts.provider, opts.model));
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
+
+  // The base and its customer may have been purged while the model worked: they are looked up again, and
+  // kept until the revision is stored, so that it never names a record that is gone.
+  const store::Transaction customers(store::CUSTOMERS);
+  store::Transaction quotations(store::QUOTATIONS);
+  const store::Record base = quotations.find(opts.baseQuotationId);
+  if (!base) return fail(NO_BASE);
+  const auto customer_id = json::text(*base, "customerId");
+  const store::Record found = customer_id ? customers.find(*customer_id) : nullptr;
+  const Json customer = found ? *found : Json();
 
   const std::int64_t version = version_after(version_of(*base));
   const Origin origin = {
@@ -86,7 +95,8 @@ Result<store::Record> revise(const ReviseOpts& opts) {
       .parent = base,
       .default_title = fmt::format("{} v{}", json::text_or(customer, "name", "견적"), version),
       .request_text = opts.revisionText};
-  store::Record revision = TRY(store::insert(store::QUOTATIONS, record_from_draft(*answer, origin)));
+  store::Record revision = quotations.insert(record_from_draft(*answer, origin));
+  TRY(quotations.commit());
   if (!origin.customer_id.empty()) record_conversation(*revision);
   return revision;
 }

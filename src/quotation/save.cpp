@@ -31,8 +31,7 @@ store::Record active_customer_named(const store::Records& customers, std::string
   return nullptr;
 }
 
-/// The chosen customer, even from the trash or the archive; else the one of the name; else a new one, which
-/// stays in the transaction until the quotation is stored.
+/// The chosen customer, even from the trash or the archive; else the one of the name; else a new one.
 store::Record find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
   if (opts.customerId) {
     if (store::Record found = customers.find(*opts.customerId)) return found;
@@ -76,17 +75,22 @@ Json new_customer(std::string_view name) {
 }
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
-  // The customer is written only after its quotation, so that a save that fails leaves no customer behind
-  // for the next try to double. Should the customer's own write fail, the quotation is taken back.
+  // The customer is written before its quotation, so that no crash can leave a quotation that names a
+  // customer who is not stored: the worst is a customer without quotations, whom the next try finds by name.
+  // Should the quotation's own write fail, a customer made for it is taken back, for the next try not to
+  // double it.
   store::Transaction customers(store::CUSTOMERS);
+  const size_t known = customers.records().size();
   const store::Record customer = find_or_add_customer(customers, opts);
-  const store::Record quotation = TRY(insert_next_version(opts, *customer));
-  if (Result<> written = customers.commit(); !written) {
-    std::ignore = store::remove(store::QUOTATIONS, json::text_or(*quotation, "id"));
-    return fail(std::move(written.error()));
+  const bool is_new = customers.records().size() > known;
+  TRY(customers.commit());
+  Result<store::Record> quotation = insert_next_version(opts, *customer);
+  if (!quotation) {
+    if (is_new && customers.remove(json::text_or(*customer, "id"))) std::ignore = customers.commit();
+    return fail(std::move(quotation.error()));
   }
-  if (opts.requestText && !opts.requestText->empty()) record_conversation(*quotation);
-  return Json{{"quotation", *quotation}, {"customer", *customer}};
+  if (opts.requestText && !opts.requestText->empty()) record_conversation(**quotation);
+  return Json{{"quotation", **quotation}, {"customer", *customer}};
 }
 
 }  // namespace quotation

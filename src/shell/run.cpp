@@ -3,9 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include "base/descriptor.h"
 #include "commands/setup.h"
 #include "platform/folders.h"
@@ -29,15 +26,8 @@ void init_toolkit(const app_context::Context& context) {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-/// Each process serves the collections from its own memory, so two on one folder would overwrite each other's
-/// records. The lock lasts as long as the descriptor; a folder that cannot be locked keeps nobody out.
 Descriptor claim_data_folder() {
-  const Result<fs::path> folder = folders::create_app_local();
-  // A file of its own: the vault locks the folder itself while it reads its key, and would wait for ever.
-  Descriptor lock(folder ? ::open((*folder / "instance.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)
-                         : -1);
-  if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return lock;
-
+  if (Result<Descriptor> claimed = folders::claim_app_local()) return std::move(*claimed);
   shell::dialogs::message(nullptr, "말랑AI 가 이미 실행 중입니다.", [](bool) { gtk_main_quit(); });
   gtk_main();
   std::_Exit(EXIT_FAILURE);

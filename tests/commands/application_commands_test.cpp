@@ -10,6 +10,7 @@ TEST(Setup, BeginsTheLogWithItsBannerAndTracesByTheFilter) {
   EXPECT_EQ(app.ok("app_info")["chatgptSignIn"], true);
   EXPECT_THAT(json::text_or(app.log_events().at(0), "message"), StartsWith("런타임 로그 초기화"));
   EXPECT_THAT(app.trace(), HasSubstr("app start: 1.2.3 | provider: velmont"));
+  app.finish();
 
   Driver quiet({.environment = {{"TALLYDESK_LOG", "warn,tallydesk_lib::error_reporter=info"}}});
   EXPECT_EQ(quiet.ok("app_info")["isDev"], false);

@@ -31,5 +31,26 @@ TEST(Concurrency, WaitingCommandsHoldUpNoOther) {
   for (const auto call : waiting) EXPECT_EQ(app.await(call).value()["ok"], true);
 }
 
+TEST(Concurrency, ASecondDriverKeepsOffTheDataThatTheFirstServes) {
+  write_file(roaming_folder() / "user-state.json", R"({"seedOptOut": true})");
+  Driver first;
+  first.ok("customer_save", {{"obj", {{"name", "누리"}}}});
+  {
+    Driver second;
+    // Let in, it would write its own records over those that the first saved.
+    EXPECT_THROW(second.ok("customer_save", {{"obj", {{"name", "한결"}}}}), std::runtime_error);
+    EXPECT_EQ(second.exit_code(), 1);
+    EXPECT_THAT(second.trace(), HasSubstr("is in use by another process of the program"));
+  }
+  first.ok("customer_save", {{"obj", {{"name", "가람"}}}});
+  first.finish();
+
+  // The claim ends with its process, even with one that was killed.
+  Driver third;
+  EXPECT_THAT(each(third.ok("customer_list"), "name"), testing::UnorderedElementsAre("누리", "가람"));
+  third.kill();
+  Driver().ok("customer_list");
+}
+
 }  // namespace
 }  // namespace test

@@ -13,7 +13,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
   EXPECT_THAT(table, SizeIs(166));
-  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(136));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(134));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
                                        "community_fetch_announcements",
@@ -32,8 +32,10 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "knowledge_packs_import_graph",
                                        "knowledge_packs_list",
                                        "llm_chatgpt_oauth_direct_login",
+                                       "llm_codex_check",
                                        "llm_test_call",
                                        "llm_verify",
+                                       "mcp_status",
                                        "quotation_diff_summary",
                                        "quotation_draft",
                                        "quotation_export_docx",

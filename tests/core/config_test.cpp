@@ -53,38 +53,18 @@ TEST(Config, AMissingSectionIsBuiltInButAPartialOneIsNot) {
   EXPECT_EQ(partial.community.boardApiUrl, "");
 }
 
-TEST(Config, SkipsAFileThatAnotherUserCouldHaveWritten) {
+struct Planted {
+  std::string fault;
+  std::function<void()> make;
+  bool skipped = true;
+};
+
+/// Each case plants a file that names the product "planted" where the program looks first, beside a safe one
+/// three folders up, and makes its fault.
+void expect_skipped_when_planted(const std::vector<Planted>& cases) {
   write_file("../../../config/app.config.json", R"({"branding": {"appName": "safe"}})");
   write_file("../shared/app.config.json", R"({"branding": {"appName": "planted"}})");
-  const auto chown_to = [](const fs::path& path, uid_t user) {
-    ASSERT_EQ(::lchown(path.c_str(), user, user), 0) << files::os_error();
-  };
-  const auto add = [](const fs::path& path, fs::perms perms) {
-    fs::permissions(path, perms, fs::perm_options::add);
-  };
-  struct Case {
-    std::string fault;
-    std::function<void()> make;
-    bool skipped = true;
-  };
-  for (const Case& planted : std::vector<Case>{
-           {"a file of another user", [&] { chown_to("config/app.config.json", 65534); }},
-           {"a file of a user with the usual id", [&] { chown_to("config/app.config.json", 1000); }},
-           {"a file that others may write", [&] { add("config/app.config.json", fs::perms::others_write); }},
-           {"a file that its group may write",
-            [&] { add("config/app.config.json", fs::perms::group_write); }},
-           {"a folder that its group may write", [&] { add("config", fs::perms::group_write); }},
-           {"a folder of another user", [&] { chown_to("config", 65534); }},
-           {"a working folder that others may write", [&] { add(".", fs::perms::others_write); }},
-           {"a link to a folder that others may write",
-            [&] {
-              fs::remove_all("config");
-              fs::create_directory_symlink("../shared", "config");
-              add("../shared", fs::perms::others_write);
-            }},
-           {"a working folder that others may write but is sticky, like /tmp",
-            [&] { add(".", fs::perms::others_write | fs::perms::sticky_bit); }, false},
-       }) {
+  for (const Planted& planted : cases) {
     write_file("config/app.config.json", R"({"branding": {"appName": "planted"}})");
     planted.make();
     Driver app;
@@ -97,6 +77,40 @@ TEST(Config, SkipsAFileThatAnotherUserCouldHaveWritten) {
     fs::permissions("../shared", fs::perms(0755));
     fs::remove_all("config");
   }
+}
+
+void add(const fs::path& path, fs::perms perms) {
+  fs::permissions(path, perms, fs::perm_options::add);
+}
+
+TEST(Config, SkipsAFileThatAnotherUserCouldHaveWritten) {
+  expect_skipped_when_planted({
+      {"a file that others may write", [] { add("config/app.config.json", fs::perms::others_write); }},
+      {"a file that its group may write", [] { add("config/app.config.json", fs::perms::group_write); }},
+      {"a folder that its group may write", [] { add("config", fs::perms::group_write); }},
+      {"a working folder that others may write", [] { add(".", fs::perms::others_write); }},
+      {"a link to a folder that others may write",
+       [] {
+         fs::remove_all("config");
+         fs::create_directory_symlink("../shared", "config");
+         add("../shared", fs::perms::others_write);
+       }},
+      {"a working folder that others may write but is sticky, like /tmp",
+       [] { add(".", fs::perms::others_write | fs::perms::sticky_bit); }, false},
+  });
+}
+
+TEST(Config, SkipsAFileOfAnotherUser) {
+  // Nor does a user namespace help: in one, only the ids that it maps can own a file.
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const auto chown_to = [](const fs::path& path, uid_t user) {
+    ASSERT_EQ(::lchown(path.c_str(), user, user), 0) << files::os_error();
+  };
+  expect_skipped_when_planted({
+      {"a file of another user", [&] { chown_to("config/app.config.json", 65534); }},
+      {"a file of a user with the usual id", [&] { chown_to("config/app.config.json", 1000); }},
+      {"a folder of another user", [&] { chown_to("config", 65534); }},
+  });
 }
 
 /// What `config::load` finds as `user`, in a child process that has become that user.

@@ -1,11 +1,7 @@
 // The export commands, through the driver.
 #include "exports/flow.h"
 
-#include <thread>
-
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "base/text.h"
 #include "exports/labels.h"
@@ -14,6 +10,7 @@
 #include "support/chat_peer.h"
 #include "support/driver.h"
 #include "support/other_user.h"
+#include "support/rename_killer.h"
 #include "support/small_disk.h"
 
 namespace test {
@@ -118,51 +115,6 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
-/// Kills the process, as a crash would, when it next moves a file into place: strace attaches to every thread
-/// of it and to those it starts later.
-class KilledAtItsNextRename {
- public:
-  explicit KilledAtItsNextRename(pid_t process) : process_(process) {
-    std::vector<std::string> command = {"strace",
-                                        "-f",
-                                        "-qq",
-                                        "-o",
-                                        "/dev/null",
-                                        "-e",
-                                        "trace=rename,renameat,renameat2",
-                                        "-e",
-                                        "inject=rename,renameat,renameat2:signal=KILL",
-                                        "-p",
-                                        std::to_string(process)};
-    std::vector<char*> arguments;
-    for (std::string& argument : command) arguments.push_back(argument.data());
-    arguments.push_back(nullptr);
-    if (posix_spawnp(&tracer_, "strace", nullptr, nullptr, arguments.data(), environ) != 0) tracer_ = 0;
-  }
-  ~KilledAtItsNextRename() {
-    if (tracer_ != 0) ::waitpid(tracer_, nullptr, 0);
-  }
-
-  /// True once every thread is traced; false when strace gave up.
-  bool attached() const {
-    while (true) {
-      if (tracer_ == 0 || ::waitpid(tracer_, nullptr, WNOHANG) != 0) return false;
-      bool all = true;
-      for (const auto& task : fs::directory_iterator(fmt::format("/proc/{}/task", process_))) {
-        // A thread that ended meanwhile has nothing left to trace.
-        const Result<std::string> status = files::read(task.path() / "status");
-        all = all && !(status && status->contains("TracerPid:\t0\n"));
-      }
-      if (all) return true;
-      std::this_thread::yield();
-    }
-  }
-
- private:
-  pid_t process_;
-  pid_t tracer_ = 0;
-};
-
 TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
   store_records();
   const std::string path = exported(".xlsx");
@@ -172,7 +124,7 @@ TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
   {
     Driver app;
     app.ok("quotation_languages");
-    const KilledAtItsNextRename killer(app.pid());
+    const KilledAtRename killer(app.pid());
     if (!killer.attached()) GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
     const std::int64_t id = app.send("quotation_export_xlsx", SAMPLE);
     EXPECT_THROW(app.await(id), std::runtime_error);

@@ -2,7 +2,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -11,6 +10,7 @@ import { launchBrowser } from '../support/browser.js';
 import { Driver } from '../support/driver.js';
 import { PATIENCE_MS } from '../support/eventually.js';
 import { Home } from '../support/home.js';
+import { SCREENSHOTS_FOLDER } from '../support/screenshots.js';
 
 const browser = await launchBrowser();
 after(() => browser.close());
@@ -82,7 +82,7 @@ async function printSigned(t, lines) {
   });
   const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
   await page.goto(pathToFileURL(exported).href);
-  const pdf = path.join(os.tmpdir(), 'tallydesk-screenshots', `signed-${lines}-lines.pdf`);
+  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines.pdf`);
   fs.mkdirSync(path.dirname(pdf), { recursive: true });
   await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   const count = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);

@@ -9,6 +9,7 @@
 #include "llm/calls.h"
 #include "platform/http.h"
 #include "support/account_peers.h"
+#include "support/descriptors.h"
 #include "support/testing.h"
 
 namespace test {
@@ -127,6 +128,19 @@ TEST_F(SignIn, FailsAtOnceWhenAnotherProgramHoldsThePort) {
   if (tried.size() == 1) GTEST_SKIP() << "this system has no IPv6 loopback address: only 127.0.0.1 was tried";
 }
 
+TEST_F(SignIn, WithoutDescriptorsBlamesNoOtherProgramForThePort) {
+  if (const auto why_not = DescriptorsUsedUp::why_not()) GTEST_SKIP() << *why_not;
+  app.ok("llm_status");
+  {
+    const DescriptorsUsedUp used_up(app.pid());
+    const std::string error = error_in(app.ok(LOGIN));
+    EXPECT_THAT(error, HasSubstr("Too many open files (os error 24)"));
+    EXPECT_THAT(error, Not(HasSubstr("사용 중")));
+    EXPECT_THAT(app.opened(), IsEmpty());
+  }
+  EXPECT_EQ(error_in(sign_in()), NO_ERROR);
+}
+
 TEST_F(SignIn, ReportsADenialAndARefusedCode) {
   for (const auto& [query, error] : std::map<std::string, std::string>{
            {"error=access_denied", "access_denied"},
@@ -154,7 +168,10 @@ TEST_F(SignIn, EndsWhenCancelledOrStartedAnew) {
 }
 
 TEST_F(SignIn, NeverSharesThePortWithAnotherCopyButCanStopIt) {
-  Driver other(options());
+  // Another user's copy, say: a second one on the same data would not start at all.
+  Driver::Options elsewhere = options();
+  elsewhere.environment["XDG_DATA_HOME"] = home() / "another user";
+  Driver other(elsewhere);
   const auto waiting = other.send(LOGIN);
   other.await_opened();
   EXPECT_THAT(error_in(app.ok(LOGIN)), HasSubstr("1455"));

@@ -118,5 +118,26 @@ TEST(WorkHub, ReportsTheInstalledTools) {
                           Json({{"installed", true}, {"version", ""}, {"via", "claude"}})));
 }
 
+TEST(WorkHub, NeitherWaitsOnAHungToolNorCallsItMissing) {
+  Driver app({.environment = {{"PATH", tools_folder()}}});
+  // Answers only once the test lets it, which it does only after the window's next command was answered.
+  install_tool("codex", "while [ ! -e \"$HOME/go\" ]; do sleep 0.01; done; echo 2.0");
+  install_tool("claude", "sleep 600");
+  const std::int64_t status = app.send("mcp_status");
+  app.ok("seed_has");
+  write_file(home() / "go", "");
+
+  const Json connectors = app.await(status).value()["connectors"];
+  EXPECT_EQ(connectors[0]["status"], Json({{"installed", true}, {"version", "2.0"}, {"via", "codex"}}));
+  EXPECT_EQ(connectors[1]["status"], Json({{"installed", false}, {"error", "claude 응답 시간 초과"}}));
+
+  // The same for the check of the sign-in page.
+  fs::remove(home() / "go");
+  const std::int64_t check = app.send("llm_codex_check");
+  app.ok("seed_has");
+  write_file(home() / "go", "");
+  EXPECT_EQ(app.await(check).value()["version"], "2.0");
+}
+
 }  // namespace
 }  // namespace test

@@ -2,6 +2,9 @@
 
 #include <latch>
 
+#include "support/chat_peer.h"
+#include "support/descriptors.h"
+#include "support/driver.h"
 #include "support/http_peer.h"
 #include "support/paths.h"
 #include "support/testing.h"
@@ -13,6 +16,38 @@ using Kind = http::Failure::Kind;
 
 PeerAnswer redirect_to(const std::string& url) {
   return {.status = 307, .headers = {{"Location", url}}};
+}
+
+TEST(Http, AMachineWithoutDescriptorsIsToldAndNoNetworkBlamed) {
+  if (const auto why_not = DescriptorsUsedUp::why_not()) GTEST_SKIP() << *why_not;
+  const HttpPeer site([](const PeerRequest& request) {
+    return PeerAnswer{.body = request.path == "/page" ? "<title>쪽</title>" : R"({"posts": []})"};
+  });
+  ChatPeer llm([](const ChatCall&) { return chat_text("pong"); });
+  Json config = llm.config();
+  config["community"]["boardApiUrl"] = site.url("/api/v1");
+  write_config(config);
+  Driver app;
+  struct Call {
+    std::string command;
+    Json args;
+  };
+  const Call calls[] = {{"llm_test_call", {{"providerId", "velmont"}}},
+                        {"community_fetch_announcements", Json::object()},
+                        {"graph_add_url", {{"url", site.url("/page")}}}};
+  const auto error_of_call = [&](const Call& call) {
+    const Result<Json> answer = app.await(app.send(call.command, call.args));
+    if (!answer) return answer.error();
+    return std::string(json::text_or(*answer, "error", "(succeeded)"));
+  };
+  for (const Call& call : calls) ASSERT_EQ(error_of_call(call), "(succeeded)") << call.command;
+
+  DescriptorsUsedUp used_up(app.pid());
+  for (const Call& call : calls) {
+    const std::string error = error_of_call(call);
+    EXPECT_THAT(error, HasSubstr("Too many open files (os error 24)")) << call.command;
+    EXPECT_THAT(error, Not(HasSubstr("네트워크"))) << call.command;
+  }
 }
 
 TEST(Http, KeepsTheCredentialFromAnotherServer) {

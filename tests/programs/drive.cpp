@@ -6,6 +6,7 @@
 //         {"opened": "<address or path>"}   and   {"revealed": "<path>"}   in place of asking the desktop
 //
 // At the end of its input it waits for the running tasks. TALLYDESK_DRIVE_CLIPBOARD is the clipboard's text.
+// Like the window it keeps the data folder to itself, and exits with 1 when another process has it.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "base/text.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
+#include "platform/folders.h"
 #include "platform/tasks.h"
 #include "test_settings.h"
 
@@ -88,6 +90,13 @@ void serve(const std::string& line, ReportingApp& app) {
 int main() {
   apply_test_settings();
   lib::start_process();
+  // Each process serves the records from its own memory: beside the window, or another driver, on the same
+  // data, one would overwrite what the other saved.
+  const Result<Descriptor> data_lock = folders::claim_app_local();
+  if (!data_lock) {
+    fmt::print(stderr, "tallydesk-drive: {}\n", data_lock.error());
+    return EXIT_FAILURE;
+  }
   ReportingApp app;
   lib::setup_app(app);
 

@@ -1,3 +1,5 @@
+#include <future>
+
 #include "engine.h"
 
 namespace test {
@@ -5,7 +7,7 @@ namespace {
 
 class Revise : public Engine {
  protected:
-  Revise() {
+  explicit Revise(ChatPeer::Responder responder = nullptr) : Engine(std::move(responder)) {
     given("customers", R"([{"id": "c", "name": "대한상사"}])"_json);
     given("quotations", R"([
         {"id": "base", "customerId": "c", "version": 3, "items": [{"name": "박스"}], "vatRate": 0, "status": "delivered",
@@ -79,6 +81,52 @@ TEST_F(Revise, StoresNothingWhenItFails) {
   EXPECT_THAT(stored("quotations"), SizeIs(3));
   EXPECT_THAT(stored("conversations"), IsEmpty());
   EXPECT_THAT(app().audit(), IsEmpty());
+}
+
+/// The model answers only once the test has let it.
+class ReviseWhileRecordsGo : public Revise {
+ protected:
+  ReviseWhileRecordsGo()
+      : Revise([this](const ChatCall&) {
+          asked_.set_value();
+          answer_.wait();
+          return chat_text(R"({"title": "두 배"})");
+        }) {}
+
+  /// Runs `meanwhile` while the revision of the base waits for the model, and answers what it answered.
+  Result<Json> revise_while(const std::function<void()>& meanwhile) {
+    const std::int64_t revision = app().send("quotation_revise", revision_of("base"));
+    asked_.get_future().wait();
+    meanwhile();
+    answered_.set_value();
+    return app().await(revision);
+  }
+
+ private:
+  std::promise<void> asked_;
+  std::promise<void> answered_;
+  std::shared_future<void> answer_ = answered_.get_future().share();
+};
+
+TEST_F(ReviseWhileRecordsGo, StoresNothingForABaseThatIsGoneWhenTheModelAnswers) {
+  const Result<Json> revision = revise_while([&] {
+    app().ok("quotation_purge", {{"id", "base"}});
+    app().ok("customer_purge", {{"id", "c"}});
+  });
+  EXPECT_EQ(error_of(revision), "기본 견적을 찾을 수 없습니다.");
+  EXPECT_THAT(each(stored("quotations"), "id"), ElementsAre("later", "orphan"));
+  EXPECT_THAT(stored("conversations"), IsEmpty());
+  EXPECT_THAT(app().audit(),
+              ElementsAre(StartsWith("audit.quotation PURGE"), StartsWith("audit.customer PURGE")));
+}
+
+TEST_F(ReviseWhileRecordsGo, NamesNoCustomerThatIsGoneWhenTheModelAnswers) {
+  const Result<Json> revision = revise_while([&] { app().ok("customer_purge", {{"id", "c"}}); });
+  ASSERT_TRUE(revision) << revision.error();
+  EXPECT_EQ((*revision)["quotation"]["customerId"], "");
+  EXPECT_EQ((*revision)["quotation"]["parentQuotationId"], "base");
+  EXPECT_EQ(stored("quotations").back(), (*revision)["quotation"]);
+  EXPECT_THAT(stored("conversations"), IsEmpty());
 }
 
 }  // namespace

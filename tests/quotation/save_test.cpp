@@ -3,8 +3,10 @@
 #include <set>
 #include <thread>
 
+#include "base/text.h"
 #include "engine.h"
 #include "store/store.h"
+#include "support/rename_killer.h"
 #include "support/small_disk.h"
 
 namespace test {
@@ -95,6 +97,55 @@ TEST_F(Save, AFullDiskLeavesNoCustomerForTheNextTryToDouble) {
   const Json saved = app().ok("quotation_save", args);
   EXPECT_EQ(stored("customers"), Json::array({saved["customer"]}));
   EXPECT_EQ(saved["customer"]["name"], "누리패키지");
+}
+
+/// The ids of the customers that no quotation names, and of those that quotations name but that are not
+/// there, as "unused: a b; missing: c".
+std::string customers_at_odds(const Json& customers, const Json& quotations) {
+  std::set<std::string> unused;
+  for (const Json& customer : customers) unused.insert(std::string(json::text_or(customer, "id")));
+  const std::set<std::string> known = unused;
+  std::set<std::string> missing;
+  for (const Json& quotation : quotations) {
+    const std::string id(json::text_or(quotation, "customerId"));
+    unused.erase(id);
+    if (!known.contains(id)) missing.insert(id);
+  }
+  return fmt::format("unused: {}; missing: {}", text::join(unused, " "), text::join(missing, " "));
+}
+
+TEST_F(Save, AKillAtAnyOfItsWritesLeavesNoQuotationWithoutItsCustomer) {
+  const Json args =
+      with_opts({{"draft", {{"title", "누리패키지 상자 견적"}}}, {"requestText", "상자 500개"}});
+  int kills = 0;
+  for (bool saved = false; !saved; ++kills) {
+    SCOPED_TRACE(fmt::format("killed at rename {}", kills + 1));
+    for (const char* collection : {"customers", "quotations", "conversations"})
+      fs::remove(collection_file(collection));
+    {
+      Driver app;
+      app.ok("customer_list");
+      const KilledAtRename killer(app.pid(), kills + 1);
+      if (!killer.attached()) GTEST_SKIP() << "strace, which kills the save in the middle, cannot trace here";
+      const std::int64_t save = app.send("quotation_save", args);
+      try {
+        saved = app.await(save).has_value();
+      } catch (const std::runtime_error&) {
+        // The kill came first.
+      }
+      app.kill();
+    }
+    // At most a customer that the retry takes up again.
+    EXPECT_THAT(customers_at_odds(stored("customers"), stored("quotations")), EndsWith("missing: "));
+    EXPECT_THAT(stored("customers"), testing::SizeIs(testing::Le(1)));
+
+    Driver app;
+    const Json retried = app.ok("quotation_save", args);
+    EXPECT_EQ(stored("customers"), Json::array({retried["customer"]}));
+    EXPECT_EQ(customers_at_odds(stored("customers"), stored("quotations")), "unused: ; missing: ");
+  }
+  // The customer's, the quotation's and the conversation's.
+  EXPECT_EQ(kills - 1, 3);
 }
 
 TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {

@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import { SCREEN } from '../support/display.js';
+import { Driver } from '../support/driver.js';
 import { eventually } from '../support/eventually.js';
 import { startHttpPeer } from '../support/http-peer.js';
 import { LlmPeer } from '../support/llm-peer.js';
@@ -280,6 +281,11 @@ test('the shipped program keeps off data that is in use, and says when it has no
   await app.display.answer(DIALOG_TITLE, 'Return');
   assert.equal(await second, 1);
   assert.equal(await exitCode({ ...app.display.env, DISPLAY: undefined }), 101);
+  // Nor can a tool beside the window write over the records that it serves.
+  await assert.rejects(
+    new Driver(app.home).call('customer_list'),
+    /ended with 1\n.*in use by another process/s,
+  );
 
   await app.close();
   const alone = exitCode(app.display.env);

@@ -1,8 +1,7 @@
 // A file of ours that is there but cannot be read may well be whole: nothing may take it for empty, move it
 // or write over it. Each test makes its fault for real: a file mode, a limit on open files, a sparse file.
-#include <sys/resource.h>
-
 #include "records.h"
+#include "support/descriptors.h"
 #include "support/driver.h"
 
 namespace test {
@@ -23,18 +22,6 @@ std::string names_in(const fs::path& folder) {
 void make_huge(const fs::path& file) {
   write_file(file, "");
   fs::resize_file(file, std::uintmax_t{30} << 30);
-}
-
-/// Lowers the driver's limit of open files until the next open fails.
-void use_up_descriptors(pid_t pid, rlimit& before) {
-  std::set<int> open;
-  for (const auto& entry : fs::directory_iterator(fmt::format("/proc/{}/fd", pid)))
-    open.insert(std::stoi(entry.path().filename()));
-  int lowest_free = 0;
-  while (open.contains(lowest_free)) ++lowest_free;
-  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
-  const rlimit none{static_cast<rlim_t>(lowest_free), before.rlim_max};
-  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &none, nullptr), 0);
 }
 
 struct Listing {
@@ -86,20 +73,15 @@ TEST(UnreadableFiles, AreNeitherTakenForEmptyNorWrittenOverAndAreTriedAgain) {
 }
 
 TEST(UnreadableFiles, AMomentWithoutFileDescriptorsIsNoEmptyFile) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // The sanitizers' runtime opens a pipe to check memory, and without descriptors reports valid objects as
-  // broken.
-  GTEST_SKIP() << "a sanitized driver cannot run out of file descriptors: its checks need some";
-#endif
+  if (const auto why_not = DescriptorsUsedUp::why_not()) GTEST_SKIP() << *why_not;
   opt_out_of_samples();
   write_collection(DRAFT_TABS, TWO_RECORDS);
   Driver app;
   app.ok("seed_has");
-  rlimit before{};
-  use_up_descriptors(app.pid(), before);
+  DescriptorsUsedUp used_up(app.pid());
   expect_kept_until_mended(app, DRAFT_LIST,
                            "draftTabs.json 파일을 읽을 수 없습니다: Too many open files (os error 24)",
-                           [&] { ASSERT_EQ(::prlimit(app.pid(), RLIMIT_NOFILE, &before, nullptr), 0); });
+                           [&] { used_up.give_back(); });
 }
 
 TEST(UnreadableFiles, NoneEndsTheProgramHoweverLargeItIs) {

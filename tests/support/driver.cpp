@@ -135,13 +135,17 @@ std::string Driver::trace() const {
 }
 
 void Driver::finish() {
-  if (pid_ == 0) return;
+  if (const int status = exit_code(); status != 0)
+    throw std::runtime_error(fmt::format("the driver ended with status {}:\n{}", status, trace()));
+}
+
+int Driver::exit_code() {
+  if (pid_ == 0) return 0;
   ::shutdown(channel_.get(), SHUT_WR);
   while (read_line()) continue;
   int status = 0;
   ::waitpid(std::exchange(pid_, 0), &status, 0);
-  if (status != 0)
-    throw std::runtime_error(fmt::format("the driver ended with status {}:\n{}", status, trace()));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void Driver::kill() {

@@ -62,6 +62,9 @@ class Driver {
   /// Ends the input and waits for the exit, taking in the remaining answers.
   void finish();
 
+  /// Ends the input and waits for the exit, for a driver that is meant to fail: answers its exit code.
+  int exit_code();
+
   /// Ends the process at once, as a crash would.
   void kill();
 

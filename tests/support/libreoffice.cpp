@@ -27,8 +27,10 @@ class Turn {
 /// Converts the files of `folder` there, with the profile.
 Result<> run(const fs::path& folder, const fs::path& profile, std::string_view filter,
              const std::vector<std::string>& files, std::chrono::seconds limit) {
-  // Without a well-formed address, soffice neither starts nor ends.
-  std::vector<std::string> command = {"soffice", "-env:UserInstallation=" + file_url(profile), "--headless"};
+  // Without a well-formed address, soffice neither starts nor ends; nor does it under the C locale, which a
+  // session without LANG has, with a name that is not ASCII in its paths.
+  std::vector<std::string> command = {"env", "LC_ALL=C.UTF-8", "soffice",
+                                      "-env:UserInstallation=" + file_url(profile), "--headless"};
   command.insert(command.end(), {"--convert-to", std::string(filter), "--outdir", folder.native()});
   for (const std::string& file : files) command.push_back(folder / file);
   const process::Output output = TRY(process::run_to_limit(command, limit));

@@ -1,0 +1,30 @@
+// A process that has run out of file descriptors, for real.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace test {
+
+/// Lowers the process's limit of open files to those that it has open, so that its next open fails with
+/// "Too many open files", until `give_back` or the end of this object's life.
+class DescriptorsUsedUp {
+ public:
+  explicit DescriptorsUsedUp(pid_t process);
+  DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+  ~DescriptorsUsedUp() { give_back(); }
+
+  void give_back();
+
+  /// Why a test cannot take a process's descriptors away in this build, or nothing when it can.
+  static std::optional<std::string> why_not();
+
+ private:
+  pid_t process_;
+  std::optional<rlimit> before_;
+};
+
+}  // namespace test
