@@ -59,6 +59,7 @@ struct ExtractionPool::Shared {
   std::deque<Result<ExtractOutcome>> ended;
   /// Answers are paid for, and lost if the build stops before it has merged them: few may pile up.
   size_t max_ended = 0;
+  bool interrupted = false;
 
   void work() {
     std::unique_lock lock(mutex);
@@ -97,15 +98,26 @@ ExtractionPool::~ExtractionPool() {
   shared_->changed.notify_all();
 }
 
-std::vector<Result<ExtractOutcome>> ExtractionPool::next_ended() {
+std::vector<Result<ExtractOutcome>> ExtractionPool::next_ended(Deadline until) {
   std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait(lock, [&] { return !shared_->ended.empty(); });
+  const auto woken = [&] { return !shared_->ended.empty() || shared_->interrupted; };
+  if (until) {
+    shared_->changed.wait_until(lock, *until, woken);
+  } else {
+    shared_->changed.wait(lock, woken);
+  }
   std::vector<Result<ExtractOutcome>> outcomes(std::make_move_iterator(shared_->ended.begin()),
                                                std::make_move_iterator(shared_->ended.end()));
   shared_->ended.clear();
   uncollected_ -= outcomes.size();
   shared_->changed.notify_all();
   return outcomes;
+}
+
+void ExtractionPool::interrupt() {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->interrupted = true;
+  shared_->changed.notify_all();
 }
 
 }  // namespace graph

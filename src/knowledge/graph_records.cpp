@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "base/timestamp.h"
+#include "knowledge/graph_build.h"
 #include "knowledge/removal.h"
 #include "store/selection.h"
 
@@ -121,6 +122,7 @@ void mark_processed(const std::vector<Mark>& marks) {
 }
 
 Result<Json> clear() {
+  const std::unique_lock no_build = stop_build("지식맵을 초기화해서 만들기를 멈췄습니다.");
   Change change;
   store::Transaction marks(store::GRAPH_PROCESSED);
   Json removed = {{"nodes", knowledge::remove_all(change.nodes)},
