@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "support/maker_service.h"
+#include "support/rename_killer.h"
 
 namespace test {
 namespace {
@@ -288,6 +289,54 @@ TEST_F(GraphBuild, LeavesNoRelationWithoutItsKeywordsWhenTheMapIsChangedMidway) 
     const std::vector<Json> chunks = each(read_collection("corpusChunks"), "id");
     EXPECT_THAT(each(read_collection("corpusGraphEdges"), "chunkId"), testing::IsSupersetOf(chunks));
     EXPECT_THAT(each(read_collection("graphProcessed"), "chunkId"), testing::IsSupersetOf(chunks));
+  }
+}
+
+/// The chunks that have a relation on disk, and those that are marked as done.
+std::pair<std::set<std::string>, std::set<std::string>> related_and_marked() {
+  std::set<std::string> related;
+  for (const Json& edge : read_collection("corpusGraphEdges"))
+    related.emplace(json::text_or(edge, "chunkId"));
+  std::set<std::string> marked;
+  for (const Json& mark : read_collection("graphProcessed")) marked.emplace(json::text_or(mark, "chunkId"));
+  return {related, marked};
+}
+
+TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
+  const std::set<std::string> earlier = {"k1", "k2", "k3"};
+  const std::set<std::string> all = {"k1", "k2", "k3", "k4", "k5", "k6"};
+  // A write is one rename for each of the nodes, the edges and the marks, in that order.
+  for (int rename = 1; rename <= 3; ++rename) {
+    SCOPED_TRACE(fmt::format("killed at rename {}", rename));
+    for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges", "graphProcessed"})
+      write_collection(collection, "[]");
+    write_chunks(3);
+    {
+      Driver app;
+      app.ok("graph_build");
+      app.finish();
+    }
+    write_chunks(6);
+    {
+      Driver app;
+      app.ok("app_info");
+      const KilledAtRename killer(app.pid(), rename);
+      if (!killer.attached())
+        GTEST_SKIP() << "strace, which kills the build at its writes, cannot trace here";
+      const std::int64_t build = app.send("graph_build");
+      EXPECT_THROW(app.await(build), std::runtime_error);
+      app.kill();
+    }
+    const auto [related, marked] = related_and_marked();
+    EXPECT_THAT(marked, testing::IsSupersetOf(earlier));
+    EXPECT_THAT(related, testing::IsSupersetOf(marked));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+
+    const Json resumed = Driver().ok("graph_build");
+    EXPECT_EQ(resumed["skipped"], 3);
+    EXPECT_EQ(resumed["processedChunks"], 3);
+    EXPECT_EQ(related_and_marked(), std::pair(all, all));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
   }
 }
 
