@@ -64,6 +64,36 @@ void keep_unchanged_ids(const store::Records& earlier, std::string_view path, st
   }
 }
 
+/// Whether the members, other than the store's own, that are the same in both.
+bool same_content(const Json& stored, const Json& chunk) {
+  constexpr std::string_view STORES_OWN[] = {"id", "createdAt", "updatedAt"};
+  const auto own = [&](const std::string& key) {
+    return std::ranges::find(STORES_OWN, key) != std::end(STORES_OWN);
+  };
+  size_t members = 0;
+  for (const auto& [key, value] : chunk.items()) {
+    if (own(key)) continue;
+    const auto found = stored.find(key);
+    if (found == stored.end() || *found != value) return false;
+    ++members;
+  }
+  return members == static_cast<size_t>(std::ranges::count_if(
+                        stored.items(), [&](const auto& member) { return !own(member.key()); }));
+}
+
+/// Whether the path has exactly these chunks already, ids included, in this order.
+bool has_chunks(const store::Records& earlier, std::string_view path, const std::vector<Json>& chunks) {
+  auto next = chunks.begin();
+  for (const store::Record& chunk : earlier) {
+    if (json::text(*chunk, "folderPath") != path) continue;
+    if (next == chunks.end() || json::member(*next, "id") != json::member(*chunk, "id") ||
+        !same_content(*chunk, *next))
+      return false;
+    ++next;
+  }
+  return next == chunks.end();
+}
+
 void restore(store::Transaction& collection, const store::Records& earlier) {
   std::vector<Json> values;
   values.reserve(earlier.size());
@@ -90,18 +120,21 @@ Result<Json> replace_folder(std::string_view path, Json details, std::vector<Jso
 
   Change change;
   const store::Records earlier_chunks = change.chunks.records();
+  for (Json& chunk : chunks) chunk["folderPath"] = path;
   keep_unchanged_ids(earlier_chunks, path, chunks);
-  change.remove(path);
-  for (Json& chunk : chunks) {
-    chunk["folderPath"] = path;
-    change.chunks.insert(std::move(chunk));
+  // Chunks that come out as they are stored stay where they are, and their file is not written again.
+  const bool changed = !has_chunks(earlier_chunks, path, chunks);
+  if (changed) {
+    knowledge::remove_where(change.chunks, "folderPath", path);
+    for (Json& chunk : chunks) change.chunks.insert(std::move(chunk));
   }
+  knowledge::remove_where(change.folders, "path", path);
   const store::Record folder = change.folders.insert(std::move(details));
 
   // The large write goes first: it is the one that a full disk refuses, and then there is nothing to undo.
   TRY(change.chunks.commit());
   if (const Result<> written = change.folders.commit(); !written) {
-    restore(change.chunks, earlier_chunks);
+    if (changed) restore(change.chunks, earlier_chunks);
     return fail(written.error());
   }
   return *folder;

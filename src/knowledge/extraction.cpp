@@ -57,14 +57,11 @@ struct ExtractionPool::Shared {
   std::condition_variable changed;
   std::deque<ExtractJob> waiting;
   std::deque<Result<ExtractOutcome>> ended;
-  /// Answers are paid for, and lost if the build stops before it has merged them: few may pile up.
-  size_t max_ended = 0;
   bool interrupted = false;
 
   void work() {
     std::unique_lock lock(mutex);
     while (true) {
-      changed.wait(lock, [&] { return waiting.empty() || ended.size() <= max_ended; });
       if (waiting.empty()) return;
       ExtractJob job = std::move(waiting.front());
       waiting.pop_front();
@@ -81,7 +78,6 @@ struct ExtractionPool::Shared {
 ExtractionPool::ExtractionPool(std::vector<ExtractJob> jobs, size_t concurrency)
     : shared_(std::make_shared<Shared>()), uncollected_(jobs.size()) {
   std::ranges::move(jobs, std::back_inserter(shared_->waiting));
-  shared_->max_ended = concurrency;
 
   for (size_t workers = 0; workers < std::min(concurrency, uncollected_); ++workers) {
     const Result<> started = tasks::spawn([shared = shared_] { shared->work(); });

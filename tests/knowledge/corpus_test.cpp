@@ -136,6 +136,42 @@ TEST_F(Corpus, KeepsTheIdOfAChunkThatComesAgainInItsPlace) {
     EXPECT_THAT(first_ids, Not(testing::Contains(changed.at(title)))) << title;
 }
 
+/// Which file holds the collection, and when it was last written.
+std::pair<ino_t, std::int64_t> written(std::string_view collection) {
+  struct stat file{};
+  EXPECT_EQ(::stat(collection_file(collection).c_str(), &file), 0);
+  return {file.st_ino, file.st_mtim.tv_sec * 1'000'000'000LL + file.st_mtim.tv_nsec};
+}
+
+TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
+  write_file("docs/a.txt", repeated(repeated("가", 300) + "\n\n", 2));
+  write_file("docs/b.txt", "그대로");
+  write_file("more/c.txt", "다른 폴더");
+  Driver app;
+  const auto answer = [&] {
+    Json indexed = app.ok("corpus_index_folder", DOCS);
+    for (const char* key : {"id", "addedAt", "createdAt", "updatedAt"}) indexed["folder"].erase(key);
+    return indexed;
+  };
+  const auto search = [&] { return app.ok("corpus_search", {{"query", "그대로 다른"}}); };
+  const Json first = answer();
+  app.ok("corpus_index_folder", {{"path", "more"}});
+  const Json chunks = read_collection("corpusChunks");
+  const Json found = search();
+  const auto chunk_file = written("corpusChunks");
+
+  EXPECT_EQ(answer(), first);
+  EXPECT_EQ(read_collection("corpusChunks"), chunks);
+  EXPECT_EQ(written("corpusChunks"), chunk_file);
+  EXPECT_EQ(search(), found);
+  EXPECT_EQ(each(read_collection("corpusFolders"), "path"), std::vector<Json>({"more", "docs"}));
+
+  write_file("docs/b.txt", "고침");
+  EXPECT_EQ(answer()["added"], 3);
+  EXPECT_NE(written("corpusChunks"), chunk_file);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"), testing::Contains("고침"));
+}
+
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {
   Driver app;
   EXPECT_EQ(app.error("corpus_import_text", import_args("", "제목", "\n \n")), "내용이 비어있습니다.");
