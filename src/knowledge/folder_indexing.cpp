@@ -1,15 +1,23 @@
 #include "knowledge/folder_indexing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unordered_map>
 
 #include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "knowledge/chunker.h"
 #include "knowledge/corpus.h"
 #include "office/document_text.h"
+#include "store/store.h"
 
 namespace corpus {
 namespace {
+
+constexpr size_t MAX_READERS = 4;
+constexpr size_t FILES_PER_READER = 64;
 
 struct Candidate {
   fs::path path;
@@ -37,20 +45,90 @@ void collect_candidates(const fs::path& folder, std::vector<Candidate>& candidat
   }
 }
 
-Result<std::string> read_text(const Candidate& file) {
-  if (file.kind == "xlsx") return company_templates::extract_xlsx_text(file.path);
-  if (file.kind == "docx") return company_templates::extract_docx_text(file.path);
-  std::string content = TRY(files::read(file.path));
-  if (!text::is_utf8(content)) return fail("not UTF-8");
-  return content;
+/// The chunk records that the store holds for each file of the folder, in their order, and how many the
+/// folder has in all.
+struct Stored {
+  std::unordered_map<std::string_view, std::vector<const Json*>> by_file;
+  size_t count = 0;
+};
+
+Stored stored_chunks(const store::Records& chunks, std::string_view path) {
+  Stored stored;
+  for (const store::Record& chunk : chunks) {
+    if (json::text(*chunk, "folderPath") != path) continue;
+    stored.by_file[json::text_or(*chunk, "filePath")].push_back(chunk.get());
+    ++stored.count;
+  }
+  return stored;
 }
 
-std::vector<Json> chunks_of(const Candidate& file) {
-  const Result<std::string> document = read_text(file);
-  if (!document) return {};
+/// Whether the document gave all of its chunks, and they are the records that the store holds for it.
+bool as_stored(const Document& document, const Stored& stored) {
+  const auto found = stored.by_file.find(document.file_path);
+  const size_t count = found == stored.by_file.end() ? 0 : found->second.size();
+  if (document.chunks.size() != count || count >= MAX_CHUNKS) return false;
+  for (size_t index = 0; index < count; ++index) {
+    if (!is_chunk_of(*found->second[index], document, index)) return false;
+  }
+  return true;
+}
+
+/// What a file gives: its size, when that could be read, and its chunks.
+struct Read {
+  std::optional<std::uintmax_t> size;
+  Document document;
+  bool as_stored = false;
+};
+
+/// The store holds only valid UTF-8, and cutting a text drops nothing but separators and white space, so a
+/// text whose chunks are all as stored needs no check of its own: an unchanged file is read once and never
+/// decoded.
+Read read_file(const Candidate& file, const Stored& stored) {
+  Read read;
+  std::error_code error;
+  if (const std::uintmax_t size = fs::file_size(file.path, error); !error) read.size = size;
   const std::string stem = file.path.stem();
-  return chunk_records({{"filePath", files::display(file.path)}, {"kind", file.kind}},
-                       text::is_utf8(stem) ? stem : "(이름 없음)", *document);
+  Document& document = read.document;
+  document = {.file_path = files::display(file.path),
+              .kind = std::string(file.kind),
+              .title = text::is_utf8(stem) ? stem : "(이름 없음)"};
+  if (file.kind == "text") {
+    const Result<std::string> content = files::read(file.path);
+    if (!content) return read;
+    document.chunks = chunk_text(*content);
+    read.as_stored = as_stored(document, stored);
+    if (!read.as_stored && !text::is_utf8(*content)) document.chunks.clear();
+    return read;
+  }
+  const Result<std::string> text = file.kind == "xlsx" ? company_templates::extract_xlsx_text(file.path)
+                                                       : company_templates::extract_docx_text(file.path);
+  if (text) document.chunks = chunk_text(*text);
+  read.as_stored = as_stored(document, stored);
+  return read;
+}
+
+/// Reads the files in their order, the plain texts several at a time: reading and cutting them is most of
+/// the work when a folder is indexed again unchanged. The office readers keep to one thread.
+std::vector<Read> read_files(const std::vector<Candidate>& candidates, const Stored& stored) {
+  std::vector<Read> reads(candidates.size());
+  std::atomic<size_t> next = 0;
+  const auto read_texts = [&] {
+    for (size_t index = next++; index < candidates.size(); index = next++) {
+      if (candidates[index].kind == "text") reads[index] = read_file(candidates[index], stored);
+    }
+  };
+  {
+    std::vector<std::jthread> readers;
+    // A thread costs about as much as reading a few small files.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_READERS);
+    for (size_t reader = 1; reader < std::min(threads, candidates.size() / FILES_PER_READER); ++reader)
+      readers.emplace_back(read_texts);
+    read_texts();
+  }
+  for (size_t index = 0; index < candidates.size(); ++index) {
+    if (candidates[index].kind != "text") reads[index] = read_file(candidates[index], stored);
+  }
+  return reads;
 }
 
 }  // namespace
@@ -71,15 +149,25 @@ Result<Json> index_folder(const std::string& path) {
   collect_candidates(path, candidates);
 
   std::uint64_t bytes = 0;
-  std::vector<Json> chunks;
-  for (const Candidate& file : candidates) {
-    if (const std::uintmax_t size = fs::file_size(file.path, error); !error) bytes += size;
-    std::ranges::move(chunks_of(file), std::back_inserter(chunks));
+  size_t added = 0;
+  std::vector<Document> documents;
+  // The records below point into this snapshot, which therefore stays for as long as they are compared.
+  const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
+  const Stored stored = stored_chunks(snapshot.records(), path);
+  bool all_as_stored = true;
+  size_t stored_chunks_seen = 0;
+  for (Read& read : read_files(candidates, stored)) {
+    bytes += read.size.value_or(0);
+    added += read.document.chunks.size();
+    all_as_stored = all_as_stored && read.as_stored;
+    if (read.as_stored) stored_chunks_seen += read.document.chunks.size();
+    documents.push_back(std::move(read.document));
   }
-
-  const size_t added = chunks.size();
-  const Json folder =
-      TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}}, std::move(chunks)));
+  // Every file as stored, and nothing stored for a file that is gone. Since a folder's chunks are stored file
+  // by file in the order of the walk, that is the whole comparison, and the store need not repeat it.
+  const bool unchanged = all_as_stored && stored_chunks_seen == stored.count;
+  const Json folder = TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}},
+                                         documents, unchanged ? &snapshot.records() : nullptr));
   return Json{
       {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
 }

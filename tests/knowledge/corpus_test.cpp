@@ -148,26 +148,28 @@ TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
   write_file("docs/b.txt", "그대로");
   write_file("more/c.txt", "다른 폴더");
   Driver app;
-  const auto answer = [&] {
-    Json indexed = app.ok("corpus_index_folder", DOCS);
-    for (const char* key : {"id", "addedAt", "createdAt", "updatedAt"}) indexed["folder"].erase(key);
-    return indexed;
-  };
+  const auto answer = [&] { return app.ok("corpus_index_folder", DOCS); };
   const auto search = [&] { return app.ok("corpus_search", {{"query", "그대로 다른"}}); };
   const Json first = answer();
   app.ok("corpus_index_folder", {{"path", "more"}});
   const Json chunks = read_collection("corpusChunks");
   const Json found = search();
   const auto chunk_file = written("corpusChunks");
+  const auto folder_file = written("corpusFolders");
 
+  // Nothing changed, so nothing is written: the folder record stays too, with the time of the indexing that
+  // gave these chunks.
   EXPECT_EQ(answer(), first);
   EXPECT_EQ(read_collection("corpusChunks"), chunks);
   EXPECT_EQ(written("corpusChunks"), chunk_file);
+  EXPECT_EQ(written("corpusFolders"), folder_file);
   EXPECT_EQ(search(), found);
-  EXPECT_EQ(each(read_collection("corpusFolders"), "path"), std::vector<Json>({"more", "docs"}));
+  EXPECT_EQ(each(read_collection("corpusFolders"), "path"), std::vector<Json>({"docs", "more"}));
 
   write_file("docs/b.txt", "고침");
-  EXPECT_EQ(answer()["added"], 3);
+  const Json changed = answer();
+  EXPECT_EQ(changed["added"], 3);
+  EXPECT_NE(changed["folder"]["id"], first["folder"]["id"]);
   EXPECT_NE(written("corpusChunks"), chunk_file);
   EXPECT_THAT(each(read_collection("corpusChunks"), "text"), testing::Contains("고침"));
 }
