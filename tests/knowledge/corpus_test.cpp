@@ -172,6 +172,11 @@ TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
   EXPECT_NE(changed["folder"]["id"], first["folder"]["id"]);
   EXPECT_NE(written("corpusChunks"), chunk_file);
   EXPECT_THAT(each(read_collection("corpusChunks"), "text"), testing::Contains("고침"));
+
+  // A text that is no longer UTF-8 gives no chunk, however like its stored chunks it reads.
+  write_file("docs/b.txt", "고침\xFF");
+  EXPECT_EQ(answer()["added"], 2);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "filePath"), Not(testing::Contains("docs/b.txt")));
 }
 
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {
