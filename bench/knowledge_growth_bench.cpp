@@ -131,7 +131,10 @@ Json without_times(Json answer) {
   return answer;
 }
 
+/// In a corpus that holds only the folder, so that the figure is the folder's own.
 void measure_unchanged_index(size_t files) {
+  store::save(store::CORPUS_CHUNKS, {}).value();
+  store::save(store::CORPUS_FOLDERS, {}).value();
   const std::string folder = fmt::format("unchanged-{}", files);
   write_documents(folder, files);
   test::Driver app;
