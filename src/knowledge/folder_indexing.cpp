@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <unordered_map>
 
@@ -16,8 +17,8 @@
 namespace corpus {
 namespace {
 
-constexpr size_t MAX_READERS = 4;
-constexpr size_t FILES_PER_READER = 64;
+constexpr size_t MAX_WORKERS = 4;
+constexpr size_t THINGS_PER_WORKER = 64;
 
 struct Candidate {
   fs::path path;
@@ -52,12 +53,47 @@ struct Stored {
   size_t count = 0;
 };
 
+/// Runs `work` with the numbers 0 to `workers` - 1 at once, the first on this thread.
+void in_parallel(size_t workers, const std::function<void(size_t)>& work) {
+  std::vector<std::jthread> others;
+  for (size_t worker = 1; worker < workers; ++worker) others.emplace_back(work, worker);
+  work(0);
+}
+
+/// As many workers as a list of that many things is worth: a thread costs about as much as reading a few
+/// small files.
+size_t workers_for(size_t count) {
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_WORKERS);
+  return std::clamp<size_t>(count / THINGS_PER_WORKER, 1, threads);
+}
+
+/// The records of one file that stand together in the collection.
+struct Run {
+  std::string_view file_path;
+  std::vector<const Json*> records;
+};
+
 Stored stored_chunks(const store::Records& chunks, std::string_view path) {
+  // In parts, since a large corpus makes this the longest step before reading.
+  const size_t parts = workers_for(chunks.size() / 16);
+  std::vector<std::vector<Run>> runs(parts);
+  in_parallel(parts, [&](size_t part) {
+    for (size_t index = chunks.size() * part / parts; index < chunks.size() * (part + 1) / parts; ++index) {
+      const Json& chunk = *chunks[index];
+      if (json::text(chunk, "folderPath") != path) continue;
+      const std::string_view file_path = json::text_or(chunk, "filePath");
+      if (runs[part].empty() || runs[part].back().file_path != file_path)
+        runs[part].push_back({file_path, {}});
+      runs[part].back().records.push_back(&chunk);
+    }
+  });
   Stored stored;
-  for (const store::Record& chunk : chunks) {
-    if (json::text(*chunk, "folderPath") != path) continue;
-    stored.by_file[json::text_or(*chunk, "filePath")].push_back(chunk.get());
-    ++stored.count;
+  for (std::vector<Run>& part : runs) {
+    for (Run& run : part) {
+      std::vector<const Json*>& records = stored.by_file[run.file_path];
+      records.insert(records.end(), run.records.begin(), run.records.end());
+      stored.count += run.records.size();
+    }
   }
   return stored;
 }
@@ -112,19 +148,11 @@ Read read_file(const Candidate& file, const Stored& stored) {
 std::vector<Read> read_files(const std::vector<Candidate>& candidates, const Stored& stored) {
   std::vector<Read> reads(candidates.size());
   std::atomic<size_t> next = 0;
-  const auto read_texts = [&] {
+  in_parallel(workers_for(candidates.size()), [&](size_t) {
     for (size_t index = next++; index < candidates.size(); index = next++) {
       if (candidates[index].kind == "text") reads[index] = read_file(candidates[index], stored);
     }
-  };
-  {
-    std::vector<std::jthread> readers;
-    // A thread costs about as much as reading a few small files.
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_READERS);
-    for (size_t reader = 1; reader < std::min(threads, candidates.size() / FILES_PER_READER); ++reader)
-      readers.emplace_back(read_texts);
-    read_texts();
-  }
+  });
   for (size_t index = 0; index < candidates.size(); ++index) {
     if (candidates[index].kind != "text") reads[index] = read_file(candidates[index], stored);
   }
