@@ -1,10 +1,10 @@
 // Turning the sources into the knowledge graph.
 //
-// Answers are merged as they end and written together: about once a second while the graph is small, and
-// once the graph has grown by half since the last write when it is large, so that a build writes a few times
-// what it keeps rather than the whole graph for every answer; and at the end. A chunk's mark reaches the disk
-// only after its nodes and edges. A build that is stopped or killed loses only the requests in flight and the
-// answers still unwritten, and the next one goes on from there.
+// Answers are written together, at most once a second: as soon as they would grow the graph by half, else
+// after half a minute, and at the end. A write costs the whole graph, so a build thus writes a few times what
+// it keeps rather than the whole graph for every answer. A chunk's mark reaches the disk only after its nodes
+// and edges. A build that is stopped or killed loses only the requests in flight and the answers still
+// unwritten, and the next one goes on from there.
 #pragma once
 
 #include <cstdint>
