@@ -173,15 +173,19 @@ Result<Json> index_folder(const std::string& path) {
   std::error_code error;
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
+  // The records that `stored` points to belong to this snapshot, which therefore stays for as long as they
+  // are compared. They are found while the folder is walked.
+  const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
+  Stored stored;
   std::vector<Candidate> candidates;
-  collect_candidates(path, candidates);
+  {
+    const std::jthread finding([&] { stored = stored_chunks(snapshot.records(), path); });
+    collect_candidates(path, candidates);
+  }
 
   std::uint64_t bytes = 0;
   size_t added = 0;
   std::vector<Document> documents;
-  // The records below point into this snapshot, which therefore stays for as long as they are compared.
-  const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
-  const Stored stored = stored_chunks(snapshot.records(), path);
   bool all_as_stored = true;
   size_t stored_chunks_seen = 0;
   for (Read& read : read_files(candidates, stored)) {
