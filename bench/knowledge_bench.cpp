@@ -80,26 +80,13 @@ void measure_search() {
   }
 }
 
-/// Twelve keywords, of which ten are new, and twenty relations: about as much as fits into one answer.
-Json extraction(size_t number) {
-  Json payload;
-  const auto label = [&](size_t index) { return korean_word(10 * number + index % 12); };
-  for (size_t index = 0; index < 12; ++index)
-    payload["nodes"].push_back({{"label", label(index)}, {"kind", "product"}});
-  for (size_t index = 0; index < 20; ++index) {
-    payload["edges"].push_back(
-        {{"source", label(index)}, {"target", label(index + 1 + index / 12)}, {"relation", "포함"}});
-  }
-  return payload;
-}
-
 void measure_build() {
   constexpr int CHUNKS = 500;
   constexpr int CONCURRENCY = 8;
   std::atomic<size_t> answered = 0;
   const test::ChatPeer llm([&](const test::ChatCall&) {
     wait_like_a_peer();
-    return test::chat_json(extraction(answered++));
+    return test::chat_json(extraction_answer(answered++));
   });
   llm.configure();
   test::Driver app;

@@ -63,6 +63,18 @@ std::string write_documents(const fs::path& folder, size_t files) {
   return everything;
 }
 
+Json extraction_answer(size_t number) {
+  Json payload;
+  const auto label = [&](size_t index) { return korean_word(10 * number + index % 12); };
+  for (size_t index = 0; index < 12; ++index)
+    payload["nodes"].push_back({{"label", label(index)}, {"kind", "product"}});
+  for (size_t index = 0; index < 20; ++index) {
+    payload["edges"].push_back(
+        {{"source", label(index)}, {"target", label(index + 1 + index / 12)}, {"relation", "포함"}});
+  }
+  return payload;
+}
+
 std::vector<Json> graph_nodes(size_t count) {
   std::vector<Json> nodes;
   for (size_t index = 0; index < count; ++index) {

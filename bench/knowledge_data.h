@@ -29,6 +29,10 @@ class Prose {
 /// Fills the folder with files of twenty chunks each, and returns all their text.
 std::string write_documents(const fs::path& folder, size_t files);
 
+/// An extraction answer of twelve keywords, of which ten are new to the `number`th answer, and twenty
+/// relations: about as much as fits into one answer.
+Json extraction_answer(size_t number);
+
 /// Labelled with the vocabulary's first words, and spread over the internal, the public and customers'
 /// scopes.
 std::vector<Json> graph_nodes(size_t count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -55,8 +56,45 @@ void append_char(std::string& text, char32_t character) {
 }
 
 bool is_utf8(std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    if (decode(bytes, at) < 0) return false;
+  // Folders of documents go through here whole, so this steps over plain ASCII eight bytes at a time and
+  // checks the other sequences by hand, as the Unicode standard's table of well-formed sequences has them.
+  const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* const end = at + bytes.size();
+  const auto trail = [](std::uint8_t byte) { return (byte & 0xC0) == 0x80; };
+  while (at < end) {
+    std::uint64_t eight = 0;
+    if (end - at >= 8 && (std::memcpy(&eight, at, 8), (eight & 0x8080808080808080ULL) == 0)) {
+      at += 8;
+      continue;
+    }
+    const std::uint8_t lead = *at;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    // The range that the second byte may take, which rules out overlong forms, surrogates and characters
+    // beyond U+10FFFF.
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    std::ptrdiff_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - at < length || at[1] < low || at[1] > high) return false;
+    for (std::ptrdiff_t next = 2; next < length; ++next) {
+      if (!trail(at[next])) return false;
+    }
+    at += length;
   }
   return true;
 }

@@ -64,6 +64,77 @@ void keep_unchanged_ids(const store::Records& earlier, std::string_view path, st
   }
 }
 
+/// The title of chunk `index` of the document.
+std::string title_of(const Document& document, size_t index) {
+  if (document.chunks.size() == 1) return document.title;
+  return fmt::format("{} ({}/{})", document.title, index + 1, document.chunks.size());
+}
+
+/// `title_of` without making the text, since an unchanged folder asks this of every chunk.
+bool is_title(std::string_view title, const Document& document, size_t index) {
+  if (document.chunks.size() == 1) return title == document.title;
+  if (!title.starts_with(document.title)) return false;
+  char numbers[48];
+  const auto end = fmt::format_to_n(numbers, sizeof numbers, " ({}/{})", index + 1, document.chunks.size());
+  return title.substr(document.title.size()) == std::string_view(numbers, end.out);
+}
+
+/// Whether the path's chunks are already these, in this order. Compares texts before it makes any record,
+/// since an unchanged folder is the common case.
+bool has_chunks(const store::Records& stored, std::string_view path, const std::vector<Document>& documents) {
+  auto document = documents.begin();
+  size_t index = 0;
+  for (const store::Record& record : stored) {
+    if (json::text(*record, "folderPath") != path) continue;
+    while (document != documents.end() && index == document->chunks.size()) {
+      ++document;
+      index = 0;
+    }
+    if (document == documents.end() || !is_chunk_of(*record, *document, index)) return false;
+    ++index;
+  }
+  while (document != documents.end() && index == document->chunks.size()) {
+    ++document;
+    index = 0;
+  }
+  return document == documents.end();
+}
+
+/// The path's one folder record when it says what `details` say: indexing it again then changes nothing, so
+/// the record stays, with the time at which these chunks were first indexed.
+store::Record same_folder(const store::Records& folders, const Json& details) {
+  const auto path = json::text(details, "path");
+  store::Record found;
+  for (const store::Record& folder : folders) {
+    if (json::text(*folder, "path") != path) continue;
+    if (found) return nullptr;
+    found = folder;
+  }
+  if (!found) return nullptr;
+  Json stored = *found;
+  Json wanted = details;
+  for (const char* key : {"id", "createdAt", "updatedAt", "addedAt"}) {
+    stored.erase(key);
+    wanted.erase(key);
+  }
+  return stored == wanted && json::text(*found, "id") ? found : nullptr;
+}
+
+std::vector<Json> records_of(std::string_view path, const std::vector<Document>& documents) {
+  std::vector<Json> records;
+  for (const Document& document : documents) {
+    for (size_t index = 0; index < document.chunks.size(); ++index) {
+      Json& record = records.emplace_back(Json{{"folderPath", path},
+                                               {"filePath", document.file_path},
+                                               {"kind", document.kind},
+                                               {"title", title_of(document, index)},
+                                               {"text", document.chunks[index]}});
+      if (document.source) record["source"] = *document.source;
+    }
+  }
+  return records;
+}
+
 void restore(store::Transaction& collection, const store::Records& earlier) {
   std::vector<Json> values;
   values.reserve(earlier.size());
@@ -74,34 +145,45 @@ void restore(store::Transaction& collection, const store::Records& earlier) {
 
 }  // namespace
 
-std::vector<Json> chunk_records(const Json& shared, std::string_view title, std::string_view document) {
-  std::vector<std::string> chunks = chunk_text(document);
-  std::vector<Json> records(chunks.size(), shared);
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    records[i]["title"] =
-        chunks.size() == 1 ? std::string(title) : fmt::format("{} ({}/{})", title, i + 1, chunks.size());
-    records[i]["text"] = std::move(chunks[i]);
-  }
-  return records;
+bool is_chunk_of(const Json& record, const Document& document, size_t index) {
+  // The members that indexing writes, and the store's own three.
+  const size_t members = document.source ? 9 : 8;
+  const auto title = json::text(record, "title");
+  return record.size() == members && json::text(record, "text") == document.chunks[index] && title &&
+         is_title(*title, document, index) && json::text(record, "filePath") == document.file_path &&
+         json::text(record, "kind") == document.kind &&
+         (!document.source || json::text(record, "source") == *document.source) && json::text(record, "id") &&
+         json::text(record, "createdAt") && json::text(record, "updatedAt");
 }
 
-Result<Json> replace_folder(std::string_view path, Json details, std::vector<Json> chunks) {
-  details.update({{"path", path}, {"addedAt", timestamp::utc()}, {"chunkCount", chunks.size()}});
+Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents,
+                            const store::Records* compared) {
+  size_t chunk_count = 0;
+  for (const Document& document : documents) chunk_count += document.chunks.size();
+  details.update({{"path", path}, {"addedAt", timestamp::utc()}, {"chunkCount", chunk_count}});
 
   Change change;
   const store::Records earlier_chunks = change.chunks.records();
-  keep_unchanged_ids(earlier_chunks, path, chunks);
-  change.remove(path);
-  for (Json& chunk : chunks) {
-    chunk["folderPath"] = path;
-    change.chunks.insert(std::move(chunk));
+  // Chunks that come out as they are stored stay where they are, and their file is not written again.
+  const bool still_compared = compared && compared->data() == change.chunks.records().data() &&
+                              compared->size() == change.chunks.records().size();
+  const bool changed = !still_compared && !has_chunks(earlier_chunks, path, documents);
+  if (changed) {
+    std::vector<Json> chunks = records_of(path, documents);
+    keep_unchanged_ids(earlier_chunks, path, chunks);
+    knowledge::remove_where(change.chunks, "folderPath", path);
+    for (Json& chunk : chunks) change.chunks.insert(std::move(chunk));
   }
+  if (!changed) {
+    if (const store::Record folder = same_folder(change.folders.records(), details)) return *folder;
+  }
+  knowledge::remove_where(change.folders, "path", path);
   const store::Record folder = change.folders.insert(std::move(details));
 
   // The large write goes first: it is the one that a full disk refuses, and then there is nothing to undo.
   TRY(change.chunks.commit());
   if (const Result<> written = change.folders.commit(); !written) {
-    restore(change.chunks, earlier_chunks);
+    if (changed) restore(change.chunks, earlier_chunks);
     return fail(written.error());
   }
   return *folder;
@@ -113,11 +195,14 @@ Result<Json> import_text(std::string_view label, std::string_view title, std::st
   label = text::trim(label);
   if (label.empty()) return fail("folder_label 필수");
 
-  const Json shared = {
-      {"filePath", fmt::format("[shared] {}", title)}, {"kind", IMPORTED_KIND}, {"source", source}};
+  const Document document = {.file_path = fmt::format("[shared] {}", title),
+                             .kind = std::string(IMPORTED_KIND),
+                             .source = std::string(source),
+                             .title = std::string(title),
+                             .chunks = chunk_text(content)};
   const Json details = {
       {"fileCount", 1U}, {"byteTotal", content.size()}, {"kind", IMPORTED_KIND}, {"source", source}};
-  const Json folder = TRY(replace_folder(label, details, chunk_records(shared, title, content)));
+  const Json folder = TRY(replace_folder(label, details, {document}));
   return Json{{"added", json::member(folder, "chunkCount")}, {"label", label}, {"folder", folder}};
 }
 

@@ -6,12 +6,14 @@
 // its id, by which the knowledge graph knows that it has read it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/json_fwd.h"
 #include "base/result.h"
+#include "store/store.h"
 
 namespace corpus {
 
@@ -19,13 +21,27 @@ namespace corpus {
 Result<Json> import_text(std::string_view label, std::string_view title, std::string_view content,
                          std::string_view source);
 
-/// One record for each chunk of the document: the members of `shared`, the `text`, and a `title` that is
-/// numbered when there are several.
-std::vector<Json> chunk_records(const Json& shared, std::string_view title, std::string_view document);
+/// One document cut into chunks. Each becomes a record with the document's `filePath`, `kind` and `source`
+/// (when it has one), its `text`, and the `title`, numbered when there are several.
+struct Document {
+  std::string file_path;
+  std::string kind;
+  std::optional<std::string> source;
+  std::string title;
+  std::vector<std::string> chunks;
+};
 
-/// Puts the chunks, and a folder record with the members of `details`, in place of all that `path` had.
-/// Answers the folder record as stored.
-Result<Json> replace_folder(std::string_view path, Json details, std::vector<Json> chunks);
+/// Puts the documents' chunks, and a folder record with the members of `details`, in place of all that `path`
+/// had. Chunks that come out exactly as they are stored are left as they are. Answers the folder record as
+/// stored.
+///
+/// `compared` is for a caller that has found the documents to be the chunks of this collection as it stood
+/// then: while it still stands so, they are not compared again.
+Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents,
+                            const store::Records* compared = nullptr);
+
+/// Whether the record is chunk `index` of the document, as `replace_folder` would store it.
+bool is_chunk_of(const Json& record, const Document& document, size_t index);
 
 /// `folders`, `files`, `totalBytes` and `byKind`.
 Json stats();

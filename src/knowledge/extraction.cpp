@@ -57,13 +57,11 @@ struct ExtractionPool::Shared {
   std::condition_variable changed;
   std::deque<ExtractJob> waiting;
   std::deque<Result<ExtractOutcome>> ended;
-  /// Answers are paid for, and lost if the build stops before it has merged them: few may pile up.
-  size_t max_ended = 0;
+  bool interrupted = false;
 
   void work() {
     std::unique_lock lock(mutex);
     while (true) {
-      changed.wait(lock, [&] { return waiting.empty() || ended.size() <= max_ended; });
       if (waiting.empty()) return;
       ExtractJob job = std::move(waiting.front());
       waiting.pop_front();
@@ -80,7 +78,6 @@ struct ExtractionPool::Shared {
 ExtractionPool::ExtractionPool(std::vector<ExtractJob> jobs, size_t concurrency)
     : shared_(std::make_shared<Shared>()), uncollected_(jobs.size()) {
   std::ranges::move(jobs, std::back_inserter(shared_->waiting));
-  shared_->max_ended = concurrency;
 
   for (size_t workers = 0; workers < std::min(concurrency, uncollected_); ++workers) {
     const Result<> started = tasks::spawn([shared = shared_] { shared->work(); });
@@ -97,15 +94,26 @@ ExtractionPool::~ExtractionPool() {
   shared_->changed.notify_all();
 }
 
-std::vector<Result<ExtractOutcome>> ExtractionPool::next_ended() {
+std::vector<Result<ExtractOutcome>> ExtractionPool::next_ended(Deadline until) {
   std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait(lock, [&] { return !shared_->ended.empty(); });
+  const auto woken = [&] { return !shared_->ended.empty() || shared_->interrupted; };
+  if (until) {
+    shared_->changed.wait_until(lock, *until, woken);
+  } else {
+    shared_->changed.wait(lock, woken);
+  }
   std::vector<Result<ExtractOutcome>> outcomes(std::make_move_iterator(shared_->ended.begin()),
                                                std::make_move_iterator(shared_->ended.end()));
   shared_->ended.clear();
   uncollected_ -= outcomes.size();
   shared_->changed.notify_all();
   return outcomes;
+}
+
+void ExtractionPool::interrupt() {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->interrupted = true;
+  shared_->changed.notify_all();
 }
 
 }  // namespace graph

@@ -2,8 +2,10 @@
 // store.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/result.h"
 #include "knowledge/extraction_payload.h"
@@ -46,9 +48,15 @@ class ExtractionPool {
 
   bool empty() const { return uncollected_ == 0; }
 
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
   /// Waits for the next job to end and hands it out with every other that has ended meanwhile, in the order
   /// in which they ended; the pool must not be empty. A job that ended without an outcome is a failure.
-  std::vector<Result<ExtractOutcome>> next_ended();
+  /// Hands out none when the deadline passes first, or once the pool is interrupted.
+  std::vector<Result<ExtractOutcome>> next_ended(Deadline until = std::nullopt);
+
+  /// Makes every wait in `next_ended` end at once, from any thread.
+  void interrupt();
 
  private:
   struct Shared;

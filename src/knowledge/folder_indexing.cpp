@@ -1,15 +1,24 @@
 #include "knowledge/folder_indexing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <unordered_map>
 
 #include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "knowledge/chunker.h"
 #include "knowledge/corpus.h"
 #include "office/document_text.h"
+#include "store/store.h"
 
 namespace corpus {
 namespace {
+
+constexpr size_t MAX_WORKERS = 4;
+constexpr size_t THINGS_PER_WORKER = 64;
 
 struct Candidate {
   fs::path path;
@@ -45,21 +54,117 @@ void collect_candidates(const fs::path& root, const fs::path& below, std::vector
   }
 }
 
-/// The folder may be shared, and whoever writes to it could swap a listed file or folder for a link to any
-/// document of the user's: the files are read without following one.
-Result<std::string> read_text(const fs::path& root, const Candidate& file) {
-  std::string content = TRY(files::read_below(root, file.below));
-  if (file.kind != "text") return office::text_reader_for(file.path)(content);
-  if (!text::is_utf8(content)) return fail("not UTF-8");
-  return content;
+/// The chunk records that the store holds for each file of the folder, in their order, and how many the
+/// folder has in all.
+struct Stored {
+  std::unordered_map<std::string_view, std::vector<const Json*>> by_file;
+  size_t count = 0;
+};
+
+/// Runs `work` with the numbers 0 to `workers` - 1 at once, the first on this thread.
+void in_parallel(size_t workers, const std::function<void(size_t)>& work) {
+  std::vector<std::jthread> others;
+  for (size_t worker = 1; worker < workers; ++worker) others.emplace_back(work, worker);
+  work(0);
 }
 
-std::vector<Json> chunks_of(const fs::path& root, const Candidate& file) {
-  const Result<std::string> document = read_text(root, file);
-  if (!document) return {};
+/// As many workers as a list of that many things is worth: a thread costs about as much as reading a few
+/// small files.
+size_t workers_for(size_t count) {
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_WORKERS);
+  return std::clamp<size_t>(count / THINGS_PER_WORKER, 1, threads);
+}
+
+/// The records of one file that stand together in the collection.
+struct Run {
+  std::string_view file_path;
+  std::vector<const Json*> records;
+};
+
+Stored stored_chunks(const store::Records& chunks, std::string_view path) {
+  // In parts, since a large corpus makes this the longest step before reading.
+  const size_t parts = workers_for(chunks.size() / 16);
+  std::vector<std::vector<Run>> runs(parts);
+  in_parallel(parts, [&](size_t part) {
+    for (size_t index = chunks.size() * part / parts; index < chunks.size() * (part + 1) / parts; ++index) {
+      const Json& chunk = *chunks[index];
+      if (json::text(chunk, "folderPath") != path) continue;
+      const std::string_view file_path = json::text_or(chunk, "filePath");
+      if (runs[part].empty() || runs[part].back().file_path != file_path)
+        runs[part].push_back({file_path, {}});
+      runs[part].back().records.push_back(&chunk);
+    }
+  });
+  Stored stored;
+  for (std::vector<Run>& part : runs) {
+    for (Run& run : part) {
+      std::vector<const Json*>& records = stored.by_file[run.file_path];
+      records.insert(records.end(), run.records.begin(), run.records.end());
+      stored.count += run.records.size();
+    }
+  }
+  return stored;
+}
+
+/// Whether the document gave all of its chunks, and they are the records that the store holds for it.
+bool as_stored(const Document& document, const Stored& stored) {
+  const auto found = stored.by_file.find(document.file_path);
+  const size_t count = found == stored.by_file.end() ? 0 : found->second.size();
+  if (document.chunks.size() != count || count >= MAX_CHUNKS) return false;
+  for (size_t index = 0; index < count; ++index) {
+    if (!is_chunk_of(*found->second[index], document, index)) return false;
+  }
+  return true;
+}
+
+/// What a file gives: its chunks, and whether they are those that the store holds.
+struct Read {
+  Document document;
+  bool as_stored = false;
+};
+
+/// The store holds only valid UTF-8, and cutting a text drops nothing but separators and white space, so a
+/// text whose chunks are all as stored needs no check of its own: an unchanged file is read once and never
+/// decoded.
+///
+/// The folder may be shared, and whoever writes to it could swap a listed file or folder for a link to any
+/// document of the user's: the files are read without following one.
+Read read_file(const fs::path& root, const Candidate& file, const Stored& stored) {
+  Read read;
   const std::string stem = file.path.stem();
-  return chunk_records({{"filePath", files::display(file.path)}, {"kind", file.kind}},
-                       text::is_utf8(stem) ? stem : "(이름 없음)", *document);
+  Document& document = read.document;
+  document = {.file_path = files::display(file.path),
+              .kind = std::string(file.kind),
+              .title = text::is_utf8(stem) ? stem : "(이름 없음)"};
+  const Result<std::string> content = files::read_below(root, file.below);
+  if (!content) return read;
+  if (file.kind == "text") {
+    document.chunks = chunk_text(*content);
+    read.as_stored = as_stored(document, stored);
+    if (!read.as_stored && !text::is_utf8(*content)) document.chunks.clear();
+    return read;
+  }
+  if (const Result<std::string> text = office::text_reader_for(file.path)(*content))
+    document.chunks = chunk_text(*text);
+  read.as_stored = as_stored(document, stored);
+  return read;
+}
+
+/// Reads the files in their order, the plain texts several at a time: reading and cutting them is most of
+/// the work when a folder is indexed again unchanged. The office readers keep to one thread.
+std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>& candidates,
+                             const Stored& stored) {
+  std::vector<Read> reads(candidates.size());
+  std::atomic<size_t> next = 0;
+  in_parallel(workers_for(candidates.size()), [&](size_t) {
+    for (size_t index = next++; index < candidates.size(); index = next++) {
+      if (candidates[index].kind == "text") reads[index] = read_file(root, candidates[index], stored);
+    }
+  });
+  for (size_t index = 0; index < candidates.size(); ++index) {
+    if (candidates[index].kind != "text") reads[index] = read_file(root, candidates[index], stored);
+  }
+  return reads;
 }
 
 }  // namespace
@@ -76,19 +181,33 @@ Result<Json> index_folder(const std::string& path) {
   std::error_code error;
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
+  // The records that `stored` points to belong to this snapshot, which therefore stays for as long as they
+  // are compared. They are found while the folder is walked.
+  const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
+  Stored stored;
   std::vector<Candidate> candidates;
-  collect_candidates(path, {}, candidates);
-
-  std::uint64_t bytes = 0;
-  std::vector<Json> chunks;
-  for (const Candidate& file : candidates) {
-    bytes += file.bytes;
-    std::ranges::move(chunks_of(path, file), std::back_inserter(chunks));
+  {
+    const std::jthread finding([&] { stored = stored_chunks(snapshot.records(), path); });
+    collect_candidates(path, {}, candidates);
   }
 
-  const size_t added = chunks.size();
-  const Json folder =
-      TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}}, std::move(chunks)));
+  std::uint64_t bytes = 0;
+  size_t added = 0;
+  std::vector<Document> documents;
+  bool all_as_stored = true;
+  size_t stored_chunks_seen = 0;
+  for (const Candidate& file : candidates) bytes += file.bytes;
+  for (Read& read : read_files(path, candidates, stored)) {
+    added += read.document.chunks.size();
+    all_as_stored = all_as_stored && read.as_stored;
+    if (read.as_stored) stored_chunks_seen += read.document.chunks.size();
+    documents.push_back(std::move(read.document));
+  }
+  // Every file as stored, and nothing stored for a file that is gone. Since a folder's chunks are stored file
+  // by file in the order of the walk, that is the whole comparison, and the store need not repeat it.
+  const bool unchanged = all_as_stored && stored_chunks_seen == stored.count;
+  const Json folder = TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}},
+                                         documents, unchanged ? &snapshot.records() : nullptr));
   return Json{
       {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
 }

@@ -1,7 +1,7 @@
 #include "knowledge/graph_build.h"
 
 #include <algorithm>
-#include <mutex>
+#include <chrono>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -19,6 +19,45 @@ constexpr std::uint64_t DEFAULT_CONCURRENCY = 4;
 constexpr std::uint64_t MAX_CONCURRENCY = 8;
 constexpr size_t FAILURES_TO_GIVE_UP = 3;
 constexpr size_t MAX_ERROR_SAMPLES = 3;
+
+using Clock = std::chrono::steady_clock;
+/// Writes of a small graph come this often at most, and those of a large one at least this often.
+constexpr auto SHORTEST_WAIT = std::chrono::seconds(1);
+constexpr auto LONGEST_WAIT = std::chrono::seconds(30);
+
+/// The build that runs, for whatever has to stop it.
+struct Running {
+  /// Held by a build from start to end, and by whoever keeps builds away.
+  std::mutex one_at_a_time;
+  std::mutex mutex;
+  ExtractionPool* pool = nullptr;
+  std::optional<std::string> stop;
+};
+
+Running& running() {
+  static Running state;
+  return state;
+}
+
+/// Lets `stop_build` reach the pool for as long as it lives.
+class Registered {
+ public:
+  explicit Registered(ExtractionPool& pool) {
+    const std::lock_guard lock(running().mutex);
+    running().pool = &pool;
+    if (running().stop) pool.interrupt();
+  }
+  Registered(const Registered&) = delete;
+  ~Registered() {
+    const std::lock_guard lock(running().mutex);
+    running().pool = nullptr;
+  }
+
+  std::optional<std::string> stop() const {
+    const std::lock_guard lock(running().mutex);
+    return running().stop;
+  }
+};
 
 template <class... Args>
 void log(std::string_view level, fmt::format_string<Args...> format, Args&&... args) {
@@ -87,30 +126,65 @@ class Build {
 
   Result<> extract_and_merge(std::vector<ExtractJob> jobs, size_t concurrency) {
     ExtractionPool pool(std::move(jobs), concurrency);
-    bool stopped = false;
-    while (!pool.empty() && !stopped) {
-      // Answers that ended while the last ones were being written share one write, so that a slow disk
-      // does not hold up the requests.
-      const std::vector<Result<ExtractOutcome>> ended = pool.next_ended();
-      Change change;
-      std::vector<Mark> marks;
-      for (const Result<ExtractOutcome>& outcome : ended) {
-        if (!outcome) {
-          ++errors_;
-          log("error", "[?] join 실패 · {}", outcome.error());
-        } else if (outcome->result) {
-          marks.push_back(take_payload(change, *outcome));
-        } else {
-          note_failure(*outcome);
-          if (errors_ < FAILURES_TO_GIVE_UP || processed_ > 0) continue;
-          log("warn", "연속 3회 실패 · 원인이 같을 가능성이 커서 중단합니다");
-          stopped = true;
-          break;
-        }
+    const Registered registered(pool);
+    while (!pool.empty()) {
+      if (const std::optional<std::string> stop = registered.stop()) {
+        TRY(write_merged());
+        log("warn", "■ 중단 · {}", *stop);
+        return fail(*stop);
       }
-      TRY(change.commit());
-      mark_processed(marks);
+      std::vector<Result<ExtractOutcome>> ended = pool.next_ended(next_write());
+      if (!take(ended)) {
+        log("warn", "연속 3회 실패 · 원인이 같을 가능성이 커서 중단합니다");
+        break;
+      }
+      if (const ExtractionPool::Deadline due = next_write(); due && *due <= Clock::now()) TRY(write_merged());
     }
+    return write_merged();
+  }
+
+  /// False when the build should give up.
+  bool take(std::vector<Result<ExtractOutcome>>& ended) {
+    for (Result<ExtractOutcome>& outcome : ended) {
+      if (!outcome) {
+        ++errors_;
+        log("error", "[?] join 실패 · {}", outcome.error());
+      } else if (outcome->result) {
+        take_payload(std::move(*outcome));
+      } else {
+        note_failure(*outcome);
+        if (errors_ >= FAILURES_TO_GIVE_UP && processed_ == 0) return false;
+      }
+    }
+    return true;
+  }
+
+  /// None while nothing waits to be written. Each write costs the whole graph, so a large graph waits until
+  /// it has grown by half, and a small one need not wait long for that.
+  ExtractionPool::Deadline next_write() const {
+    if (unwritten_.empty()) return std::nullopt;
+    return last_write_ + (2 * unwritten_records_ >= stored_records_ ? SHORTEST_WAIT : LONGEST_WAIT);
+  }
+
+  /// Nodes and edges first, so that a mark never reaches the disk before what its chunk gave.
+  Result<> write_merged() {
+    if (unwritten_.empty()) return {};
+    Change change;
+    std::vector<Mark> marks;
+    for (const ExtractOutcome& outcome : unwritten_) {
+      const ExtractPayload& payload = *outcome.result;
+      merge(change, outcome.job, payload);
+      marks.push_back({.chunk_id = outcome.job.chunk.id,
+                       .hash = outcome.job.hash,
+                       .nodes = payload.nodes.size(),
+                       .edges = payload.edges.size()});
+    }
+    TRY(change.commit());
+    mark_processed(marks);
+    stored_records_ = change.nodes.records().size() + change.edges.records().size();
+    unwritten_.clear();
+    unwritten_records_ = 0;
+    last_write_ = Clock::now();
     return {};
   }
 
@@ -123,18 +197,13 @@ class Build {
       error_samples_.emplace_back(text::first_chars(message, 160));
   }
 
-  /// The chunk's mark, to be written once its nodes and edges are.
-  Mark take_payload(Change& change, const ExtractOutcome& outcome) {
-    const ExtractJob& job = outcome.job;
+  void take_payload(ExtractOutcome outcome) {
     const ExtractPayload& payload = *outcome.result;
-    log("info", "  ↳ [{}/{}] 완료 ({}ms) · 키워드 {}개 · 연결 {}개", job.position, job.total,
+    log("info", "  ↳ [{}/{}] 완료 ({}ms) · 키워드 {}개 · 연결 {}개", outcome.job.position, outcome.job.total,
         outcome.elapsed_ms, payload.nodes.size(), payload.edges.size());
-    merge(change, job, payload);
     ++processed_;
-    return {.chunk_id = job.chunk.id,
-            .hash = job.hash,
-            .nodes = payload.nodes.size(),
-            .edges = payload.edges.size()};
+    unwritten_records_ += payload.nodes.size() + payload.edges.size();
+    unwritten_.push_back(std::move(outcome));
   }
 
   void merge(Change& change, const ExtractJob& job, const ExtractPayload& payload) {
@@ -177,14 +246,19 @@ class Build {
   size_t errors_ = 0;
   size_t skipped_ = 0;
   std::vector<std::string> error_samples_;
+
+  /// Merged and counted, but not yet written.
+  std::vector<ExtractOutcome> unwritten_;
+  size_t unwritten_records_ = 0;
+  size_t stored_records_ = labels_.size() + store::load(store::GRAPH_EDGES).size();
+  Clock::time_point last_write_ = Clock::now();
 };
 
 }  // namespace
 
 Result<Json> build(const BuildOptions& options) {
   // Side by side, two builds would pay for the same chunks and each make its own node for a new keyword.
-  static std::mutex one_at_a_time;
-  const std::lock_guard lock(one_at_a_time);
+  const std::lock_guard lock(running().one_at_a_time);
 
   TRY(check_credential());
   SourceChunks chunks = gather_sources(options.folder_paths);
@@ -195,6 +269,19 @@ Result<Json> build(const BuildOptions& options) {
         "확인하세요.");
   }
   return Build(options).run(std::move(chunks));
+}
+
+std::unique_lock<std::mutex> stop_build(std::string reason) {
+  Running& state = running();
+  {
+    const std::lock_guard lock(state.mutex);
+    state.stop = std::move(reason);
+    if (state.pool) state.pool->interrupt();
+  }
+  std::unique_lock no_build(state.one_at_a_time);
+  const std::lock_guard lock(state.mutex);
+  state.stop.reset();
+  return no_build;
 }
 
 }  // namespace graph

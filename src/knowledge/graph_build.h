@@ -1,11 +1,14 @@
 // Turning the sources into the knowledge graph.
 //
-// Each chunk is merged and marked as soon as its extraction ends, together with those that ended while the
-// last ones were being written. A build that is stopped or killed loses only the requests in flight and the
-// answers still unwritten, and the next one goes on from there.
+// Answers are written together, at most once a second: as soon as they would grow the graph by half, else
+// after half a minute, and at the end. A write costs the whole graph, so a build thus writes a few times what
+// it keeps rather than the whole graph for every answer. A chunk's mark reaches the disk only after its nodes
+// and edges. A build that is stopped or killed loses only the requests in flight and the answers still
+// unwritten, and the next one goes on from there.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "base/result.h"
 #include "knowledge/graph_rules.h"
@@ -30,5 +33,10 @@ struct BuildOptions {
 /// Answers `processedChunks`, `nodesAdded`, `edgesAdded`, `errors`, `skipped`, `errorSamples`, `limitUsed`
 /// and `totalChunks`.
 Result<Json> build(const BuildOptions& options);
+
+/// Stops the running build, which writes what it has merged and fails with `reason`, and keeps the next
+/// from starting while the lock lives. For a change that would take the graph from under a build: relations
+/// stored afterwards would point at keywords that are gone, and their chunks would count as done.
+[[nodiscard]] std::unique_lock<std::mutex> stop_build(std::string reason);
 
 }  // namespace graph

@@ -1,10 +1,12 @@
 #include "knowledge/graph_records.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/json.h"
 #include "base/text.h"
 #include "base/timestamp.h"
+#include "knowledge/graph_build.h"
 #include "knowledge/removal.h"
 #include "store/selection.h"
 
@@ -109,8 +111,14 @@ ProcessedMap load_processed() {
 void mark_processed(const std::vector<Mark>& marks) {
   if (marks.empty()) return;
   store::Transaction processed(store::GRAPH_PROCESSED);
+  // One pass over the earlier marks, however many chunks are marked.
+  std::unordered_set<std::string_view> chunk_ids;
+  for (const Mark& mark : marks) chunk_ids.insert(mark.chunk_id);
+  processed.remove_if([&](const Json& record) {
+    const auto chunk_id = json::text(record, "chunkId");
+    return chunk_id && chunk_ids.contains(*chunk_id) && json::text(record, "id");
+  });
   for (const Mark& mark : marks) {
-    knowledge::remove_where(processed, "chunkId", mark.chunk_id);
     processed.insert({{"chunkId", mark.chunk_id},
                       {"hash", mark.hash},
                       {"nodes", mark.nodes},
@@ -121,6 +129,7 @@ void mark_processed(const std::vector<Mark>& marks) {
 }
 
 Result<Json> clear() {
+  const std::unique_lock no_build = stop_build("지식맵을 초기화해서 만들기를 멈췄습니다.");
   Change change;
   store::Transaction marks(store::GRAPH_PROCESSED);
   Json removed = {{"nodes", knowledge::remove_all(change.nodes)},

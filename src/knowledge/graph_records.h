@@ -80,7 +80,8 @@ struct Mark {
 /// build extracts the chunk again.
 void mark_processed(const std::vector<Mark>& marks);
 
-/// Removes all nodes, edges and marks. Answers their numbers as `nodes`, `edges` and `processedCleared`.
+/// Stops a running build first, and then removes all nodes, edges and marks. Answers their numbers as
+/// `nodes`, `edges` and `processedCleared`.
 Result<Json> clear();
 
 }  // namespace graph

@@ -17,6 +17,34 @@ TEST(Text, WorksOnCharactersAndUnicodeSpace) {
   EXPECT_EQ(text::lossy("a\xE2\x82 \xFF"), "a\uFFFD \uFFFD");
 }
 
+TEST(Text, TakesAsUtf8WhatDecodesWithoutAFault) {
+  // Every sequence of one to three bytes from a set that covers each boundary of the well-formed ranges,
+  // and each of them after plain ASCII, so that the check also starts in the middle of a long text.
+  const std::vector<std::uint8_t> edges = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                           0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                           0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  const auto decodes = [](std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      if (text::next_char(bytes, at) == 0xFFFD && !bytes.substr(0, at).ends_with("\uFFFD")) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> sequences = {""};
+  for (int length = 0; length < 3; ++length) {
+    for (size_t count = sequences.size(), index = 0; index < count; ++index) {
+      for (const std::uint8_t byte : edges) sequences.push_back(sequences[index] + static_cast<char>(byte));
+    }
+  }
+  sequences.push_back("\xF0\x9F\x98\x80");
+  sequences.push_back("\xF4\x90\x80\x80");
+  sequences.push_back("\xF0\x8F\xBF\xBF");
+  for (const std::string& sequence : sequences) {
+    for (const std::string& bytes : {sequence, "12345678" + sequence + "abc", "가나" + sequence}) {
+      ASSERT_EQ(text::is_utf8(bytes), decodes(bytes)) << testing::PrintToString(bytes);
+    }
+  }
+}
+
 TEST(Text, ReadsVariantFormsAsPlainOnesAndFindsTheirBytes) {
   const std::string original = "가：１０㈜ab가";
   const text::CompatibilityForm form(original);

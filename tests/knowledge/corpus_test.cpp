@@ -168,6 +168,49 @@ TEST_F(Corpus, KeepsTheIdOfAChunkThatComesAgainInItsPlace) {
     EXPECT_THAT(first_ids, Not(testing::Contains(changed.at(title)))) << title;
 }
 
+/// Which file holds the collection, and when it was last written.
+std::pair<ino_t, std::int64_t> written(std::string_view collection) {
+  struct stat file{};
+  EXPECT_EQ(::stat(collection_file(collection).c_str(), &file), 0);
+  return {file.st_ino, file.st_mtim.tv_sec * 1'000'000'000LL + file.st_mtim.tv_nsec};
+}
+
+TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
+  write_file("docs/a.txt", repeated(repeated("가", 300) + "\n\n", 2));
+  write_file("docs/b.txt", "그대로");
+  write_file("more/c.txt", "다른 폴더");
+  Driver app;
+  const auto answer = [&] { return app.ok("corpus_index_folder", DOCS); };
+  const auto search = [&] { return app.ok("corpus_search", {{"query", "그대로 다른"}}); };
+  const Json first = answer();
+  app.ok("corpus_index_folder", {{"path", "more"}});
+  const Json chunks = read_collection("corpusChunks");
+  const Json found = search();
+  const auto chunk_file = written("corpusChunks");
+  const auto folder_file = written("corpusFolders");
+
+  // Nothing changed, so nothing is written: the folder record stays too, with the time of the indexing that
+  // gave these chunks.
+  EXPECT_EQ(answer(), first);
+  EXPECT_EQ(read_collection("corpusChunks"), chunks);
+  EXPECT_EQ(written("corpusChunks"), chunk_file);
+  EXPECT_EQ(written("corpusFolders"), folder_file);
+  EXPECT_EQ(search(), found);
+  EXPECT_EQ(each(read_collection("corpusFolders"), "path"), std::vector<Json>({"docs", "more"}));
+
+  write_file("docs/b.txt", "고침");
+  const Json changed = answer();
+  EXPECT_EQ(changed["added"], 3);
+  EXPECT_NE(changed["folder"]["id"], first["folder"]["id"]);
+  EXPECT_NE(written("corpusChunks"), chunk_file);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"), testing::Contains("고침"));
+
+  // A text that is no longer UTF-8 gives no chunk, however like its stored chunks it reads.
+  write_file("docs/b.txt", "고침\xFF");
+  EXPECT_EQ(answer()["added"], 2);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "filePath"), Not(testing::Contains("docs/b.txt")));
+}
+
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {
   Driver app;
   EXPECT_EQ(app.error("corpus_import_text", import_args("", "제목", "\n \n")), "내용이 비어있습니다.");

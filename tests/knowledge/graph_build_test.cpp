@@ -6,6 +6,8 @@
 #include <set>
 
 #include "fixture.h"
+#include "support/maker_service.h"
+#include "support/rename_killer.h"
 
 namespace test {
 namespace {
@@ -218,6 +220,124 @@ TEST_F(GraphBuild, GoesOnWhereAKilledBuildStopped) {
   EXPECT_EQ(resumed["processedChunks"], 2);
   EXPECT_THAT(each(read_collection("corpusGraphEdges"), "chunkId"),
               UnorderedElementsAreArray({"k1", "k2", "k3", "k4", "k5"}));
+}
+
+/// The ids of the relations' ends that name no stored keyword.
+std::set<std::string> dangling_ends() {
+  std::set<std::string> ids;
+  for (const Json& node : read_collection("corpusGraphNodes")) ids.emplace(json::text_or(node, "id"));
+  std::set<std::string> missing;
+  for (const Json& edge : read_collection("corpusGraphEdges")) {
+    for (const char* end : {"sourceId", "targetId"}) {
+      const std::string id(json::text_or(edge, end));
+      if (!ids.contains(id)) missing.insert(id);
+    }
+  }
+  return missing;
+}
+
+TEST_F(GraphBuild, LeavesNoRelationWithoutItsKeywordsWhenTheMapIsChangedMidway) {
+  MakerService service;
+  service.offer_pack(
+      "steel", {.text = "# 철강", .graph = R"({"edges": [{"source": "공통", "target": "철판"}]})"_json});
+  Json config = llm.config();
+  config["community"] = {{"boardApiUrl", service.url("/api/v1")}};
+  write_config(config);
+  for (int n = 1; n <= 6; ++n) write_file(fmt::format("docs/{}.txt", n), fmt::format("글{}", n));
+
+  struct Case {
+    const char* command;
+    Json args;
+    /// The answer of the build that ran meanwhile: its error text, or empty when it ended normally.
+    std::string build_error;
+  };
+  for (const Case& change : std::initializer_list<Case>{
+           {"graph_clear", Json::object(), "지식맵을 초기화해서 만들기를 멈췄습니다."},
+           {"corpus_clear", Json::object(), ""},
+           {"knowledge_packs_import_graph", {{"packId", "steel"}}, ""},
+       }) {
+    SCOPED_TRACE(change.command);
+    for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges", "graphProcessed", "corpusChunks"})
+      write_collection(collection, "[]");
+    // The first answer comes at once, the others only once the change is made: a slow peer, with the
+    // change sent while the build waits for it.
+    std::promise<void> changed;
+    const std::shared_future<void> after_the_change = changed.get_future();
+    std::atomic<int> calls = 0;
+    ChatPeer slow([&](const ChatCall& call) {
+      if (calls++ > 0) after_the_change.wait();
+      return relate(call);
+    });
+    Json slow_config = slow.config();
+    slow_config["community"] = config["community"];
+    write_config(slow_config);
+
+    Driver app;
+    app.ok("corpus_index_folder", {{"path", "docs"}});
+    const std::int64_t build = app.send("graph_build", ONE_BY_ONE);
+    while (read_collection("graphProcessed").empty()) app.ok("graph_stats");
+    app.ok(change.command, change.args);
+    changed.set_value();
+    const Result<Json> built = app.await(build);
+    EXPECT_EQ(built ? "" : built.error(), change.build_error);
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+
+    // Whatever the change left out, the next ordinary build brings back.
+    app.ok("corpus_index_folder", {{"path", "docs"}});
+    app.ok("graph_build");
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+    const std::vector<Json> chunks = each(read_collection("corpusChunks"), "id");
+    EXPECT_THAT(each(read_collection("corpusGraphEdges"), "chunkId"), testing::IsSupersetOf(chunks));
+    EXPECT_THAT(each(read_collection("graphProcessed"), "chunkId"), testing::IsSupersetOf(chunks));
+  }
+}
+
+/// The chunks that have a relation on disk, and those that are marked as done.
+std::pair<std::set<std::string>, std::set<std::string>> related_and_marked() {
+  std::set<std::string> related;
+  for (const Json& edge : read_collection("corpusGraphEdges"))
+    related.emplace(json::text_or(edge, "chunkId"));
+  std::set<std::string> marked;
+  for (const Json& mark : read_collection("graphProcessed")) marked.emplace(json::text_or(mark, "chunkId"));
+  return {related, marked};
+}
+
+TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
+  const std::set<std::string> earlier = {"k1", "k2", "k3"};
+  const std::set<std::string> all = {"k1", "k2", "k3", "k4", "k5", "k6"};
+  // A write is one rename for each of the nodes, the edges and the marks, in that order.
+  for (int rename = 1; rename <= 3; ++rename) {
+    SCOPED_TRACE(fmt::format("killed at rename {}", rename));
+    for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges", "graphProcessed"})
+      write_collection(collection, "[]");
+    write_chunks(3);
+    {
+      Driver app;
+      app.ok("graph_build");
+      app.finish();
+    }
+    write_chunks(6);
+    {
+      Driver app;
+      app.ok("app_info");
+      const KilledAtRename killer(app.pid(), rename);
+      if (!killer.attached())
+        GTEST_SKIP() << "strace, which kills the build at its writes, cannot trace here";
+      const std::int64_t build = app.send("graph_build");
+      EXPECT_THROW(app.await(build), std::runtime_error);
+      app.kill();
+    }
+    const auto [related, marked] = related_and_marked();
+    EXPECT_THAT(marked, testing::IsSupersetOf(earlier));
+    EXPECT_THAT(related, testing::IsSupersetOf(marked));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+
+    const Json resumed = Driver().ok("graph_build");
+    EXPECT_EQ(resumed["skipped"], 3);
+    EXPECT_EQ(resumed["processedChunks"], 3);
+    EXPECT_EQ(related_and_marked(), std::pair(all, all));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+  }
 }
 
 TEST_F(GraphBuild, KeepsToItsConcurrencyAndMakesASecondBuildWait) {

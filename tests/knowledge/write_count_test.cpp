@@ -17,6 +17,9 @@ TEST_F(WriteCount, IsOneForEachCollectionAndChange) {
 
   const Writes corpus = {{"corpusChunks", 1}, {"corpusFolders", 1}};
   const Writes graph = {{"corpusGraphEdges", 1}, {"corpusGraphNodes", 1}, {"graphProcessed", 1}};
+  // The folder is as it was indexed, and so is its record.
+  EXPECT_EQ(writes_of(app, "corpus_index_folder", {{"path", "docs"}}), Writes());
+  write_file("docs/b.txt", "고침");
   EXPECT_EQ(writes_of(app, "corpus_index_folder", {{"path", "docs"}}), corpus);
   EXPECT_EQ(writes_of(app, "corpus_import_text", import_args("메모", "제목", three_chunks)), corpus);
   EXPECT_EQ(writes_of(app, "graph_build", {{"limit", 1}}), graph);
