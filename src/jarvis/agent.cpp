@@ -95,7 +95,7 @@ std::string call_tool(platform::Desktop& desktop, const Json& function, Json& st
   const Result<Json> result = tools::execute(desktop, name, args);
   if (!result) {
     steps.push_back({{"kind", "toolError"}, {"name", name}, {"error", result.error()}});
-    return fmt::format(R"({{"error":"{}"}})", text::replace_all(result.error(), "\"", "'"));
+    return json::compact(Json{{"error", result.error()}});
   }
   steps.push_back({{"kind", "toolResult"},
                    {"name", name},

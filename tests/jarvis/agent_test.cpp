@@ -97,7 +97,7 @@ TEST_F(Assistant, NeedsOpenAiAndACredential) {
 TEST_F(Assistant, AnswersEveryCallOfATurnInOrderHoweverMalformed) {
   const Json message = R"({"role": "assistant", "extra": 1, "tool_calls": [
       {"id": "a", "function": {"name": "getClipboardText", "arguments": "{broken"}},
-      {"function": {"name": "say \"hi\"", "arguments": "[1]"}}, 7]})"_json;
+      {"function": {"name": "say \"hi\"\n\\", "arguments": "[1]"}}, 7]})"_json;
   llm.will_answer(chat_message(message));
   llm.will_answer({.body = "{}"});
   const Json result = run();
@@ -108,14 +108,14 @@ TEST_F(Assistant, AnswersEveryCallOfATurnInOrderHoweverMalformed) {
                                                "toolStart", "toolError", "final"));
   EXPECT_EQ(steps[0]["args"], Json::object());
   EXPECT_EQ(steps[2]["args"], Json::array({1}));
-  EXPECT_EQ(steps[3]["error"], "알 수 없는 도구: say \"hi\"");
+  EXPECT_EQ(steps[3]["error"], "알 수 없는 도구: say \"hi\"\n\\");
 
   const auto tool_message = [](const std::string& id, const Json& content) {
     return Json{{"role", "tool"}, {"tool_call_id", id}, {"content", json::compact(content)}};
   };
   EXPECT_THAT(llm.last_call().body["messages"],
               ElementsAre(testing::_, testing::_, message, tool_message("a", {{"text", CLIPBOARD}}),
-                          tool_message("", {{"error", "알 수 없는 도구: say 'hi'"}}),
+                          tool_message("", {{"error", "알 수 없는 도구: say \"hi\"\n\\"}}),
                           tool_message("", {{"error", "알 수 없는 도구: "}})));
 }
 
