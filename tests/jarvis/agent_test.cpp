@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "fixture.h"
+#include "support/account_peers.h"
 
 namespace test {
 namespace {
@@ -92,6 +93,26 @@ TEST_F(Assistant, NeedsOpenAiAndACredential) {
     EXPECT_EQ(Driver().ok("jarvis_run", {{"userText", ""}}), result);
   }
   EXPECT_THAT(llm.calls(), IsEmpty());
+}
+
+TEST_F(Assistant, GivesTheAccountsTokenOnlyToOpenAiItself) {
+  // The peer would take the token, so that only the assistant's choice keeps it away.
+  llm.accept("access-1");
+  app().ok("llm_codex_import_pasted", {{"jsonText", codex_sign_in("access-1")}});
+  llm.will_answer(chat_text("네"));
+  EXPECT_EQ(run()["ok"], true);
+  const PeerRequest sent = llm.last_call().http;
+  EXPECT_EQ(sent.header("authorization"), std::string("Bearer ") + ChatPeer::KEY);
+  EXPECT_EQ(sent.header("chatgpt-account-id"), "");
+
+  Json keyless = llm.config("openai");
+  keyless["llm"].erase("systemKeys");
+  write_config(keyless);
+  const Json stopped = Driver().ok("jarvis_run", {{"userText", "부탁해"}});
+  EXPECT_EQ(stopped["reason"], "no-key");
+  EXPECT_THAT(stopped["steps"][0]["text"].get<std::string>(),
+              AllOf(HasSubstr(llm.base_url()), HasSubstr("API 키")));
+  EXPECT_THAT(llm.calls(), SizeIs(1));
 }
 
 TEST_F(Assistant, AnswersEveryCallOfATurnInOrderHoweverMalformed) {
