@@ -64,7 +64,9 @@ struct HttpPeer::Server {
   std::jthread listener;
 };
 
-HttpPeer::HttpPeer(Handler handler) : server_(std::make_unique<Server>()) {
+HttpPeer::HttpPeer(Handler handler) : HttpPeer(std::move(handler), 0) {}
+
+HttpPeer::HttpPeer(Handler handler, int port) : server_(std::make_unique<Server>()) {
   const auto serve = [server = server_.get(), handler = std::move(handler)](const httplib::Request& received,
                                                                             httplib::Response& response) {
     const PeerRequest request = request_of(received);
@@ -82,7 +84,8 @@ HttpPeer::HttpPeer(Handler handler) : server_(std::make_unique<Server>()) {
   // The library's own options would share the port, and its backlog of five makes a burst of clients retry.
   int listening = -1;
   http.set_socket_options([&listening](int socket) { listening = socket; });
-  server_->port = http.bind_to_any_port("127.0.0.1");
+  server_->port =
+      port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
   if (server_->port < 0 || ::listen(listening, SOMAXCONN) != 0)
     throw std::runtime_error("the peer cannot listen");
 

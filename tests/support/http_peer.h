@@ -46,6 +46,9 @@ class HttpPeer {
   using Handler = std::function<PeerAnswer(const PeerRequest&)>;
 
   explicit HttpPeer(Handler handler);
+  /// On this port of 127.0.0.1, as a local program that took a well-known port would be. Throws when the
+  /// port is taken.
+  HttpPeer(Handler handler, int port);
   ~HttpPeer();
 
   /// "http://127.0.0.1:<port>" followed by `path`.
