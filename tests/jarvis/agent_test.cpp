@@ -45,7 +45,8 @@ TEST_F(AssistantJourney, FindsTheCustomerThenDraftsAndSaves) {
   EXPECT_EQ(saved["customerId"], "c1");
   EXPECT_EQ(saved["requestText"], "볼트 100개");
   EXPECT_EQ(saved["items"][0]["amount"], 5000);
-  EXPECT_THAT(app().audit(), IsEmpty());
+  EXPECT_THAT(app().audit(),
+              ElementsAre("audit.quotation CREATE: title=볼트 견적, v=1, customer=c1, by=zud"));
 
   EXPECT_EQ(steps[1], R"({"kind": "toolResult", "name": "searchCustomer", "hint": null,
                           "result": {"matchCount": 1, "names": ["한빛정밀"]}})"_json);
@@ -125,11 +126,12 @@ TEST_F(Assistant, AnswersEveryCallOfATurnInOrderHoweverMalformed) {
   EXPECT_EQ(result["finalAnswer"], "(응답 없음)");
 
   const Json& steps = result["steps"];
-  ASSERT_THAT(each(steps, "kind"), ElementsAre("toolStart", "toolResult", "toolStart", "toolError",
-                                               "toolStart", "toolError", "final"));
-  EXPECT_EQ(steps[0]["args"], Json::object());
-  EXPECT_EQ(steps[2]["args"], Json::array({1}));
-  EXPECT_EQ(steps[3]["error"], "알 수 없는 도구: say \"hi\"\n\\");
+  // The clipboard waits for the owner, so it is read after the calls that need nobody.
+  ASSERT_THAT(each(steps, "kind"), ElementsAre("toolStart", "toolError", "toolStart", "toolError",
+                                               "toolStart", "toolResult", "final"));
+  EXPECT_EQ(steps[4]["args"], Json::object());
+  EXPECT_EQ(steps[0]["args"], Json::array({1}));
+  EXPECT_EQ(steps[1]["error"], "알 수 없는 도구: say \"hi\"\n\\");
 
   const auto tool_message = [](const std::string& id, const Json& content) {
     return Json{{"role", "tool"}, {"tool_call_id", id}, {"content", json::compact(content)}};
