@@ -138,7 +138,8 @@ TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
 TEST(BoardAddress, IsNoneUnlessConfiguredSoNoLocalProgramGetsTheKey) {
   std::optional<HttpPeer> squatter;
   try {
-    squatter.emplace([](const PeerRequest&) { return PeerAnswer::of_json(Json::array()); }, 8787);
+    squatter.emplace([](const PeerRequest&) { return PeerAnswer::of_json(Json::array()); }, "127.0.0.1",
+                     8787);
   } catch (const std::runtime_error&) {
     GTEST_SKIP() << "port 8787 is taken on this machine, so no squatter can hold it for the test";
   }
