@@ -175,6 +175,25 @@ test('typing mode runs on Enter, pastes, clears, and shows why a run stopped', a
   assert.equal(await page.textContent('#jv-status'), '');
 });
 
+test('a card that the owner cancels tells the model so, and reads nothing', async (t) => {
+  const app = await openAssistant(t);
+  const { page } = app;
+  await page.click('#jv-toggle-typing');
+  app.llm.answer(toolCalls(['getClipboardText', {}]), '알겠습니다');
+  await page.fill('#jv-input', '붙여넣은 내용으로 견적');
+  await page.press('#jv-input', 'Enter');
+  await app.sees('#jv-status', '확인 대기 (1건)');
+  await app.sees('.jv-approval', /클립보드 읽기.*읽는 것.*보내는 곳/s);
+  await page.click('.jv-approval button[data-approve="no"]');
+  await app.sees('#jv-status', '완료 (2단계)');
+  await app.sees('.jv-approval .jv-bubble-actions', '✗ 취소했습니다');
+  await app.sees('#jv-chat .bubble.err', /getClipboardText[^]*사용자가 취소했습니다/);
+  const told = app.llm.completions.at(-1).messages.at(-1);
+  assert.equal(told.role, 'tool');
+  assert.match(told.content, /취소/);
+  assert.equal(await page.locator('.jv-approval button').count(), 0);
+});
+
 test('the work hub shows the agents, and follows the plan that comes back', async (t) => {
   const app = await openApp(t, { settings: { isDev: true }, prepare: ({ home }) => installCodex(home) });
   const { page } = app;
