@@ -75,7 +75,7 @@ test('a spoken request runs after a pause, and its steps lead to the saved quota
   await page.click('#jv-toggle-typing');
   await saveScreenshots(page, 'assistant-approval');
   await page.click('#jv-toggle-talk');
-  await card.locator('text=실행').click();
+  await card.locator('button[data-approve="yes"]').click();
   // The status line belongs to the typing panel, which talk mode hides.
   await eventually(async () => (await page.textContent('#jv-status')) === '완료 (7단계)');
   await app.sees('.jv-approval .jv-bubble-actions', '✓ 실행했습니다');
