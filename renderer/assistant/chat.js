@@ -69,7 +69,8 @@ delegate(chat, 'click', '.jv-approval [data-approve]', async (button) => {
   const actions = card.querySelector('.jv-bubble-actions');
   actions.querySelectorAll('button').forEach((each) => (each.disabled = true));
   const next = await answerCard(card.dataset.run, card.dataset.action, approve);
-  actions.replaceChildren(approve ? '✓ 실행했습니다' : '✗ 취소했습니다');
+  const outcome = approve ? '✓ 실행했습니다' : '✗ 취소했습니다';
+  actions.replaceChildren(next ? outcome : '⚠ 처리하지 못했습니다');
   actions.classList.add('hint');
   card.classList.add('answered');
   cardCallbacks.get(card)?.(next);

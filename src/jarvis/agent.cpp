@@ -277,12 +277,8 @@ Outcome<std::string> begin(platform::Desktop& desktop, Run& run, const std::stri
   return converse(desktop, run);
 }
 
-/// Answers the page, and keeps the run while it waits for the owner.
-Json answer_and_keep(const std::shared_ptr<Run>& run, const Outcome<std::string>& outcome) {
-  const bool waits = !outcome && outcome.error().reason == AWAITING;
-  Json result = answer(*run, outcome);
-  if (waits) waiting_runs().keep(run);
-  return result;
+bool waits(const Outcome<std::string>& outcome) {
+  return !outcome && outcome.error().reason == AWAITING;
 }
 
 }  // namespace
@@ -290,8 +286,10 @@ Json answer_and_keep(const std::shared_ptr<Run>& run, const Outcome<std::string>
 Json run(platform::Desktop& desktop, const std::optional<std::string>& model, const std::string& user_text) {
   const auto run = std::make_shared<Run>();
   const std::lock_guard lock(run->mutex);
-  return answer_and_keep(run,
-                         begin(desktop, *run, model.value_or(llm::default_model(llm::OPENAI)), user_text));
+  const Outcome<std::string> outcome =
+      begin(desktop, *run, model.value_or(llm::default_model(llm::OPENAI)), user_text);
+  if (waits(outcome)) waiting_runs().keep(run);
+  return answer(*run, outcome);
 }
 
 Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const std::string& action_id,
@@ -311,8 +309,10 @@ Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const
         {{"kind", "toolError"}, {"name", decided.name}, {"error", "사용자가 취소했습니다."}});
     run->told[decided.slot] = error_for_model("사용자가 실행을 취소했습니다. 같은 호출을 되풀이하지 마세요.");
   }
-  waiting_runs().forget(run_id);
-  return answer_and_keep(run, converse(desktop, *run));
+  // The run stays findable meanwhile: an answer to another of its cards waits for this one, then goes on.
+  const Outcome<std::string> outcome = converse(desktop, *run);
+  if (!waits(outcome)) waiting_runs().forget(run_id);
+  return answer(*run, outcome);
 }
 
 }  // namespace jarvis::agent

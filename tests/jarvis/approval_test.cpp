@@ -59,6 +59,22 @@ TEST_F(Approvals, AMessageOfThreeHundredCreationsAsksForEightAndMakesOnlyWhatThe
               HasSubstr("이미 끝났거나"));
 }
 
+TEST_F(Approvals, CardsAnsweredAtOnceAreEachCarriedOut) {
+  llm.will_answer(
+      chat_tool_calls({{"createCustomer", {{"name", "가"}}}, {"createCustomer", {{"name", "나"}}}}));
+  llm.will_answer(chat_text("끝"));
+  const Json waiting = start();
+  ASSERT_THAT(waiting["pending"], SizeIs(2));
+  std::vector<std::int64_t> answers;
+  for (const Json& card : waiting["pending"]) {
+    answers.push_back(app().send(
+        "jarvis_decide", {{"runId", waiting["runId"]}, {"actionId", card["actionId"]}, {"approve", true}}));
+  }
+  for (const std::int64_t answer : answers) EXPECT_TRUE(app().await(answer));
+  EXPECT_THAT(each(read_collection("customers"), "name"), testing::UnorderedElementsAre("가", "나"));
+  EXPECT_THAT(tool_messages(llm.last_call()), SizeIs(2));
+}
+
 TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHasSeenIt) {
   write_collection("customers", R"([{"id": "c1", "name": "한빛정밀"}])");
   Json forged = DRAFT;
