@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/own_network.h"
 
 namespace test {
 namespace {
@@ -136,6 +137,9 @@ TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
 }
 
 TEST(BoardAddress, IsNoneUnlessConfiguredSoNoLocalProgramGetsTheKey) {
+  // In a network of its own the port is the test's alone, whatever else on this machine sends there; where
+  // none can be made, the machine's own loopback serves.
+  enter_own_network();
   std::optional<HttpPeer> squatter;
   try {
     squatter.emplace([](const PeerRequest&) { return PeerAnswer::of_json(Json::array()); }, "127.0.0.1",
