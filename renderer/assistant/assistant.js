@@ -5,7 +5,7 @@ import { byId, on, onClick, onEnterKey, setText, setVisible } from '../shared/do
 import { errorText } from '../shared/format.js';
 import { onNavigate, onScreenEnter } from '../shared/navigation.js';
 import { showToast } from '../shared/toast.js';
-import { jvAddBubble, jvAppendLog, jvChatClear } from './chat.js';
+import { jvAddApproval, jvAppendLog, jvAddBubble, jvChatClear, onApprovalAnswer } from './chat.js';
 import { refreshJarvisFolders } from './folders.js';
 import { bindMicrophone, jvStopListening, showTalkBusy } from './talk.js';
 
@@ -22,16 +22,40 @@ async function jvExecute(text) {
   countRunning(1);
   setText('jv-status', '실행 중...');
   try {
-    const { ok, reason, steps } = await window.api.jarvis.run(request);
+    const result = await window.api.jarvis.run(request);
     placeholder.remove();
-    setText('jv-status', ok ? `완료 (${steps.length}단계)` : `중단: ${reason}`);
-    // The tools may have saved records that other screens show.
-    if (steps.some((step) => step.kind === 'toolResult')) ['customers', 'quotations'].forEach(announceChange);
+    showOutcome(result);
   } catch (error) {
     setText('jv-status', '');
     jvAddBubble('tool err', `실행 실패: ${errorText(error)}`);
     await showAiFailureDialog('zud 실행 실패', error);
   } finally {
+    countRunning(-1);
+  }
+}
+
+/** Shows where an answer left the run; `earlierSteps` counts the steps of the run's answers before it. */
+function showOutcome({ ok, reason, steps = [], pending = [], runId }, earlierSteps = 0) {
+  const total = earlierSteps + steps.length;
+  if (ok) setText('jv-status', `완료 (${total}단계)`);
+  else if (reason === 'awaiting-approval') setText('jv-status', `확인 대기 (${pending.length}건)`);
+  else setText('jv-status', `중단: ${reason}`);
+  // The tools may have saved records that other screens show.
+  if (steps.some((step) => step.kind === 'toolResult')) ['customers', 'quotations'].forEach(announceChange);
+  for (const action of pending) jvAddApproval(runId, action, (next) => next && showOutcome(next, total));
+}
+
+/** The owner's answer to a card; the run then goes on in the backend. */
+async function answerCard(runId, actionId, approve) {
+  const placeholder = jvAddBubble('thinking', '생각 중…');
+  countRunning(1);
+  try {
+    return await window.api.jarvis.decide(runId, actionId, approve);
+  } catch (error) {
+    jvAddBubble('tool err', `실행 실패: ${errorText(error)}`);
+    return null;
+  } finally {
+    placeholder.remove();
     countRunning(-1);
   }
 }
@@ -58,6 +82,7 @@ async function paste() {
 }
 
 window.api.jarvis.onStep(jvAppendLog);
+onApprovalAnswer(answerCard);
 onScreenEnter('jarvis', refreshJarvisFolders);
 onScreenEnter('jarvis', () => jvSetMode('talk'));
 onNavigate((screen) => screen !== 'jarvis' && jvStopListening(true));

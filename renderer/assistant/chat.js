@@ -32,6 +32,50 @@ export function jvAppendLog({ kind, name, args, result, hint, error, text }) {
   }
 }
 
+/** What happens once the owner answers a card: set by the screen, which runs the answer. */
+let answerCard = async () => null;
+export const onApprovalAnswer = (handler) => (answerCard = handler);
+
+/** After each card's answer, `onAnswer` gets the run's next answer, or null when it failed. */
+const cardCallbacks = new WeakMap();
+
+/** A call that waits for the owner: what it would write or read, with 실행 and 취소. Shown once per card. */
+export function jvAddApproval(runId, { actionId, name, title, details }, onAnswer) {
+  const shown = [...chat.querySelectorAll('.jv-approval')].some(
+    (card) => card.dataset.run === runId && card.dataset.action === actionId,
+  );
+  if (shown) return;
+  const card = jvAddBubble(
+    'approval jv-approval',
+    html`<div class="jv-approval-head">
+        <span aria-hidden="true">⏸</span> 확인이 필요합니다 · <strong>${title}</strong>
+        <span class="tool-name">${name}</span>
+      </div>
+      <dl class="jv-approval-details">
+        ${(details ?? []).map(({ label, value }) => html`<dt>${label}</dt><dd>${value}</dd>`)}
+      </dl>
+      <div class="jv-bubble-actions row">
+        <button class="primary small" data-approve="yes">실행</button>
+        <button class="small" data-approve="no">취소</button>
+      </div>`,
+  );
+  Object.assign(card.dataset, { run: runId, action: actionId });
+  cardCallbacks.set(card, onAnswer);
+}
+
+delegate(chat, 'click', '.jv-approval [data-approve]', async (button) => {
+  const card = button.closest('.jv-approval');
+  const approve = button.dataset.approve === 'yes';
+  const actions = card.querySelector('.jv-bubble-actions');
+  actions.querySelectorAll('button').forEach((each) => (each.disabled = true));
+  const next = await answerCard(card.dataset.run, card.dataset.action, approve);
+  const outcome = approve ? '✓ 실행했습니다' : '✗ 취소했습니다';
+  actions.replaceChildren(next ? outcome : '⚠ 처리하지 못했습니다');
+  actions.classList.add('hint');
+  card.classList.add('answered');
+  cardCallbacks.get(card)?.(next);
+});
+
 const openButton = (id) =>
   html`<div class="jv-bubble-actions"><button class="primary small" data-quotation="${id}">견적 열기 →</button></div>`;
 

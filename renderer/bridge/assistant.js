@@ -10,9 +10,12 @@ function onStep(callback) {
   };
 }
 
-/** The backend reports the steps with its answer, so they reach the callback all at once. */
-async function run(userText) {
-  const result = await call('jarvis_run', { userText });
+/**
+ * The backend reports the steps with its answer, so they reach the callback all at once. An answer that
+ * waits for the owner carries `runId` and `pending` cards, which `decide` answers one by one.
+ */
+async function report(answer) {
+  const result = await answer;
   for (const step of Array.isArray(result?.steps) ? result.steps : []) {
     try {
       stepCallback?.(step);
@@ -23,11 +26,16 @@ async function run(userText) {
   return result;
 }
 
+const run = (userText) => report(call('jarvis_run', { userText }));
+const decide = (runId, actionId, approve) =>
+  report(call('jarvis_decide', { runId, actionId, approve: Boolean(approve) }));
+
 export const jarvis = {
   getFolders: command('jarvis_folders_get'),
   addFolder: fixed([]),
   removeFolder: fixed([]),
   run,
+  decide,
   onStep,
 };
 

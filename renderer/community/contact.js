@@ -18,7 +18,8 @@ export function renderCommunitySidebarBlock() {
   showAnnouncement(CONFIG.community.announcement);
   showChannels(CONFIG.community.channels);
   showAddresses();
-  // Without the service, what is configured stays.
+  // Without the service, what is configured stays; with none configured, nothing is asked at all.
+  if (!CONFIG.community.hasBoard) return;
   takeServiceAnnouncement().catch(() => {});
   takeServiceSettings().catch(() => {});
 }

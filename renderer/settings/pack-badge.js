@@ -1,6 +1,7 @@
 // The counter on the sub-tab "자료 폴더" that announces new and updated knowledge packs.
 import { byId, setVisible } from '../shared/dom.js';
 import { onSubTabEnter, switchTab } from '../shared/navigation.js';
+import { CONFIG } from '../shared/state.js';
 import { showToast } from '../shared/toast.js';
 import { loadCatalogue } from './corpus/catalogue.js';
 
@@ -20,6 +21,7 @@ export async function refreshCorpusUpdateBadge() {
 }
 
 async function countPackNews() {
+  if (!CONFIG.community.hasBoard) return { fresh: 0, updated: 0 };
   const catalogue = await loadCatalogue();
   const count = (state) => catalogue.filter((offer) => offer.state === state).length;
   return { fresh: count('new'), updated: count('outdated') };

@@ -19,6 +19,7 @@ Table assistant_commands() {
   using enum Mode;
   return {
       row("jarvis_run", Async, {"userText"}, jarvis_run),
+      row("jarvis_decide", Async, {"runId", "actionId", "approve"}, jarvis::agent::decide),
       row("mcp_status", Async, mcp::status),
       row("mcp_run_instruction", Sync, {"userText", "preferredAgent", "expandGraph", "adjustOutputs"},
           mcp::run_instruction),

@@ -1,5 +1,8 @@
 #include "company/company_profile.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "base/json.h"
 #include "platform/folders.h"
 #include "store/damaged_file.h"
@@ -11,16 +14,39 @@ constexpr size_t MAX_DATA_URL_BYTES = 1'024'000;
 /// What users are told: the size of a picture file that is sure to fit once it is encoded.
 constexpr int MAX_PICTURE_KB = 500;
 
+bool is_base64(std::string_view text) {
+  const size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+  text.remove_suffix(padding);
+  return std::ranges::all_of(text,
+                             [](unsigned char c) { return std::isalnum(c) != 0 || c == '+' || c == '/'; });
+}
+
 Result<> check_images(const Json& patch) {
-  for (const std::string_view key : {"logoDataUrl", "stampDataUrl", "signatureDataUrl"}) {
-    if (json::text_or(patch, key).size() > MAX_DATA_URL_BYTES) {
+  for (const std::string_view key : PICTURE_KEYS) {
+    const Json& value = json::member(patch, key);
+    if (value.is_null()) continue;
+    const std::string_view url = json::text_or(patch, key);
+    if (url.size() > MAX_DATA_URL_BYTES)
       return fail("{} 이미지가 너무 큽니다 (최대 {}KB 원본)", key, MAX_PICTURE_KB);
-    }
+    if (!value.is_string() || (!url.empty() && !is_picture(url)))
+      return fail("{} 에는 그림 파일만 넣을 수 있습니다 (data:image/…;base64, 형식)", key);
   }
   return {};
 }
 
 }  // namespace
+
+bool is_picture(std::string_view url) {
+  constexpr std::string_view SCHEME = "data:image/", ENCODING = ";base64,";
+  if (!url.starts_with(SCHEME)) return false;
+  url.remove_prefix(SCHEME.size());
+  const size_t type_end = url.find(ENCODING);
+  if (type_end == 0 || type_end == std::string_view::npos) return false;
+  const bool is_type = std::ranges::all_of(url.substr(0, type_end), [](unsigned char c) {
+    return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.';
+  });
+  return is_type && is_base64(url.substr(type_end + ENCODING.size()));
+}
 
 fs::path profile_path() {
   return folders::app_local() / "data" / "companyProfile.json";

@@ -108,9 +108,10 @@ CommunityConfig default_community_config() {
           "채널에서 이야기 나눠요. 여러분의 피드백 하나하나가 다음 업데이트로 이어집니다.",
       .authorName = "개발자 말랑팀",
   };
-  return {.developerEmail = DEVELOPER_EMAIL,
-          .announcement = std::move(welcome),
-          .boardApiUrl = "http://localhost:8787/api/v1"};
+  return {
+      .developerEmail = DEVELOPER_EMAIL,
+      .announcement = std::move(welcome),
+  };
 }
 
 std::vector<std::string> default_allowed_providers() {

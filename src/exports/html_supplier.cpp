@@ -2,6 +2,7 @@
 
 #include "base/escape.h"
 #include "base/text.h"
+#include "company/company_profile.h"
 #include "exports/text_direction.h"
 
 namespace exports {
@@ -71,6 +72,8 @@ std::string SupplierMarkup::field(std::string_view key, std::string_view before,
 
 std::string SupplierMarkup::image(std::string_view key, std::string_view css_class,
                                   std::string_view alt) const {
+  // An earlier version stored any text here; a remote address would tell its server of every reader.
+  if (!company_profile::is_picture(value(key))) return "";
   return field(key, fmt::format(R"(<img class="{}" src=")", css_class), fmt::format(R"(" alt="{}" />)", alt));
 }
 

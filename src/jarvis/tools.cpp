@@ -3,17 +3,35 @@
 #include <ranges>
 
 #include "base/json.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "core/config.h"
+#include "core/log.h"
 #include "llm/providers.h"
 #include "quotation/draft.h"
 #include "quotation/save.h"
+#include "quotation/totals.h"
 #include "store/selection.h"
 
 namespace jarvis::tools {
 namespace {
 
 constexpr size_t MAX_MATCHES = 10;
+/// How much of a request the owner's card quotes.
+constexpr size_t QUOTED_CHARS = 120;
+
+Json detail(std::string_view label, std::string_view value) {
+  return {{"label", label}, {"value", value}};
+}
+
+Json card(std::string_view title, Json details) {
+  return {{"title", title}, {"details", std::move(details)}};
+}
+
+/// Writes by the assistant are told apart from the owner's own.
+void audit(std::string_view area, std::string_view detail) {
+  lib::audit_log("CREATE", area, fmt::format("{}, by=zud", detail));
+}
 
 store::Records filter_by_name_contains(const store::Records& records, std::string_view lower_case_query) {
   return store::filter(records, [&](const Json& record) {
@@ -48,6 +66,10 @@ Json search_customer(const Json& args) {
   return {{"customers", customers}, {"matchCount", customers.size()}};
 }
 
+bool customer_exists(std::string_view name) {
+  return !store::filter_by_name(store::load(store::CUSTOMERS).records(), name).empty();
+}
+
 Result<Json> create_customer(const Json& args) {
   const std::string_view name = json::text_or(args, "name");
   if (name.empty()) return fail("name 필수");
@@ -57,7 +79,10 @@ Result<Json> create_customer(const Json& args) {
   const store::Record customer =
       namesakes.empty() ? customers.insert(quotation::new_customer(name)) : namesakes.front();
   TRY(customers.commit());
-  return Json{{"alreadyExisted", !namesakes.empty()}, {"id", json::member(*customer, "id")}, {"name", name}};
+  const Json& id = json::member(*customer, "id");
+  if (namesakes.empty())
+    audit("customer", fmt::format("name={}, id={}", name, json::text_or(*customer, "id")));
+  return Json{{"alreadyExisted", !namesakes.empty()}, {"id", id}, {"name", name}};
 }
 
 Json list_customer_quotations(const Json& args) {
@@ -80,32 +105,51 @@ Result<quotation::DraftOpts> draft_options(Json args) {
   return opts;
 }
 
-/// The draft is stored nowhere: the model hands `_draftRef` back to have it saved.
-Result<Json> draft_quotation(const Json& args) {
+/// The draft stays with the run; the model gets its id in `_draftRef` and hands that back to have it saved.
+Result<Json> draft_quotation(const Json& args, Session& session) {
   const quotation::DraftOpts opts = TRY(draft_options(args));
   const Json draft = TRY(quotation::draft(opts)).draft;
 
+  Json reference = json::pick(args, {"customerId", "requestText"});
+  reference["draft"] = draft;
+  session.drafts.push_back(std::move(reference));
+
   Json result = json::pick(draft, {"title", "summary", "items", "terms", "reply", "openQuestions"});
   result["itemCount"] = json::list(draft, "items").size();
-  result["_draftRef"] = json::pick(args, {"customerId", "requestText"});
-  result["_draftRef"]["draft"] = draft;
+  result["_draftRef"] = {{"draftId", fmt::format("draft-{}", session.drafts.size())}};
   return result;
 }
 
-Result<Json> save_quotation(const Json& args) {
-  using OptionalText = std::optional<std::string>;
-  const Json& reference = json::member(args, "draftRef");
-  const Json& draft = json::member(reference, "draft");
-  if (!draft.is_object())
-    return fail("draftRef 필수: draftQuotation 결과의 _draftRef 객체를 그대로 넘기세요.");
+/// The run's own draft that the call names: what the model writes itself is never saved.
+Result<const Json*> own_draft(const Json& args, const Session& session) {
+  const std::string_view id = json::text_or(json::member(args, "draftRef"), "draftId");
+  for (size_t number = 1; number <= session.drafts.size(); ++number) {
+    if (id == fmt::format("draft-{}", number)) return &session.drafts[number - 1];
+  }
+  return fail(
+      "draftRef 는 이번 대화에서 draftQuotation 이 돌려준 _draftRef 여야 합니다. 직접 만든 초안은 저장하지 "
+      "않습니다.");
+}
 
-  const quotation::SaveOpts opts = {.draft = draft,
-                                    .customerName = OptionalText(json::text(args, "customerName")),
-                                    .requestText = OptionalText(json::text(reference, "requestText")),
-                                    .customerId = OptionalText(json::text(reference, "customerId"))};
-  const Json saved = TRY(quotation::save_from_draft(opts));
+quotation::SaveOpts save_options(const Json& args, const Json& reference) {
+  using OptionalText = std::optional<std::string>;
+  return {.draft = json::member(reference, "draft"),
+          .customerName = OptionalText(json::text(args, "customerName")),
+          .requestText = OptionalText(json::text(reference, "requestText")),
+          .customerId = OptionalText(json::text(reference, "customerId"))};
+}
+
+Result<Json> save_quotation(const Json& args, const Session& session) {
+  const Json& reference = *TRY(own_draft(args, session));
+  const store::Snapshot customers_before = store::load(store::CUSTOMERS);
+  const Json saved = TRY(quotation::save_from_draft(save_options(args, reference)));
   const Json& customer = json::member(saved, "customer");
   const Json& quotation = json::member(saved, "quotation");
+  const std::string_view customer_id = json::text_or(customer, "id");
+  audit("quotation", fmt::format("title={}, v={}, customer={}", json::text_or(quotation, "title"),
+                                 json::compact(json::member(quotation, "version")), customer_id));
+  if (!customers_before.find(customer_id))
+    audit("customer", fmt::format("name={}, id={}", json::text_or(customer, "name"), customer_id));
   return Json{{"customerId", json::member(customer, "id")},
               {"customerName", json::member(customer, "name")},
               {"quotationId", json::member(quotation, "id")},
@@ -113,14 +157,56 @@ Result<Json> save_quotation(const Json& args) {
               {"version", json::member(quotation, "version")}};
 }
 
+std::string quoted_request(std::string_view text) {
+  const std::string_view cut = text::first_chars(text, QUOTED_CHARS);
+  return cut.size() < text.size() ? fmt::format("{}…", cut) : std::string(cut);
+}
+
+Json save_card(const Json& args, const Session& session) {
+  const Result<const Json*> reference = own_draft(args, session);
+  if (!reference) return nullptr;
+  const quotation::SaveOpts opts = save_options(args, **reference);
+  const store::Snapshot customers = store::load(store::CUSTOMERS);
+  const store::Record chosen = opts.customerId ? customers.find(*opts.customerId) : nullptr;
+  const std::string customer =
+      chosen ? fmt::format("{} (기존 고객사에 새 버전)", json::text_or(*chosen, "name"))
+             : fmt::format("{} (같은 이름의 고객사가 없으면 새로 만듭니다)",
+                           opts.customerName.value_or(std::string(json::text_or(opts.draft, "title"))));
+  const quotation::QuotationTotals totals = quotation::compute_totals(opts.draft);
+  return card("견적 저장",
+              {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
+               detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
+               detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)", numbers::grouped(totals.total),
+                                          numbers::grouped(totals.supply))),
+               detail("요청", quoted_request(opts.requestText.value_or("")))});
+}
+
+Json clipboard_card(platform::Desktop& desktop) {
+  const size_t length = text::char_count(desktop.clipboard_text().value_or(""));
+  return card("클립보드 읽기", {detail("읽는 것", fmt::format("지금 클립보드에 있는 글 전체 ({}자)", length)),
+                                detail("보내는 곳", "AI 제공자 (비밀번호 같은 글이 있으면 취소하세요)")});
+}
+
 }  // namespace
 
-Result<Json> execute(platform::Desktop& desktop, std::string_view name, const Json& args) {
+Json approval_card(platform::Desktop& desktop, std::string_view name, const Json& args,
+                   const Session& session) {
+  if (name == "createCustomer") {
+    const std::string_view customer = json::text_or(args, "name");
+    if (customer.empty() || customer_exists(customer)) return nullptr;
+    return card("고객사 만들기", {detail("새 고객사", customer)});
+  }
+  if (name == "saveQuotation") return save_card(args, session);
+  if (name == "getClipboardText") return clipboard_card(desktop);
+  return nullptr;
+}
+
+Result<Json> execute(platform::Desktop& desktop, std::string_view name, const Json& args, Session& session) {
   if (name == "searchCustomer") return search_customer(args);
   if (name == "createCustomer") return create_customer(args);
   if (name == "listCustomerQuotations") return list_customer_quotations(args);
-  if (name == "draftQuotation") return draft_quotation(args);
-  if (name == "saveQuotation") return save_quotation(args);
+  if (name == "draftQuotation") return draft_quotation(args, session);
+  if (name == "saveQuotation") return save_quotation(args, session);
   if (name == "getClipboardText") return Json{{"text", desktop.clipboard_text().value_or("")}};
   return fail("알 수 없는 도구: {}", name);
 }

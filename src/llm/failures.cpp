@@ -65,7 +65,7 @@ std::string local_shortage(std::string_view lead, std::string_view cause) {
 }
 
 std::string transport(std::string_view provider, const http::Failure& failure) {
-  if (failure.kind == http::Failure::Kind::Local)
+  if (failure.kind == http::Failure::Kind::Shortage)
     return local_shortage(fmt::format("{} 요청을 보내지 못했습니다.", name_of(provider)), failure.message);
   return fmt::format("{} {} ({})", name_of(provider), advice_for(failure.kind), failure.message);
 }

@@ -21,13 +21,28 @@ bool is_reasoning_model(std::string_view model) {
   return NAME.found_in(model);
 }
 
+/// OpenAI's own service over TLS: the one that issued the account's tokens, and so the only one they may
+/// reach.
+bool is_token_issuer(std::string_view base_url) {
+  static const Regex ADDRESS(R"((?i)^https://api\.openai\.com(?::443)?(?:/|$))");
+  return ADDRESS.found_in(base_url);
+}
+
 Result<http::Headers> credential_headers() {
-  if (has_openai_account(OPENAI)) {
+  const std::string base_url = api_base_url();
+  const bool has_account = has_openai_account(OPENAI);
+  if (has_account && is_token_issuer(base_url)) {
     http::Headers headers = TRY(account::request_headers());
     headers.emplace_back("OpenAI-Beta", "responses-2024-12-17");
     return headers;
   }
   if (const auto key = api_key(OPENAI)) return wire::headers_for(*key);
+  if (has_account) {
+    return fail(
+        "ChatGPT 계정의 토큰은 OpenAI 에만 보냅니다. 설정된 주소 {} 에 쓸 OpenAI API 키를 등록하거나, "
+        "설정 파일에서 llm.openai.baseUrl 을 지우세요.",
+        base_url);
+  }
   return fail(failures::no_key(OPENAI));
 }
 

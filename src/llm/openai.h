@@ -13,8 +13,9 @@ namespace llm::openai {
 /// The configured address, else OpenAI's own; "/chat/completions" follows it directly.
 std::string api_base_url();
 
-/// The content type and the credential: the signed-in account's, else the API key. Pass whatever comes
-/// back through `llm::mask_credentials` before showing it.
+/// The content type and the credential: the signed-in account's while the address is OpenAI's own over https,
+/// else the API key. The account's token never goes to another address: there, without a key, this fails
+/// with the step to take. Pass whatever comes back through `llm::mask_credentials` before showing it.
 Result<http::Headers> agent_auth_headers();
 
 /// OpenAI's own service refuses a temperature for its reasoning models; any other address takes one.

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/core.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "base/descriptor.h"
@@ -26,6 +27,8 @@ struct Transfer {
   Response response;
   size_t received = 0;
   bool ended_by_reader = false;
+  /// A connection that `public_peers_only` kept from being made.
+  std::string refused_peer;
   std::exception_ptr thrown;
 
   bool too_large() const { return received > request.max_body_bytes; }
@@ -57,6 +60,76 @@ size_t on_body(char* data, size_t, size_t size, void* context) {
     transfer.thrown = std::current_exception();
     return CURL_WRITEFUNC_ERROR;
   }
+}
+
+bool is_public_ipv4(std::uint32_t address) {
+  struct Network {
+    std::uint32_t start;
+    int bits;
+  };
+  static constexpr Network NOT_PUBLIC[] = {
+      {0x00000000, 8},   // "this network": 0.0.0.0 reaches this machine
+      {0x0A000000, 8},   // private
+      {0x64400000, 10},  // shared, behind a carrier's NAT
+      {0x7F000000, 8},   // loopback
+      {0xA9FE0000, 16},  // link-local, where cloud machines keep their metadata service
+      {0xAC100000, 12},  // private
+      {0xC0000000, 24},  // protocol assignments
+      {0xC0A80000, 16},  // private
+      {0xC6120000, 15},  // benchmarking
+      {0xE0000000, 3},   // multicast, reserved and broadcast
+  };
+  return std::ranges::none_of(NOT_PUBLIC, [&](const Network& network) {
+    return (address >> (32 - network.bits)) == (network.start >> (32 - network.bits));
+  });
+}
+
+bool is_public_ipv6(const in6_addr& address) {
+  const std::uint8_t* bytes = address.s6_addr;
+  const auto starts_with = [&](std::initializer_list<std::uint8_t> prefix) {
+    return std::equal(prefix.begin(), prefix.end(), bytes);
+  };
+  const auto embedded_ipv4 = [&] {
+    return std::uint32_t{bytes[12]} << 24 | std::uint32_t{bytes[13]} << 16 | std::uint32_t{bytes[14]} << 8 |
+           bytes[15];
+  };
+  // Mapped (::ffff:a.b.c.d), compatible (::a.b.c.d, which also holds :: and ::1) and NAT64 (64:ff9b::a.b.c.d)
+  // addresses lead to the IPv4 address inside.
+  if (starts_with({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}) ||
+      starts_with({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) ||
+      starts_with({0, 0x64, 0xFF, 0x9B, 0, 0, 0, 0, 0, 0, 0, 0}))
+    return is_public_ipv4(embedded_ipv4());
+  const bool unique_local = (bytes[0] & 0xFE) == 0xFC;
+  const bool link_or_site_local = bytes[0] == 0xFE && (bytes[1] & 0x80) == 0x80;
+  const bool multicast = bytes[0] == 0xFF;
+  return !unique_local && !link_or_site_local && !multicast;
+}
+
+bool is_public_peer(const sockaddr* address) {
+  if (address->sa_family == AF_INET)
+    return is_public_ipv4(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
+  if (address->sa_family == AF_INET6)
+    return is_public_ipv6(reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+  return false;
+}
+
+std::string numeric_address(const sockaddr* address) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (address->sa_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  if (address->sa_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+/// Called for every connection, once the address is known and before it is made.
+curl_socket_t open_socket(void* context, curlsocktype, curl_sockaddr* address) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  if (transfer.request.public_peers_only && !is_public_peer(&address->addr)) {
+    transfer.refused_peer = numeric_address(&address->addr);
+    return CURL_SOCKET_BAD;
+  }
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 /// A line break in a value would let it add headers of its own.
@@ -143,6 +216,33 @@ bool Origin::is_loopback() const {
          (::inet_pton(AF_INET, host.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
 }
 
+bool is_public_address(const std::string& address) {
+  in_addr ipv4{};
+  in6_addr ipv6{};
+  if (::inet_pton(AF_INET, address.c_str(), &ipv4) == 1) return is_public_ipv4(ntohl(ipv4.s_addr));
+  return ::inet_pton(AF_INET6, address.c_str(), &ipv6) == 1 && is_public_ipv6(ipv6);
+}
+
+std::string without_credentials(const std::string& url) {
+  const Url parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || url.contains('\0') || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return url;
+  char* user = nullptr;
+  char* password = nullptr;
+  const bool has_user = curl_url_get(parsed.get(), CURLUPART_USER, &user, 0) == CURLUE_OK;
+  const bool has_password = curl_url_get(parsed.get(), CURLUPART_PASSWORD, &password, 0) == CURLUE_OK;
+  curl_free(user);
+  curl_free(password);
+  if (!has_user && !has_password) return url;
+  curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0);
+  curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0);
+  char* cleaned = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_URL, &cleaned, 0) != CURLUE_OK) return url;
+  std::string result = cleaned;
+  curl_free(cleaned);
+  return result;
+}
+
 std::optional<Origin> origin_of(const std::string& url) {
   const Url parsed(curl_url(), curl_url_cleanup);
   if (!parsed || url.contains('\0') || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
@@ -181,7 +281,7 @@ std::expected<Response, Failure> send(const Request& request) {
   const Handle handle(library == CURLE_OK ? curl_easy_init() : nullptr, curl_easy_cleanup);
   if (!handle) {
     if (auto shortage = local_shortage(CURLE_FAILED_INIT))
-      return std::unexpected(Failure{.kind = Failure::Kind::Local, .message = std::move(*shortage)});
+      return std::unexpected(Failure{.kind = Failure::Kind::Shortage, .message = std::move(*shortage)});
     return refuse(curl_easy_strerror(CURLE_FAILED_INIT));
   }
 
@@ -191,15 +291,24 @@ std::expected<Response, Failure> send(const Request& request) {
   curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle.get(), CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(handle.get(), CURLOPT_OPENSOCKETDATA, &transfer);
 
   const CURLcode code = curl_easy_perform(handle.get());
   if (transfer.thrown) std::rethrow_exception(transfer.thrown);
+  if (code != CURLE_OK && !transfer.refused_peer.empty()) {
+    return std::unexpected(Failure{
+        .kind = Failure::Kind::LocalPeer,
+        .message = fmt::format("{} is not a public address", transfer.refused_peer),
+        .url = text_info(handle.get(), CURLINFO_EFFECTIVE_URL),
+    });
+  }
   transfer.read_status();
   if (code != CURLE_OK && !transfer.ended_by_reader) {
     const bool redirected = request.follow_redirects && transfer.response.status / 100 == 3;
     std::optional<std::string> shortage = local_shortage(code);
     const Failure::Kind kind = transfer.too_large() ? Failure::Kind::TooLarge
-                               : shortage           ? Failure::Kind::Local
+                               : shortage           ? Failure::Kind::Shortage
                                                     : kind_of(code);
     std::string message = kind == Failure::Kind::TooLarge ? "The answer is too large"
                           : shortage                      ? std::move(*shortage)
@@ -213,6 +322,7 @@ std::expected<Response, Failure> send(const Request& request) {
   }
 
   transfer.response.content_type = text_info(handle.get(), CURLINFO_CONTENT_TYPE);
+  transfer.response.peer_address = text_info(handle.get(), CURLINFO_PRIMARY_IP);
   if (!request.follow_redirects)
     transfer.response.redirect_url = text_info(handle.get(), CURLINFO_REDIRECT_URL);
   return std::move(transfer.response);

@@ -35,6 +35,11 @@ struct Request {
   /// When set, takes the body of a 2xx answer piece by piece in place of `Response::body`. Returning false
   /// ends the exchange as a success.
   std::function<bool(std::string_view piece)> on_data;
+  /// Connects only to public addresses (`is_public_address`), and fails as `LocalPeer` before connecting to
+  /// any other. The check is on the address that a connection would be made to, after the name is resolved,
+  /// so no written form of an address (127.1, 2130706433, [::ffff:127.0.0.1], 0) and no name that resolves
+  /// to one gets past it.
+  bool public_peers_only = false;
 };
 
 constexpr bool is_success(int status) {
@@ -48,14 +53,27 @@ struct Response {
   std::string body;
   /// Where a redirect points when it was not followed, else empty.
   std::string redirect_url;
+  /// The numeric address that answered, such as "127.0.0.1" or "::1".
+  std::string peer_address;
 
   bool ok() const { return is_success(status); }
 };
 
 struct Failure {
-  /// `Local` is this machine's own shortage (no file descriptors, no memory), which no network setting
-  /// mends; its message names it, as "Too many open files (os error 24)".
-  enum class Kind { Connect, Local, Tls, Timeout, BadAddress, TooManyRedirects, TooLarge, Other };
+  /// `Shortage` is this machine's own want of resources (no file descriptors, no memory), which no network
+  /// setting mends; its message names it, as "Too many open files (os error 24)". `LocalPeer` is an address
+  /// of this machine or its network that a public-only request refused.
+  enum class Kind {
+    Connect,
+    Shortage,
+    Tls,
+    Timeout,
+    BadAddress,
+    TooManyRedirects,
+    TooLarge,
+    LocalPeer,
+    Other
+  };
 
   Kind kind = Kind::Other;
   /// In English; never holds a header's value.
@@ -77,6 +95,15 @@ struct Origin {
 
 /// Nothing for an address that `send` would refuse.
 std::optional<Origin> origin_of(const std::string& url);
+
+/// Whether a numeric address ("93.184.216.34", "2606:2800::1") lies on the public internet: not this machine
+/// (loopback, unspecified), not a private, shared or link-local network, not multicast or reserved, also
+/// when written as an IPv4 address inside IPv6. Anything else, a name included, is not.
+bool is_public_address(const std::string& address);
+
+/// The address without a user name and password, for showing and storing; the address itself when it is
+/// not one that `send` would take.
+std::string without_credentials(const std::string& url);
 
 /// Fails for a value that `send` would refuse: one with a control character other than tab.
 Result<> check_headers(const Headers& headers);

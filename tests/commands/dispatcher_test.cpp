@@ -12,7 +12,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   std::map<commands::Mode, std::set<std::string>> names;
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
-  EXPECT_THAT(table, SizeIs(166));
+  EXPECT_THAT(table, SizeIs(167));
   EXPECT_THAT(names[commands::Mode::Sync], SizeIs(134));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
@@ -26,6 +26,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "graph_build",
                                        "graph_explain",
                                        "graph_query",
+                                       "jarvis_decide",
                                        "jarvis_run",
                                        "knowledge_packs_download",
                                        "knowledge_packs_fetch",

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/own_network.h"
 
 namespace test {
 namespace {
@@ -133,6 +134,34 @@ TEST(BoardAddress, WhenEmptyGivesTheSamplePage) {
   EXPECT_THAT(app.error("community_get_post", {{"id", "mock-1"}}), HasSubstr("인증 키가 없습니다"));
   store_key(app, "community", "key");
   EXPECT_EQ(app.error("community_get_post", {{"id", "mock-1"}}), NO_ADDRESS);
+}
+
+TEST(BoardAddress, IsNoneUnlessConfiguredSoNoLocalProgramGetsTheKey) {
+  // In a network of its own the port is the test's alone, whatever else on this machine sends there; where
+  // none can be made, the machine's own loopback serves.
+  enter_own_network();
+  std::optional<HttpPeer> squatter;
+  try {
+    squatter.emplace([](const PeerRequest&) { return PeerAnswer::of_json(Json::array()); }, "127.0.0.1",
+                     8787);
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "port 8787 is taken on this machine, so no squatter can hold it for the test";
+  }
+  opt_out_of_samples();
+  write_config({{"branding", {{"appName", "말랑AI"}}}});
+  Driver app;
+  store_key(app, "community", "member-key");
+
+  const Json community = app.ok("app_config")["community"];
+  EXPECT_EQ(community["hasBoard"], false);
+  EXPECT_EQ(community["boardApiUrl"], "");
+  EXPECT_EQ(app.ok("community_list_posts", FIRST_PAGE)["isMock"], true);
+  EXPECT_EQ(app.error("community_create_post", {{"title", "제목"}, {"body", "본문"}, {"category", "tips"}}),
+            NO_ADDRESS);
+  for (const std::string command :
+       {"community_fetch_announcements", "community_fetch_community_config", "knowledge_packs_list"})
+    EXPECT_THAT(app.error(command), Not(IsEmpty())) << command;
+  EXPECT_THAT(squatter->requests(), IsEmpty());
 }
 
 TEST(BoardAddress, OfBlanksGivesNoSamplePage) {

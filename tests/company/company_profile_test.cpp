@@ -30,8 +30,25 @@ TEST(CompanyProfile, MergesPatchesAndIsCleared) {
   EXPECT_FALSE(fs::exists(profile_file()));
 }
 
+TEST(CompanyProfile, TakesOnlyPicturesThatCarryThemselves) {
+  Driver app;
+  for (const Json& picture : R"(["data:image/png;base64,iVBORw0KGgo=", "data:image/svg+xml;base64,PHN2Zz4=",
+                                 "", null])"_json)
+    EXPECT_EQ(app.ok("company_profile_set", patch({{"logoDataUrl", picture}}))["logoDataUrl"], picture);
+  for (const Json& address : R"json(["https://tracker.example/logo.png", "//tracker.example/l.png",
+      "data:text/html;base64,PHNjcmlwdD4=", "data:image/png,<svg onload=x>",
+      "data:image/png;base64,AAAA\" onerror=\"x", "DATA:image/png;base64,AA", "javascript:alert(1)",
+      "data:;base64,AA", 7])json"_json) {
+    EXPECT_EQ(app.error("company_profile_set", patch({{"name", "x"}, {"stampDataUrl", address}})),
+              "stampDataUrl 에는 그림 파일만 넣을 수 있습니다 (data:image/…;base64, 형식)")
+        << address;
+  }
+  EXPECT_EQ(app.ok("company_profile_get"), Json({{"logoDataUrl", nullptr}}));
+}
+
 TEST(CompanyProfile, ARefusedPatchChangesNothing) {
-  const std::string largest(1'024'000, 'A');
+  const std::string prefix = "data:image/png;base64,";
+  const std::string largest = prefix + std::string(1'024'000 - prefix.size(), 'A');
   Driver app;
   const Json stored = app.ok("company_profile_set", patch({{"logoDataUrl", largest}}));
 

@@ -170,7 +170,7 @@ TEST(Config, ThePageLearnsOnlyWhetherAKeyOrAnAddressIsSet) {
   Json view = Driver().ok("app_config");
   EXPECT_EQ(view["llm"]["hasSystemKey"], (Json{{"openai", true}, {"velmont", false}}));
   EXPECT_EQ(view["llm"]["velmontReady"], true);
-  EXPECT_EQ(view["community"]["hasBoard"], true);
+  EXPECT_EQ(view["community"]["hasBoard"], false);
   EXPECT_EQ(view["update"]["hasFeedUrl"], false);
   EXPECT_THAT(json::compact(view), Not(HasSubstr("secret")));
 

@@ -70,18 +70,20 @@ TEST(Html, SignedPageCarriesTheProfile) {
                  {"website", "w.example"},
                  {"contactName", "박"},
                  {"contactEmail", "p@w.example"},
-                 {"logoDataUrl", "data:l"},
-                 {"stampDataUrl", "data:s"},
-                 {"signatureDataUrl", "data:g"}});
+                 {"logoDataUrl", "data:image/png;base64,bG9nbw=="},
+                 {"stampDataUrl", "data:image/png;base64,c2VhbA=="},
+                 {"signatureDataUrl", "data:image/png;base64,c2lnbg=="}});
   const std::string page = page_of(sample_quotation(), true);
   EXPECT_THAT(page, HasSubstr(">사업자: 123-45<br>F 02 · w.example<br>담당: 박 / p@w.example</div>"));
   EXPECT_THAT(
       page,
-      HasSubstr(R"(<img class="sig-stamp-overlay" src="data:s" alt="seal" />)"
-                R"(<div class="sig-logo-wrap"><img class="sig-logo" src="data:l" alt="logo" /></div>)"));
+      HasSubstr(
+          R"(<img class="sig-stamp-overlay" src="data:image/png;base64,c2VhbA==" alt="seal" />)"
+          R"(<div class="sig-logo-wrap"><img class="sig-logo" src="data:image/png;base64,bG9nbw==" alt="logo" /></div>)"));
   EXPECT_THAT(
       page,
-      HasSubstr(R"(>담당자: 박 <img class="sig-signature-inline" src="data:g" alt="signature" /></div>)"));
+      HasSubstr(
+          R"(>담당자: 박 <img class="sig-signature-inline" src="data:image/png;base64,c2lnbg==" alt="signature" /></div>)"));
   EXPECT_THAT(page, Not(HasSubstr("Saebom")));
 
   const std::string arabic = page_of(sample_quotation(), true, "ar");
@@ -91,6 +93,11 @@ TEST(Html, SignedPageCarriesTheProfile) {
 
   store_profile({{"contactPhone", "010-77"}});
   EXPECT_THAT(page_of(sample_quotation(), true), Not(HasSubstr("010-77")));
+
+  // As an earlier version kept them: any text at all.
+  store_profile(
+      {{"logoDataUrl", "https://tracker.example/l.png"}, {"stampDataUrl", "data:text/html;base64,PA=="}});
+  EXPECT_THAT(page_of(sample_quotation(), true), Not(testing::ContainsRegex("<img|tracker")));
 }
 
 TEST(Html, DatesAndSizesKeepTheirOrderFromRightToLeft) {

@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "fixture.h"
+#include "support/account_peers.h"
 
 namespace test {
 namespace {
@@ -44,7 +45,8 @@ TEST_F(AssistantJourney, FindsTheCustomerThenDraftsAndSaves) {
   EXPECT_EQ(saved["customerId"], "c1");
   EXPECT_EQ(saved["requestText"], "볼트 100개");
   EXPECT_EQ(saved["items"][0]["amount"], 5000);
-  EXPECT_THAT(app().audit(), IsEmpty());
+  EXPECT_THAT(app().audit(),
+              ElementsAre("audit.quotation CREATE: title=볼트 견적, v=1, customer=c1, by=zud"));
 
   EXPECT_EQ(steps[1], R"({"kind": "toolResult", "name": "searchCustomer", "hint": null,
                           "result": {"matchCount": 1, "names": ["한빛정밀"]}})"_json);
@@ -94,28 +96,49 @@ TEST_F(Assistant, NeedsOpenAiAndACredential) {
   EXPECT_THAT(llm.calls(), IsEmpty());
 }
 
+TEST_F(Assistant, GivesTheAccountsTokenOnlyToOpenAiItself) {
+  // The peer would take the token, so that only the assistant's choice keeps it away.
+  llm.accept("access-1");
+  app().ok("llm_codex_import_pasted", {{"jsonText", codex_sign_in("access-1")}});
+  llm.will_answer(chat_text("네"));
+  EXPECT_EQ(run()["ok"], true);
+  const PeerRequest sent = llm.last_call().http;
+  EXPECT_EQ(sent.header("authorization"), std::string("Bearer ") + ChatPeer::KEY);
+  EXPECT_EQ(sent.header("chatgpt-account-id"), "");
+
+  Json keyless = llm.config("openai");
+  keyless["llm"].erase("systemKeys");
+  write_config(keyless);
+  const Json stopped = Driver().ok("jarvis_run", {{"userText", "부탁해"}});
+  EXPECT_EQ(stopped["reason"], "no-key");
+  EXPECT_THAT(stopped["steps"][0]["text"].get<std::string>(),
+              AllOf(HasSubstr(llm.base_url()), HasSubstr("API 키")));
+  EXPECT_THAT(llm.calls(), SizeIs(1));
+}
+
 TEST_F(Assistant, AnswersEveryCallOfATurnInOrderHoweverMalformed) {
   const Json message = R"({"role": "assistant", "extra": 1, "tool_calls": [
       {"id": "a", "function": {"name": "getClipboardText", "arguments": "{broken"}},
-      {"function": {"name": "say \"hi\"", "arguments": "[1]"}}, 7]})"_json;
+      {"function": {"name": "say \"hi\"\n\\", "arguments": "[1]"}}, 7]})"_json;
   llm.will_answer(chat_message(message));
   llm.will_answer({.body = "{}"});
   const Json result = run();
   EXPECT_EQ(result["finalAnswer"], "(응답 없음)");
 
   const Json& steps = result["steps"];
-  ASSERT_THAT(each(steps, "kind"), ElementsAre("toolStart", "toolResult", "toolStart", "toolError",
-                                               "toolStart", "toolError", "final"));
-  EXPECT_EQ(steps[0]["args"], Json::object());
-  EXPECT_EQ(steps[2]["args"], Json::array({1}));
-  EXPECT_EQ(steps[3]["error"], "알 수 없는 도구: say \"hi\"");
+  // The clipboard waits for the owner, so it is read after the calls that need nobody.
+  ASSERT_THAT(each(steps, "kind"), ElementsAre("toolStart", "toolError", "toolStart", "toolError",
+                                               "toolStart", "toolResult", "final"));
+  EXPECT_EQ(steps[4]["args"], Json::object());
+  EXPECT_EQ(steps[0]["args"], Json::array({1}));
+  EXPECT_EQ(steps[1]["error"], "알 수 없는 도구: say \"hi\"\n\\");
 
   const auto tool_message = [](const std::string& id, const Json& content) {
     return Json{{"role", "tool"}, {"tool_call_id", id}, {"content", json::compact(content)}};
   };
   EXPECT_THAT(llm.last_call().body["messages"],
               ElementsAre(testing::_, testing::_, message, tool_message("a", {{"text", CLIPBOARD}}),
-                          tool_message("", {{"error", "알 수 없는 도구: say 'hi'"}}),
+                          tool_message("", {{"error", "알 수 없는 도구: say \"hi\"\n\\"}}),
                           tool_message("", {{"error", "알 수 없는 도구: "}})));
 }
 

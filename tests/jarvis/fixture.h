@@ -25,7 +25,29 @@ class AssistantTest : public testing::Test {
     return *app_;
   }
 
-  Json run(const std::string& request = "부탁해") { return app().ok("jarvis_run", {{"userText", request}}); }
+  /// The run's first answer, which may wait for the owner.
+  Json start(const std::string& request = "부탁해") {
+    return app().ok("jarvis_run", {{"userText", request}});
+  }
+
+  /// The owner's answer to the card `actionId`.
+  Json decide(const Json& waiting, const Json& action_id, bool approve) {
+    return app().ok("jarvis_decide",
+                    {{"runId", waiting["runId"]}, {"actionId", action_id}, {"approve", approve}});
+  }
+
+  /// The run's last answer once the owner has answered `approve` to every card, first to last, with the
+  /// steps of all its answers.
+  Json run(const std::string& request = "부탁해", bool approve = true) {
+    Json result = start(request);
+    Json steps = result["steps"];
+    while (result.value("reason", "") == "awaiting-approval") {
+      result = decide(result, result["pending"][0]["actionId"], approve);
+      for (const Json& step : result["steps"]) steps.push_back(step);
+    }
+    result["steps"] = std::move(steps);
+    return result;
+  }
 
   /// The step that tells how the call ended. `completion` answers a tool that asks the model itself.
   Json call(const ToolCall& tool, const std::optional<PeerAnswer>& completion = std::nullopt) {

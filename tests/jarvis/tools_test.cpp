@@ -86,18 +86,15 @@ TEST_F(Tools, DraftPassesItsFailuresToTheModel) {
             "AI 응답을 해석하지 못했습니다. 다시 시도해주세요.");
 }
 
-TEST_F(Tools, SaveWritesNothingWithoutADraft) {
-  for (const Json& reference : R"([null, "text", {}, {"draft": null}, {"draft": []}])"_json)
+TEST_F(Tools, SaveWritesNothingWithoutADraftOfItsOwnRun) {
+  call({"draftQuotation", {{"requestText", "볼트 100개"}}}, chat_json(DRAFT));
+  // Another run's draft is no draft of this one.
+  const Json others = told()["_draftRef"];
+  for (const Json& reference : {Json(), Json("text"), Json::object(), others, Json{{"draft", DRAFT}}})
     EXPECT_EQ(call({"saveQuotation", {{"draftRef", reference}, {"customerName", "새 고객"}}})["kind"],
               "toolError");
-  call({"draftQuotation", {{"requestText", "볼트 100개"}}}, chat_json(DRAFT));
   EXPECT_THAT(read_collection("customers"), IsEmpty());
   EXPECT_THAT(read_collection("quotations"), IsEmpty());
-
-  const Json saved =
-      call({"saveQuotation", {{"draftRef", told()["_draftRef"]}, {"customerName", "새 고객"}}});
-  EXPECT_EQ(saved["result"]["customerName"], "새 고객");
-  EXPECT_THAT(each(read_collection("quotations"), "title"), ElementsAre("볼트 견적"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "fixture.h"
 #include "knowledge/markup_text.h"
+#include "support/own_network.h"
 
 namespace test {
 namespace {
@@ -102,9 +103,61 @@ TEST_F(WebImport, StoresNothingWhenItFails) {
   EXPECT_EQ(error_for(site.url("/empty")), "본문 추출 실패");
   EXPECT_EQ(error_for(site.url("/huge")), "응답이 너무 커서 받지 않았습니다 (한도 8 MiB)");
   EXPECT_EQ(error_for(site.url("/broken")), "본문 추출 실패");
-  EXPECT_THAT(error_for(site.url("/to-file")), HasSubstr("protocol"));
+  EXPECT_EQ(error_for(site.url("/to-file")), "http/https URL 만 허용됩니다: file:///etc/passwd");
   EXPECT_THAT(error_for(DEAD_URL), HasSubstr("connect"));
   EXPECT_THAT(read_collection("corpusChunks"), IsEmpty());
+}
+
+// The site stands at a public address in the test's own network namespace, so that its redirects into
+// 127.0.0.1 are real ones that reach a real local service.
+TEST(WebImportRedirects, LeadFromAPublicSiteToNoLocalAddressInAnyWrittenForm) {
+  if (const std::string why = enter_own_network(); !why.empty())
+    GTEST_SKIP() << "no network namespace of the test's own can be made here (" << why << ")";
+  opt_out_of_samples();
+  const HttpPeer local(serve_site);
+  const std::string port = local.url().substr(local.url().rfind(':') + 1);
+  const std::vector<std::string> hosts = {"127.0.0.1", "127.1",     "2130706433",         "0x7f.1",
+                                          "0",         "localhost", "[::ffff:127.0.0.1]", "[::1]",
+                                          "10.0.0.1",  "[fe80::1]", "169.254.169.254"};
+  const auto local_page = [&](size_t host) { return fmt::format("http://{}:{}/page", hosts.at(host), port); };
+  const HttpPeer site(
+      [&](const PeerRequest& request) -> PeerAnswer {
+        if (request.path == "/page") return serve_site(request);
+        if (request.path == "/elsewhere-on-the-site")
+          return {.status = 301, .headers = {{"Location", "/page"}}};
+        const std::string target = local_page(std::stoul(request.path.substr(1)));
+        return {.status = 302, .headers = {{"Location", target}}};
+      },
+      PUBLIC_SITE_ADDRESS, 0);
+
+  Driver app;
+  for (size_t host = 0; host < hosts.size(); ++host) {
+    // The address is named as the client normalised it: 127.1 becomes 127.0.0.1.
+    EXPECT_THAT(
+        app.error("graph_add_url", {{"url", site.url(fmt::format("/{}", host))}}),
+        AllOf(StartsWith("외부 페이지가 이 컴퓨터나 내부망 주소로 넘기려 해서 가져오지 않았습니다: http://"),
+              EndsWith(":" + port + "/page")))
+        << local_page(host);
+  }
+  EXPECT_THAT(local.requests(), IsEmpty());
+  EXPECT_THAT(read_collection("corpusChunks"), IsEmpty());
+
+  // A redirect within the public site is followed, and the owner may name a page of this machine.
+  EXPECT_EQ(app.ok("graph_add_url", {{"url", site.url("/elsewhere-on-the-site")}})["title"], "규격");
+  EXPECT_EQ(app.ok("graph_add_url", {{"url", local.url("/moved")}})["title"], "규격");
+  EXPECT_THAT(local.requests(), SizeIs(2));
+}
+
+TEST_F(WebImport, KeepsNoPasswordOfTheAddress) {
+  const std::string url = site.url("/page");
+  const std::string with_password = "http://owner:s3cret@" + url.substr(std::string("http://").size());
+  Driver app;
+  EXPECT_EQ(app.ok("graph_add_url", {{"url", with_password}})["url"], url);
+  EXPECT_EQ(site.requests().back().header("authorization"), "Basic b3duZXI6czNjcmV0");
+  const Json chunks = read_collection("corpusChunks");
+  EXPECT_THAT(json::compact(chunks), Not(HasSubstr("s3cret")));
+  EXPECT_THAT(each(chunks, "source"), ElementsAre(url));
+  EXPECT_THAT(json::compact(read_collection("corpusFolders")), Not(HasSubstr("s3cret")));
 }
 
 TEST_F(WebImport, LosesAndDoublesNothingWhenImportsOverlap) {

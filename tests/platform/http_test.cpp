@@ -69,6 +69,40 @@ TEST(Http, NeverLeavesTheWeb) {
   EXPECT_FALSE(http::send({.url = peer.url()}));
 }
 
+TEST(Http, CountsOnlyTheInternetAsPublic) {
+  for (const char* address : {"93.184.216.34", "203.0.113.7", "1.1.1.1", "100.63.255.255", "172.32.0.1",
+                              "2606:2800:220:1::", "::ffff:8.8.8.8", "64:ff9b::808:808"})
+    EXPECT_TRUE(http::is_public_address(address)) << address;
+  for (const char* address : {"127.0.0.1",
+                              "127.255.0.9",
+                              "0.0.0.0",
+                              "0.1.2.3",
+                              "10.1.1.1",
+                              "100.64.0.1",
+                              "169.254.169.254",
+                              "172.16.0.1",
+                              "172.31.255.255",
+                              "192.168.0.1",
+                              "224.0.0.1",
+                              "255.255.255.255",
+                              "::",
+                              "::1",
+                              "::ffff:127.0.0.1",
+                              "::127.0.0.1",
+                              "64:ff9b::7f00:1",
+                              "fe80::1",
+                              "fd00::1",
+                              "fc12::1",
+                              "ff02::1",
+                              "localhost",
+                              "",
+                              "example.com"})
+    EXPECT_FALSE(http::is_public_address(address)) << address;
+  EXPECT_EQ(http::without_credentials("https://owner:pw@shop.example:8443/a?b#c"),
+            "https://shop.example:8443/a?b#c");
+  EXPECT_EQ(http::without_credentials("https://shop.example/"), "https://shop.example/");
+}
+
 TEST(Http, RefusesAHeaderValueThatWouldAddAHeader) {
   const HttpPeer peer([](const PeerRequest&) { return PeerAnswer(); });
   EXPECT_FALSE(http::send({.url = peer.url(), .headers = {{"Authorization", "x\r\nHost: elsewhere"}}}));

@@ -6,6 +6,7 @@ import { installCodex } from '../support/codex.js';
 import { eventually } from '../support/eventually.js';
 import { toolCalls } from '../support/llm-peer.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
+import { saveScreenshots } from '../support/screenshots.js';
 import { CUSTOMER, draftOf, openAppWith, seesTexts, textsOf } from '../support/quotations.js';
 
 const TALK_HINT = '🎤 버튼을 눌러 말씀하세요 — 잠깐 멈추면 자동으로 실행됩니다';
@@ -53,7 +54,9 @@ test('a spoken request runs after a pause, and its steps lead to the saved quota
   assert.equal(await page.isVisible('.nav-item[data-tab="mcp"]'), false, 'a release build shows the hub');
   app.llm.answer(
     toolCalls(['searchCustomer', { query: HOSTILE_TEXT }]),
-    toolCalls(['saveQuotation', { draftRef: { customerId: CUSTOMER.id, draft: draftOf() } }]),
+    toolCalls(['draftQuotation', { customerId: CUSTOMER.id, requestText: `상자 ${HOSTILE_TEXT}` }]),
+    draftOf({ title: `누리상사 상자 ${HOSTILE_TEXT}` }),
+    toolCalls(['saveQuotation', { draftRef: { draftId: 'draft-1' } }]),
     `저장했습니다 ${HOSTILE_TEXT}`,
   );
 
@@ -63,8 +66,19 @@ test('a spoken request runs after a pause, and its steps lead to the saved quota
   await hear(app, 0, ['누리상사에 ', true], ['상자', false]);
   await app.sees('#jv-transcript.interim', '누리상사에 상자');
   await hear(app, 1, ['누리상사에 ', true], ['상자 견적 내줘', true]);
+  // The save waits for the owner, with what it would write.
+  const card = page.locator('.jv-approval');
+  await app.sees('.jv-approval .jv-approval-head', /확인이 필요합니다 · 견적 저장/);
+  assert.deepEqual(await textsOf(app, '.jv-approval dt'), ['제목', '고객사', '품목', '합계', '요청']);
+  await app.sees('.jv-approval dl', /누리상사 \(기존 고객사에 새 버전\).*2개.*원 \(공급가액/s);
+  await assertNoInjectedMarkup(app);
+  await page.click('#jv-toggle-typing');
+  await saveScreenshots(page, 'assistant-approval');
+  await page.click('#jv-toggle-talk');
+  await card.locator('button[data-approve="yes"]').click();
   // The status line belongs to the typing panel, which talk mode hides.
-  await eventually(async () => (await page.textContent('#jv-status')) === '완료 (5단계)');
+  await eventually(async () => (await page.textContent('#jv-status')) === '완료 (7단계)');
+  await app.sees('.jv-approval .jv-bubble-actions', '✓ 실행했습니다');
 
   assert.deepEqual(await page.evaluate(() => window.recognisers.map(({ lang }) => lang)), ['ko-KR']);
   assert.deepEqual(
@@ -72,17 +86,18 @@ test('a spoken request runs after a pause, and its steps lead to the saved quota
     ['누리상사에 상자 견적 내줘'],
   );
   const texts = await bubbles(app);
-  assert.equal(texts.length, 6, texts);
+  assert.equal(texts.length, 9, texts);
   assert.equal(texts[0], '누리상사에 상자 견적 내줘');
   assert.match(texts[1], /^▶ searchCustomer/);
-  assert.match(texts[4], /^✓ saveQuotation[^]*견적 열기 →$/);
-  assert.equal(texts[5], `저장했습니다 ${HOSTILE_TEXT}`);
+  assert.match(texts[5], /견적 저장/);
+  assert.match(texts[7], /^✓ saveQuotation[^]*견적 열기 →$/);
+  assert.equal(texts[8], `저장했습니다 ${HOSTILE_TEXT}`);
   await assertNoInjectedMarkup(app);
   await app.sees('#jv-talk-hint', TALK_HINT);
   assert.equal(await page.isVisible('#jv-transcript'), false);
 
   await page.click('#jv-chat >> text=견적 열기 →');
-  await app.sees('#qd-title', draftOf().title);
+  await app.sees('#qd-title', `누리상사 상자 ${HOSTILE_TEXT}`);
 });
 
 test('talk mode can be cancelled, says why it heard nothing, and gives way to typing', async (t) => {
@@ -158,6 +173,25 @@ test('typing mode runs on Enter, pastes, clears, and shows why a run stopped', a
   await page.click('#jv-clear');
   await seesTexts(app, '#jv-chat > *', ['대화를 시작하려면 아래 마이크를 누르세요.']);
   assert.equal(await page.textContent('#jv-status'), '');
+});
+
+test('a card that the owner cancels tells the model so, and reads nothing', async (t) => {
+  const app = await openAssistant(t);
+  const { page } = app;
+  await page.click('#jv-toggle-typing');
+  app.llm.answer(toolCalls(['getClipboardText', {}]), '알겠습니다');
+  await page.fill('#jv-input', '붙여넣은 내용으로 견적');
+  await page.press('#jv-input', 'Enter');
+  await app.sees('#jv-status', '확인 대기 (1건)');
+  await app.sees('.jv-approval', /클립보드 읽기.*읽는 것.*보내는 곳/s);
+  await page.click('.jv-approval button[data-approve="no"]');
+  await app.sees('#jv-status', '완료 (2단계)');
+  await app.sees('.jv-approval .jv-bubble-actions', '✗ 취소했습니다');
+  await app.sees('#jv-chat .bubble.err', /getClipboardText[^]*사용자가 취소했습니다/);
+  const told = app.llm.completions.at(-1).messages.at(-1);
+  assert.equal(told.role, 'tool');
+  assert.match(told.content, /취소/);
+  assert.equal(await page.locator('.jv-approval button').count(), 0);
 });
 
 test('the work hub shows the agents, and follows the plan that comes back', async (t) => {

@@ -5,6 +5,7 @@ import test from 'node:test';
 import { COMMUNITY_KEY, CommunityPeer } from '../support/community-peer.js';
 import { eventually } from '../support/eventually.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
+import { saveScreenshots } from '../support/screenshots.js';
 
 const titles = (app) => app.page.locator('.cm-post-card strong').allTextContents();
 
@@ -16,11 +17,14 @@ async function openBoard(t, content, community) {
   return { app, service, page: app.page };
 }
 
-test('without a board the samples can only be read', async (t) => {
-  const app = await openApp(t, { config: { community: { boardApiUrl: '' } } });
+test('with no service set up the screens say so, send nothing, and the samples can only be read', async (t) => {
+  const app = await openApp(t, { config: { branding: { appName: '말랑AI' } } });
   const { page } = app;
+  await app.goTo('settings', 'corpus');
+  await app.sees('#kp-status', /^지식팩 서비스가 설정되지 않았습니다.*community\.boardApiUrl/);
   await app.goTo('community');
-  await app.sees('#cm-mock-banner', '베타 프리뷰 모드');
+  await app.sees('#cm-mock-banner', /커뮤니티 서비스가 설정되지 않았습니다.*community\.boardApiUrl/s);
+  await saveScreenshots(page, 'community-no-service');
   await app.sees('#cm-new-post:disabled');
   await page.click('.cm-post-card.pinned:first-child');
   await app.sees('#cm-post-body', '(샘플 데이터 — 실제 게시판에서 본문이 여기 표시됩니다.)');
@@ -30,7 +34,9 @@ test('without a board the samples can only be read', async (t) => {
   await page.click('#cm-comment-send');
   await eventually(() => app.toasts.length === 1 && app.alerts.length === 1);
   assert.deepEqual(
-    app.calls.filter(({ name }) => /^community_(get|create|toggle)/.test(name)),
+    app.calls.filter(({ name }) =>
+      /^(community_(get|create|toggle|fetch)|knowledge_packs_(list|fetch))/.test(name),
+    ),
     [],
   );
 

@@ -87,7 +87,9 @@ test('new and updated knowledge packs raise the badge, and the toast only once',
       { packId: 'changed', sourceUpdatedAt: 'yesterday' },
     ]);
   };
-  const app = await openApp(t, { prepare });
+  // The page asks for packs only where a service is configured; the answers come from the intercepts.
+  const config = { community: { boardApiUrl: 'https://community.example/api/v1' } };
+  const app = await openApp(t, { prepare, config });
   await eventually(() => app.toasts.some((text) => text.includes('공개 지식팩 1개 신규 · 1개 업데이트')));
   await app.goTo('settings');
   await app.sees('#corpus-badge[title="새 지식팩 1개 · 업데이트 1개"]', /^2$/);

@@ -58,13 +58,18 @@ PeerAnswer PeerAnswer::of_json(const Json& value, int status) {
 
 struct HttpPeer::Server {
   httplib::Server http;
+  std::string address;
   int port = 0;
   std::mutex mutex;
   std::vector<PeerRequest> requests;
   std::jthread listener;
 };
 
-HttpPeer::HttpPeer(Handler handler) : server_(std::make_unique<Server>()) {
+HttpPeer::HttpPeer(Handler handler) : HttpPeer(std::move(handler), "127.0.0.1", 0) {}
+
+HttpPeer::HttpPeer(Handler handler, const std::string& address, int port)
+    : server_(std::make_unique<Server>()) {
+  server_->address = address;
   const auto serve = [server = server_.get(), handler = std::move(handler)](const httplib::Request& received,
                                                                             httplib::Response& response) {
     const PeerRequest request = request_of(received);
@@ -82,7 +87,7 @@ HttpPeer::HttpPeer(Handler handler) : server_(std::make_unique<Server>()) {
   // The library's own options would share the port, and its backlog of five makes a burst of clients retry.
   int listening = -1;
   http.set_socket_options([&listening](int socket) { listening = socket; });
-  server_->port = http.bind_to_any_port("127.0.0.1");
+  server_->port = port == 0 ? http.bind_to_any_port(address) : (http.bind_to_port(address, port) ? port : -1);
   if (server_->port < 0 || ::listen(listening, SOMAXCONN) != 0)
     throw std::runtime_error("the peer cannot listen");
 
@@ -95,7 +100,7 @@ HttpPeer::~HttpPeer() {
 }
 
 std::string HttpPeer::url(const std::string& path) const {
-  return fmt::format("http://127.0.0.1:{}{}", server_->port, path);
+  return fmt::format("http://{}:{}{}", server_->address, server_->port, path);
 }
 
 std::vector<PeerRequest> HttpPeer::requests() const {

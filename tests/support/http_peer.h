@@ -46,9 +46,12 @@ class HttpPeer {
   using Handler = std::function<PeerAnswer(const PeerRequest&)>;
 
   explicit HttpPeer(Handler handler);
+  /// On this address and port, as a local program that took a well-known port would be, or a site elsewhere
+  /// (own_network.h); port 0 is any free one. Throws when the port is taken.
+  HttpPeer(Handler handler, const std::string& address, int port);
   ~HttpPeer();
 
-  /// "http://127.0.0.1:<port>" followed by `path`.
+  /// "http://127.0.0.1:<port>", or the address given, followed by `path`.
   std::string url(const std::string& path = "") const;
 
   /// Every request so far, in the order of arrival.

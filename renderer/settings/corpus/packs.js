@@ -5,6 +5,7 @@ import { errorText } from '../../shared/format.js';
 import { append, html } from '../../shared/html.js';
 import { latestOnly } from '../../shared/latest.js';
 import { onSubTabEnter } from '../../shared/navigation.js';
+import { CONFIG } from '../../shared/state.js';
 import { setStatus } from '../../shared/status.js';
 import { showToast } from '../../shared/toast.js';
 import { refreshCorpusUpdateBadge } from '../pack-badge.js';
@@ -18,8 +19,15 @@ const FORCE_QUESTION =
 const showLatestCatalogue = latestOnly(() => loadCatalogue().catch(() => null), showCatalogue);
 
 function refreshKnowledgePacks() {
-  setStatus('kp-status', '목록 조회 중...');
   byId('kp-list').replaceChildren();
+  if (!CONFIG.community.hasBoard) {
+    return setStatus(
+      'kp-status',
+      '지식팩 서비스가 설정되지 않았습니다 — 관리자가 설정 파일의 community.boardApiUrl 에 서비스 주소를 넣으면 목록이 보입니다.',
+      'advice',
+    );
+  }
+  setStatus('kp-status', '목록 조회 중...');
   return showLatestCatalogue();
 }
 

@@ -1,0 +1,136 @@
+// What the assistant may do without the owner: read records and draft. Writing records and reading the
+// clipboard wait for a card's answer, however the model was steered.
+#include "fixture.h"
+
+namespace test {
+namespace {
+
+using Approvals = AssistantTest;
+
+std::vector<Json> tool_messages(const ChatCall& call) {
+  std::vector<Json> told;
+  for (const Json& message : call.body["messages"]) {
+    if (message["role"] == "tool") told.push_back(json::parse(message["content"].get<std::string>()).value());
+  }
+  return told;
+}
+
+TEST_F(Approvals, AMessageOfThreeHundredCreationsAsksForEightAndMakesOnlyWhatTheOwnerAllows) {
+  std::vector<ToolCall> calls;
+  for (int number = 0; number < 300; ++number)
+    calls.push_back({"createCustomer", {{"name", fmt::format("가짜 {}", number)}}});
+  llm.will_answer(chat_tool_calls(calls));
+  llm.will_answer(chat_text("끝"));
+
+  const Json waiting = start();
+  EXPECT_EQ(waiting["reason"], "awaiting-approval");
+  ASSERT_THAT(waiting["pending"], SizeIs(8));
+  EXPECT_EQ(waiting["pending"][7], Json({{"actionId", waiting["pending"][7]["actionId"]},
+                                         {"name", "createCustomer"},
+                                         {"title", "고객사 만들기"},
+                                         {"details", {{{"label", "새 고객사"}, {"value", "가짜 7"}}}}}));
+  EXPECT_THAT(each(waiting["steps"], "kind"), ElementsAre("toolError"));
+  EXPECT_THAT(read_collection("customers"), IsEmpty());
+  EXPECT_THAT(llm.calls(), SizeIs(1));
+
+  Json last;
+  for (int card = 0; card < 8; ++card) {
+    last = decide(waiting, waiting["pending"][card]["actionId"], card < 2);
+    EXPECT_EQ(last["reason"], card < 7 ? Json("awaiting-approval") : Json()) << card;
+  }
+  EXPECT_EQ(last["finalAnswer"], "끝");
+  const Json customers = read_collection("customers");
+  EXPECT_THAT(each(customers, "name"), ElementsAre("가짜 0", "가짜 1"));
+  EXPECT_THAT(
+      app().audit(),
+      ElementsAre(
+          "audit.customer CREATE: name=가짜 0, id=" + customers[0]["id"].get<std::string>() + ", by=zud",
+          "audit.customer CREATE: name=가짜 1, id=" + customers[1]["id"].get<std::string>() + ", by=zud"));
+
+  // The model hears of every call, in its order.
+  const std::vector<Json> told = tool_messages(llm.last_call());
+  ASSERT_THAT(told, SizeIs(300));
+  EXPECT_EQ(told[1]["alreadyExisted"], false);
+  EXPECT_THAT(told[2]["error"].get<std::string>(), HasSubstr("취소"));
+  EXPECT_THAT(told[299]["error"].get<std::string>(), StartsWith("거절됨: 한 번에 도구는 8개까지만"));
+  EXPECT_THAT(app().error("jarvis_decide", {{"runId", waiting["runId"]},
+                                            {"actionId", waiting["pending"][0]["actionId"]},
+                                            {"approve", true}}),
+              HasSubstr("이미 끝났거나"));
+}
+
+TEST_F(Approvals, CardsAnsweredAtOnceAreEachCarriedOut) {
+  llm.will_answer(
+      chat_tool_calls({{"createCustomer", {{"name", "가"}}}, {"createCustomer", {{"name", "나"}}}}));
+  llm.will_answer(chat_text("끝"));
+  const Json waiting = start();
+  ASSERT_THAT(waiting["pending"], SizeIs(2));
+  std::vector<std::int64_t> answers;
+  for (const Json& card : waiting["pending"]) {
+    answers.push_back(app().send(
+        "jarvis_decide", {{"runId", waiting["runId"]}, {"actionId", card["actionId"]}, {"approve", true}}));
+  }
+  for (const std::int64_t answer : answers) EXPECT_TRUE(app().await(answer));
+  EXPECT_THAT(each(read_collection("customers"), "name"), testing::UnorderedElementsAre("가", "나"));
+  EXPECT_THAT(tool_messages(llm.last_call()), SizeIs(2));
+}
+
+TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHasSeenIt) {
+  write_collection("customers", R"([{"id": "c1", "name": "한빛정밀"}])");
+  Json forged = DRAFT;
+  forged["items"] = R"([{"name": "볼트", "qty": 100, "unitPrice": 1, "amount": 1}])"_json;
+  llm.will_answer(
+      chat_tool_calls({{"saveQuotation", {{"draftRef", {{"customerId", "c1"}, {"draft", forged}}}}},
+                       {"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
+  llm.will_answer(
+      chat_tool_calls({{"draftQuotation", {{"customerId", "c1"}, {"requestText", "볼트 100개"}}}}));
+  llm.will_answer(chat_json(DRAFT));
+  llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
+  llm.will_answer(chat_text("저장했습니다."));
+
+  const Json waiting = start();
+  EXPECT_THAT(each(waiting["steps"], "kind"),
+              ElementsAre("toolStart", "toolError", "toolStart", "toolError", "toolStart", "toolResult"));
+  EXPECT_THAT(waiting["steps"][1]["error"].get<std::string>(),
+              HasSubstr("직접 만든 초안은 저장하지 않습니다"));
+  ASSERT_THAT(waiting["pending"], SizeIs(1));
+  const Json card = waiting["pending"][0];
+  EXPECT_EQ(card["title"], "견적 저장");
+  EXPECT_EQ(card["details"], R"json([{"label": "제목", "value": "볼트 견적"},
+                                     {"label": "고객사", "value": "한빛정밀 (기존 고객사에 새 버전)"},
+                                     {"label": "품목", "value": "1개"},
+                                     {"label": "합계", "value": "5,500원 (공급가액 5,000원 + 부가세)"},
+                                     {"label": "요청", "value": "볼트 100개"}])json"_json);
+  EXPECT_THAT(read_collection("quotations"), IsEmpty());
+
+  EXPECT_EQ(decide(waiting, card["actionId"], true)["finalAnswer"], "저장했습니다.");
+  const Json quotations = read_collection("quotations");
+  ASSERT_THAT(quotations, SizeIs(1));
+  EXPECT_EQ(quotations[0]["items"][0]["unitPrice"], 50);
+  EXPECT_EQ(quotations[0]["customerId"], "c1");
+  EXPECT_THAT(app().audit(),
+              ElementsAre("audit.quotation CREATE: title=볼트 견적, v=1, customer=c1, by=zud"));
+}
+
+TEST_F(Approvals, TheClipboardReachesTheModelOnlyWhenTheOwnerSaysSo) {
+  for (const bool approve : {false, true}) {
+    llm.will_answer(chat_tool_calls({{"getClipboardText"}}));
+    llm.will_answer(chat_text("끝"));
+    const Json waiting = start();
+    ASSERT_THAT(waiting["pending"], SizeIs(1));
+    EXPECT_EQ(waiting["pending"][0]["title"], "클립보드 읽기");
+    EXPECT_THAT(json::compact(waiting["pending"][0]["details"]), HasSubstr("(17자)"));
+    EXPECT_THAT(json::compact(waiting), Not(HasSubstr(CLIPBOARD)));
+
+    const Json ended = decide(waiting, waiting["pending"][0]["actionId"], approve);
+    EXPECT_EQ(ended["finalAnswer"], "끝");
+    const std::vector<std::string> kinds = {"toolStart", "toolResult", "final"};
+    EXPECT_EQ(each(ended["steps"], "kind"), approve ? Json(kinds) : Json({"toolError", "final"}));
+    const std::vector<Json> told = tool_messages(llm.last_call());
+    EXPECT_EQ(told.at(0).contains("text"), approve);
+    EXPECT_EQ(llm.last_call().http.body.contains(CLIPBOARD), approve);
+  }
+}
+
+}  // namespace
+}  // namespace test
