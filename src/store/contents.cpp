@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "store/selection.h"
+#include "store/written_form.h"
 
 namespace store {
 namespace {
@@ -16,19 +17,44 @@ struct StoredValue : Json {
   const Digest digest;
 
   /// The value as an element of the file's array, after the comma that parts it from the one before. Empty
-  /// until it is first written.
-  mutable std::string element;
+  /// until it is first written, unless the file it was read from held it in this form.
+  mutable std::string_view element;
+  /// What `element` lies in: the file's text, or text of its own.
+  mutable std::shared_ptr<const std::string> source;
 };
 
+constexpr std::string_view SEPARATOR = ",\n  ";
+
 Result<std::string_view> element_of(const Record& record) {
-  std::string& element = static_cast<const StoredValue&>(*record).element;
-  if (element.empty()) {
+  const StoredValue& stored = static_cast<const StoredValue&>(*record);
+  if (stored.element.empty()) {
     TRY(json::check_depth(*record, 1));
-    element = ",\n  ";
-    json::append_pretty(element, *record, 1);
-    element.shrink_to_fit();
+    auto text = std::make_shared<std::string>(SEPARATOR);
+    json::append_pretty(*text, *record, 1);
+    text->shrink_to_fit();
+    stored.element = *text;
+    stored.source = std::move(text);
   }
-  return element;
+  return stored.element;
+}
+
+/// The element's text as the writer writes it, from `text` where it stands there after its separator.
+void keep_element(const Record& record, const std::shared_ptr<const std::string>& text,
+                  std::string_view element) {
+  const StoredValue& stored = static_cast<const StoredValue&>(*record);
+  const size_t start = element.data() - text->data();
+  if (start >= SEPARATOR.size() &&
+      text->compare(start - SEPARATOR.size(), SEPARATOR.size(), SEPARATOR) == 0) {
+    stored.element =
+        std::string_view(text->data() + start - SEPARATOR.size(), SEPARATOR.size() + element.size());
+    stored.source = text;
+  } else {
+    // The first element, or a file laid out otherwise between its elements.
+    auto own = std::make_shared<std::string>(SEPARATOR);
+    own->append(element);
+    stored.element = *own;
+    stored.source = std::move(own);
+  }
 }
 
 }  // namespace
@@ -67,12 +93,22 @@ const Digest& digest_of(const Record& record) {
   return static_cast<const StoredValue&>(*record).digest;
 }
 
-Result<Records> parse_records(std::string_view text) {
+bool has_file_form(const Record& record) {
+  return !static_cast<const StoredValue&>(*record).element.empty();
+}
+
+Result<Records> parse_records(std::string text) {
   Json values = TRY(json::parse(text));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
   records.reserve(values.size());
   for (Json& value : values) records.push_back(make_record(std::move(value)));
+  const auto kept = std::make_shared<const std::string>(std::move(text));
+  const std::vector<std::string_view> elements = written_elements(*kept);
+  if (elements.size() != records.size()) return records;
+  for (size_t index = 0; index < records.size(); ++index) {
+    if (!elements[index].empty()) keep_element(records[index], kept, elements[index]);
+  }
   return records;
 }
 

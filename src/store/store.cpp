@@ -71,7 +71,7 @@ struct Collection {
     if (!text) {
       contents->unreadable = std::move(text.error());
     } else if (*text) {
-      Result<Records> records = parse_records(**text);
+      Result<Records> records = parse_records(std::move(**text));
       if (records) {
         contents->assign(std::move(*records));
       } else {
