@@ -1,5 +1,9 @@
 #include "store/contents.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "store/selection.h"
@@ -97,18 +101,59 @@ bool has_file_form(const Record& record) {
   return !static_cast<const StoredValue&>(*record).element.empty();
 }
 
+namespace {
+
+/// The records of the elements, parsed side by side in a large file; none when one does not parse. Those that
+/// stand in the text as the writer writes them keep it.
+std::optional<Records> parse_elements(const std::shared_ptr<const std::string>& text,
+                                      const std::vector<std::string_view>& elements) {
+  Records records(elements.size());
+  std::atomic<bool> failed = false;
+  const auto parse_range = [&](size_t begin, size_t end) {
+    for (size_t index = begin; index < end && !failed; ++index) {
+      Result<Json> value = json::parse(elements[index]);
+      if (!value) {
+        failed = true;
+        return;
+      }
+      records[index] = make_record(std::move(*value));
+      if (is_written_form(elements[index])) keep_element(records[index], text, elements[index]);
+    }
+  };
+  // Below this many per thread a thread costs more than it saves.
+  constexpr size_t PER_THREAD = 2'000;
+  constexpr size_t MOST_THREADS = 8;
+  const size_t threads = std::clamp<size_t>(
+      std::min<size_t>(std::thread::hardware_concurrency(), elements.size() / PER_THREAD), 1, MOST_THREADS);
+  const size_t share = (elements.size() + threads - 1) / threads;
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t begin = share; begin < elements.size(); begin += share) {
+      try {
+        helpers.emplace_back(parse_range, begin, std::min(begin + share, elements.size()));
+      } catch (const std::system_error&) {
+        parse_range(begin, std::min(begin + share, elements.size()));
+      }
+    }
+    parse_range(0, std::min(share, elements.size()));
+  }
+  if (failed) return std::nullopt;
+  return records;
+}
+
+}  // namespace
+
 Result<Records> parse_records(std::string text) {
-  Json values = TRY(json::parse(text));
+  const auto kept = std::make_shared<const std::string>(std::move(text));
+  const std::optional<std::vector<std::string_view>> elements = split_array(*kept);
+  if (std::optional<Records> records = elements ? parse_elements(kept, *elements) : std::nullopt)
+    return *records;
+  // Whatever is wrong, the parse of the whole says so as it always has.
+  Json values = TRY(json::parse(*kept));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
   records.reserve(values.size());
   for (Json& value : values) records.push_back(make_record(std::move(value)));
-  const auto kept = std::make_shared<const std::string>(std::move(text));
-  const std::vector<std::string_view> elements = written_elements(*kept);
-  if (elements.size() != records.size()) return records;
-  for (size_t index = 0; index < records.size(); ++index) {
-    if (!elements[index].empty()) keep_element(records[index], kept, elements[index]);
-  }
   return records;
 }
 

@@ -61,7 +61,8 @@ Json recent_quotation_summaries(const Records& quotations) {
     Json summary = json::pick(*quotation, {"id", "title", "version", "customerId", "createdAt"});
     const auto customer_id = json::text(*quotation, "customerId");
     const Record customer = customer_id ? customers.find(*customer_id) : nullptr;
-    summary["customerName"] = customer && digest_of(customer).active ? json::member(*customer, "name") : Json();
+    summary["customerName"] =
+        customer && digest_of(customer).active ? json::member(*customer, "name") : Json();
     summaries.push_back(std::move(summary));
   }
   return summaries;

@@ -17,24 +17,24 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
-  std::vector<std::string_view> elements() {
+  /// Whether the text, from here to its end, is one value as the writer lays it out at `level`.
+  bool is_written(int level) { return value(level) && at_ == text_.size(); }
+
+  std::optional<std::vector<std::string_view>> elements() {
     std::vector<std::string_view> found;
     skip_space();
-    if (!take('[')) return found;
+    if (!take('[')) return std::nullopt;
     skip_space();
-    if (take(']')) return found;
+    if (take(']')) return ends() ? std::optional(std::move(found)) : std::nullopt;
     do {
       skip_space();
       const size_t start = at_;
-      if (value(1)) {
-        found.push_back(text_.substr(start, at_ - start));
-      } else {
-        at_ = start;
-        skip_element();
-        found.emplace_back();
-      }
-      skip_space();
+      if (!skip_element()) return std::nullopt;
+      std::string_view element = text_.substr(start, at_ - start);
+      while (!element.empty() && is_space(element.back())) element.remove_suffix(1);
+      found.push_back(element);
     } while (take(','));
+    if (!take(']') || !ends()) return std::nullopt;
     return found;
   }
 
@@ -136,32 +136,49 @@ class Reader {
     return digits[0] != '0' || (digits == "0" && digits.size() == token.size());
   }
 
-  /// Past an element of any form, up to the comma or bracket after it. The text is known to be valid JSON.
-  void skip_element() {
-    int depth = 0;
+  /// Past an element of any form, up to the comma or bracket after it. False when it nests too deep.
+  bool skip_element() {
+    // The array around the elements is one level.
+    int depth = 1;
     while (at_ < text_.size()) {
       const char byte = text_[at_];
       if (byte == '"') {
         skip_string();
         continue;
       }
-      if (depth == 0 && (byte == ',' || byte == ']')) return;
-      if (byte == '{' || byte == '[') ++depth;
+      if (depth == 1 && (byte == ',' || byte == ']')) return true;
+      if ((byte == '{' || byte == '[') && ++depth > json::MAX_DEPTH) return false;
       if (byte == '}' || byte == ']') --depth;
       ++at_;
     }
+    return true;
   }
 
+  /// Past the closing quotation mark: one that an odd number of backslashes precedes is part of the text.
   void skip_string() {
-    for (++at_; at_ < text_.size() && text_[at_] != '"'; ++at_) {
-      if (text_[at_] == '\\') ++at_;
+    const size_t start = ++at_;
+    while (true) {
+      const size_t quote = text_.find('"', at_);
+      if (quote == std::string_view::npos) {
+        at_ = text_.size();
+        return;
+      }
+      size_t backslashes = 0;
+      while (quote - backslashes > start && text_[quote - backslashes - 1] == '\\') ++backslashes;
+      at_ = quote + 1;
+      if (backslashes % 2 == 0) return;
     }
-    ++at_;
   }
+
+  static bool is_space(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
 
   void skip_space() {
-    while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
-      ++at_;
+    while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+  }
+
+  bool ends() {
+    skip_space();
+    return at_ == text_.size();
   }
 
   bool take(char expected) {
@@ -176,8 +193,12 @@ class Reader {
 
 }  // namespace
 
-std::vector<std::string_view> written_elements(std::string_view text) {
+std::optional<std::vector<std::string_view>> split_array(std::string_view text) {
   return Reader(text).elements();
+}
+
+bool is_written_form(std::string_view element) {
+  return Reader(element).is_written(1);
 }
 
 }  // namespace store
