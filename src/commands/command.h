@@ -37,6 +37,11 @@ struct Command {
 
 using Table = std::vector<Command>;
 
+/// JSON text that a body has written already, such as rows that it keeps written.
+struct WrittenJson {
+  std::string text;
+};
+
 namespace detail {
 
 Result<> decode(const Json& value, std::string& out);
@@ -75,6 +80,7 @@ class Arguments {
 
 /// Writes a body's value as the answer.
 struct Answer {
+  static std::string of(const WrittenJson& written) { return written.text; }
   static std::string of(const Json& value);
   static std::string of(const OrderedJson& value);
   static std::string of(const store::Record& record);

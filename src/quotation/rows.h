@@ -2,7 +2,10 @@
 // so that a screen neither fetches every line of every quotation nor works the money out on its own.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "store/store.h"
@@ -13,8 +16,12 @@ namespace quotation {
 /// `archivedAt` those that the quotation has, its `itemCount`, and `totals` with `supply`, `vat` and `total`.
 Json list_row(const Json& quotation);
 
+/// A row written as compact JSON. A stored quotation never changes, so its row is written once and kept for
+/// as long as the quotation stands.
+using RowText = std::shared_ptr<const std::string>;
+
 /// The rows of the list "active", "trash" or "archive", in its order.
-Result<Json> list_rows(std::string_view list);
+Result<std::vector<RowText>> list_rows(std::string_view list);
 
 /// The newest active quotation of each customer, newest first and at most `count` of them, as `entries`, and
 /// the number of active quotations as `activeCount`.

@@ -40,10 +40,21 @@ TEST(QuotationRows, ListWhatTheScreensShowInTheOrderOfEachList) {
   EXPECT_EQ(archive[0].value("archivedAt", ""), "8");
   EXPECT_EQ(app.error("quotation_rows", {{"list", "everything"}}), "알 수 없는 견적 목록: everything");
 
+  // A row is kept written for as long as its quotation stands unchanged, and no longer.
+  app.ok("quotation_update", {{"id", "a"}, {"patch", {{"title", "고친"}, {"items", Json::array()}}}});
+  app.ok("quotation_archive", {{"id", "b"}});
+  const Json changed = app.ok("quotation_rows", {{"list", "active"}});
+  EXPECT_EQ(ids_of(changed), "c a");
+  EXPECT_EQ(changed[1]["title"], "고친");
+  EXPECT_EQ(changed[1]["totals"]["supply"], 0.0);
+  EXPECT_EQ(changed[0], active[1]);
+  app.ok("quotation_unarchive", {{"id", "b"}});
+
   // One for each customer, newest first: the sidebar's shortcuts.
   EXPECT_EQ(ids_of(app.ok("quotation_newest_per_customer", {{"count", 12}})["entries"]), "b c");
   EXPECT_EQ(app.ok("quotation_newest_per_customer", {{"count", 1}}),
-            Json::parse(R"({"activeCount": 3, "entries": [)" + active[0].dump() + "]}"));
+            Json::parse(R"({"activeCount": 3, "entries": [)" +
+                        app.ok("quotation_rows", {{"list", "active"}})[0].dump() + "]}"));
 }
 
 }  // namespace
