@@ -31,18 +31,7 @@ Result<store::Records> quotation_list(const std::optional<std::string>& customer
 }
 
 Result<WrittenJson> quotation_rows(const std::string& list) {
-  const std::vector<quotation::RowText> rows = TRY(quotation::list_rows(list));
-  size_t size = 2;
-  for (const quotation::RowText& row : rows) size += row->size() + 1;
-  WrittenJson written;
-  written.text.reserve(size);
-  written.text += '[';
-  for (const quotation::RowText& row : rows) {
-    if (written.text.size() > 1) written.text += ',';
-    written.text += *row;
-  }
-  written.text += ']';
-  return written;
+  return WrittenJson{*TRY(quotation::list_rows(list))};
 }
 
 Result<Json> quotation_newest_per_customer(std::uint64_t count) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/result.h"
 #include "store/store.h"
@@ -16,12 +15,10 @@ namespace quotation {
 /// `archivedAt` those that the quotation has, its `itemCount`, and `totals` with `supply`, `vat` and `total`.
 Json list_row(const Json& quotation);
 
-/// A row written as compact JSON. A stored quotation never changes, so its row is written once and kept for
-/// as long as the quotation stands.
-using RowText = std::shared_ptr<const std::string>;
-
-/// The rows of the list "active", "trash" or "archive", in its order.
-Result<std::vector<RowText>> list_rows(std::string_view list);
+/// The rows of the list "active", "trash" or "archive", in its order, as a JSON array. A stored quotation
+/// never changes, so its row is written once and kept for as long as the quotation stands, and the whole list
+/// for as long as nothing is committed.
+Result<std::shared_ptr<const std::string>> list_rows(std::string_view list);
 
 /// The newest active quotation of each customer, newest first and at most `count` of them, as `entries`, and
 /// the number of active quotations as `activeCount`.
