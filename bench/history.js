@@ -61,6 +61,8 @@ async function measure(count) {
       target: READY_TARGETS[count],
       floor,
     });
+    // The first entry writes every row; later ones take them as written while nothing changed.
+    report({ name: `first entry after the start${at}`, value: visits[0].entry });
     report({ name: `search keystroke, the slowest${at}`, value: slowest('searches'), target: 50 });
     report({ name: `first sort by a column, the slowest${at}`, value: slowest('sorts'), target: 100 });
   } finally {
