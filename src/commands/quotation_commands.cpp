@@ -31,7 +31,7 @@ Result<store::Records> quotation_list(const std::optional<std::string>& customer
 }
 
 Result<WrittenJson> quotation_rows(const std::string& list) {
-  return WrittenJson{*TRY(quotation::list_rows(list))};
+  return WrittenJson{TRY(quotation::list_rows(list))};
 }
 
 Result<Json> quotation_newest_per_customer(std::uint64_t count) {
