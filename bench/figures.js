@@ -3,12 +3,12 @@
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-/** `floor` is `{name, value}`: what the same work costs without our code. */
+/** `floor` is `{name, value}`: what the same work costs without our code. A figure may have no target. */
 export function report({ name, value, unit = 'ms', target, floor }) {
-  const met = value <= target;
+  const met = target === undefined || value <= target;
   if (!met) process.exitCode = 1;
   const fixed = (number, width) => number.toFixed(2).padStart(width);
-  const verdict = `target ${fixed(target, 8)} ${met ? 'met' : 'MISSED'}`;
+  const verdict = target === undefined ? '' : `target ${fixed(target, 8)} ${met ? 'met' : 'MISSED'}`;
   const ratio = floor ? `${fixed(value / floor.value, 5)} x ${floor.name} (${floor.value.toFixed(2)})` : '';
   console.log(
     `  ${name.padEnd(44)} ${fixed(value, 9)} ${unit.padEnd(3)} ${verdict.padEnd(22)} ${ratio}`.trimEnd(),

@@ -1,4 +1,5 @@
-// From the start of the process to a filled dashboard, against an empty WebKitGTK window: `node bench/startup.js`.
+// From the start of the process to a filled dashboard, against an empty WebKitGTK window, with 1,000 to 50,000
+// of the user's quotations: `node bench/startup.js`.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
@@ -9,9 +10,12 @@ import { Display } from '../tests/support/display.js';
 import { Home } from '../tests/support/home.js';
 import { BUILD_DIR } from '../tests/support/paths.js';
 import { median, report } from './figures.js';
+import { SIZES, sized, writeQuotations } from './quotation-records.js';
 
 const RUNS = 9;
 const SETTLING_MS = 1000;
+/** How many times the empty window's start the filled dashboard may take, by the number of quotations. */
+const START_RATIOS = { 1_000: 1.5, 10_000: 1.5, 50_000: 3 };
 
 /** The memory of a process and all below it, in MB, with each shared page counted once. */
 function memoryOf(pid) {
@@ -40,33 +44,39 @@ async function measure(program, home, display) {
   return { time, memory };
 }
 
-const home = new Home();
-home.writeUserState({ seenOnboarding: true });
-const display = await Display.start(home.env);
-try {
+async function measureAt(count, display, home) {
+  const file = writeQuotations(home, count);
   const runs = [];
   for (let run = 0; run <= RUNS; run++) {
     const empty = await measure('tallydesk-bench-empty-window', home, display);
     runs.push({ empty, program: await measure('tallydesk-bench-window', home, display) });
   }
-  // The first run fills the caches and installs the sample data.
+  // The first run fills the caches.
   const typical = (side, figure) => median(runs.slice(1).map((run) => run[side][figure]));
   const floor = (figure) => ({ name: 'empty window', value: typical('empty', figure) });
 
-  console.log('startup');
+  const at = `, ${sized(count)} quotations`;
   report({
-    name: 'start to a filled dashboard',
+    name: `start to a filled dashboard${at}`,
     value: typical('program', 'time'),
-    target: floor('time').value * 1.5,
+    target: floor('time').value * START_RATIOS[count],
     floor: floor('time'),
   });
   report({
-    name: 'memory of all processes',
+    name: `memory of all processes${at}`,
     value: typical('program', 'memory'),
     unit: 'MB',
-    target: floor('memory').value + 60,
+    // What the backend holds grows with the records; see the store's figures for its peak.
+    target: floor('memory').value + 60 + 10 * file,
     floor: floor('memory'),
   });
+}
+
+const home = new Home();
+const display = await Display.start(home.env);
+try {
+  console.log('startup');
+  for (const count of SIZES) await measureAt(count, display, home);
 } finally {
   display.stop();
   home.remove();

@@ -1,4 +1,5 @@
-// The record store with 10,000 quotations of 8 lines, measured through the driver as the page would meet it.
+// The record store with 1,000 to 50,000 quotations of 8 lines, measured through the driver as the page would
+// meet it.
 #include <thread>
 
 #include "bench.h"
@@ -46,31 +47,72 @@ size_t thread_count(const test::Driver& app) {
   return std::distance(fs::directory_iterator(fmt::format("/proc/{}/task", app.pid())), {});
 }
 
-void measure_commands() {
+struct Start {
+  double first_answer;
+  double dashboard;
+  double peak_mb;
+};
+
+/// From the start of the process to its first answer, for a command that reads no quotations, and then to
+/// the dashboard's figures.
+Start measure_start() {
+  const auto start = std::chrono::steady_clock::now();
+  const auto since = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  test::Driver app;
+  app.ok("app_info");
+  const double answered = since();
+  app.ok("dashboard_summary");
+  return {answered, since(), peak_resident_mb(app.pid())};
+}
+
+void measure_commands(size_t size) {
+  store::save(QUOTATIONS, quotations(size)).value();
   const std::string content = test::read_file(test::collection_file(QUOTATIONS));
-  const Json one = {{"id", quotation_id(MANY / 2)}};
-  const Json batch = {{"ids", spread_ids(BATCH, MANY)}};
+  const Json one = {{"id", quotation_id(size / 2)}};
+  const Json batch = {{"ids", spread_ids(std::min(BATCH, size), size)}};
+  const std::string at = fmt::format(", {}k quotations", size / 1000);
+
+  // Without the quotations, the same start costs what the process and the rest of the store do.
+  const fs::path aside = test::local_folder() / "aside.json";
+  fs::rename(test::collection_file(QUOTATIONS), aside);
+  const std::vector<Start> bare_starts = {measure_start(), measure_start(), measure_start()};
+  const double bare_start =
+      median({bare_starts[0].first_answer, bare_starts[1].first_answer, bare_starts[2].first_answer});
+  const double bare_peak = bare_starts[2].peak_mb;
+  fs::rename(aside, test::collection_file(QUOTATIONS));
+  const Start started = measure_start();
+  report({"first answer after the start" + at, started.first_answer, "ms", 2 * bare_start, bare_start,
+          "no quotations"});
+  report({"start to the dashboard's figures" + at, started.dashboard});
+
   test::Driver app;
   const Work update_one = [&] { app.ok("quotation_archive", one); };
   const Work summarise = [&] { app.ok("dashboard_summary"); };
-
-  report({"start to the first dashboard", elapsed_ms(summarise)});
+  summarise();
   // The records that a batch replaced are freed after its answer, which must not be charged to what follows.
   const Work settle = [&, idle = thread_count(app)] {
     while (thread_count(app) > idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   const double first_update = elapsed_ms(update_one);
+  const int runs = size > MANY ? RUNS / 3 : RUNS;
   const auto [bare, update, batch_update, freeing, dashboard] = compare_ms(
-      RUNS, [&] { bare_write(test::local_folder() / "bare.json", content); }, update_one,
+      runs, [&] { bare_write(test::local_folder() / "bare.json", content); }, update_one,
       [&] { app.ok("quotation_batch_archive", batch); }, settle, summarise);
 
-  report({"first update after the start", first_update, "ms", std::nullopt, bare, "bare write"});
-  report({"one update", update, "ms", 1.5 * bare, bare, "bare write"});
-  report({"batch of 1,000 ids", batch_update, "ms", 2 * update, update, "one update"});
-  report({"freeing after the batch has answered", freeing});
-  report({"dashboard_summary", dashboard, "ms", 10});
+  report({"first save after the start" + at, first_update, "ms", 1.3 * bare, bare, "bare write"});
+  // With a small file the audit log's own write counts as much as the file's.
+  report({"one update" + at, update, "ms", size >= MANY ? std::optional(1.5 * bare) : std::nullopt, bare,
+          "bare write"});
+  report({"batch of 1,000 ids" + at, batch_update, "ms", 2 * update, update, "one update"});
+  report({"freeing after the batch has answered" + at, freeing});
+  report({"dashboard_summary" + at, dashboard, "ms", 10.0 * std::max<double>(1, size / MANY)});
   const double file = megabytes(content.size());
-  report({"peak resident memory", peak_resident_mb(app.pid()), "MB", 10 * file, file, "the file"});
+  // With a small file, what a batch replaces and what the threads keep for later outweigh the records.
+  report({"peak resident memory" + at, peak_resident_mb(app.pid()), "MB",
+          size >= MANY ? std::optional(bare_peak + 10 * file) : std::nullopt, bare_peak, "no quotations"});
+  report({"the quotations' file" + at, file, "MB"});
 }
 
 const Area AREA("store", [] {
@@ -78,7 +120,7 @@ const Area AREA("store", [] {
   // Records of the same size in a small collection, for the look-ups to be compared with.
   store::save(store::CUSTOMERS, quotations(FEW)).value();
   measure_finding();
-  measure_commands();
+  for (const size_t size : {1'000uz, MANY, 50'000uz}) measure_commands(size);
 });
 
 }  // namespace

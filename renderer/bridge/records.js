@@ -40,6 +40,9 @@ export const quotation = {
   save: command('quotation_save', 'opts'),
   revise: command('quotation_revise', 'opts'),
   list: (customerId) => call('quotation_list', { customerId: customerId || null }),
+  /** "active", "trash" or "archive": what the lists show of each quotation, without its lines. */
+  rows: command('quotation_rows', 'list'),
+  newestPerCustomer: command('quotation_newest_per_customer', 'count'),
   find: command('quotation_find', 'id'),
   update: command('quotation_update', 'id', 'patch'),
   remove: command('quotation_remove', 'id'),

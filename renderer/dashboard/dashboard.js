@@ -9,28 +9,23 @@ import { onScreenEnter, switchTab } from '../shared/navigation.js';
 import './update-check.js';
 
 export async function refreshDashboard() {
-  // Both at once: the recent quotations name their customers. Without the customers, whose screen says why,
-  // the quotations go without names.
-  const [summary, customers] = await Promise.all([
-    window.api.dashboard.summary(),
-    window.api.customer.list().catch(() => []),
-  ]);
+  const summary = await window.api.dashboard.summary();
   setText('dash-customers', fmt(summary.customers));
   setText('dash-quotations', fmt(summary.quotations));
   setText('dash-drafts', fmt(summary.drafts));
   setText('dash-catalog', fmt(summary.items + summary.terms));
-  render(byId('dash-recent'), recentRows(summary.recentQuotations, customers));
+  render(byId('dash-recent'), recentRows(summary.recentQuotations));
 }
 
-function recentRows(quotations, customers) {
+function recentRows(quotations) {
   if (quotations.length === 0) {
     return html`<tr><td colspan="4" class="empty">아직 생성된 견적이 없습니다. "새 견적 만들기"를 눌러 시작하세요.</td></tr>`;
   }
   return quotations.map(
-    ({ id, title, customerId, version, createdAt }) =>
+    ({ id, title, customerName, version, createdAt }) =>
       html`<tr class="clickable" tabindex="0" data-id="${id}" title="클릭하여 상세 보기">
         <td>${title}</td>
-        <td>${customers.find((customer) => customer.id === customerId)?.name ?? '-'}</td>
+        <td>${customerName ?? '-'}</td>
         <td>v${version}</td>
         <td>${today(createdAt)}</td>
       </tr>`,

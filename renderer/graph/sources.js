@@ -29,7 +29,7 @@ export async function refreshSources() {
     corpus.listFolders(),
     // Their own screens say why they could not be read.
     customer.list().catch(() => []),
-    quotation.list().catch(() => []),
+    quotation.rows('active').catch(() => []),
   ]);
   const records = [
     recordSource('🏢', '고객사 DB', '__customers__', customers),

@@ -8,11 +8,10 @@ import { activeScreen, onScreenEnter, switchTab } from '../shared/navigation.js'
 import { showErrorToast } from '../shared/toast.js';
 import { ROW_ACTIONS } from './row-actions.js';
 import { quotationAt, rowBoxes } from './rows.js';
-import { renderQuotesSidebar, showQuotesSidebarFailure } from './sidebar.js';
+import { renderQuotesSidebar, showQuotesSidebarFailure, SIDEBAR_ENTRIES } from './sidebar.js';
 import { currentMode, QSTATE, setMode } from './state.js';
 import { applyQuoteFilterAndRender, showQuotations, showQuotationsFailure, showSelection } from './table.js';
 
-const LIST_METHODS = { active: 'list', trash: 'listTrash', archive: 'listArchived' };
 const ASCENDING_FIRST = ['title', 'customer', 'status'];
 
 // The mode that the user asked for last. QSTATE follows together with that mode's rows, so that a slow or
@@ -20,15 +19,18 @@ const ASCENDING_FIRST = ['title', 'customer', 'status'];
 let wantedMode = currentMode();
 let latestFetch = 0;
 
+/** The rows of the mode's list: each quotation without its lines, with its sums. */
 async function fetchQuotations(mode) {
   const customers = loadCustomers().catch(() => {});
-  const [quotations] = await Promise.all([window.api.quotation[LIST_METHODS[mode]](), customers]);
+  const [quotations] = await Promise.all([window.api.quotation.rows(mode), customers]);
   return quotations;
 }
 
 export async function refreshQuotesSidebar() {
   try {
-    renderQuotesSidebar(await fetchQuotations('active'));
+    const customers = loadCustomers().catch(() => {});
+    const [newest] = await Promise.all([window.api.quotation.newestPerCustomer(SIDEBAR_ENTRIES), customers]);
+    renderQuotesSidebar(newest);
   } catch (error) {
     showQuotesSidebarFailure(error);
   }
@@ -44,8 +46,7 @@ export async function refreshQuotationList() {
     if (mode !== currentMode()) QSTATE.page = 1;
     setMode(mode);
     showQuotations(quotations);
-    if (mode === 'active') renderQuotesSidebar(quotations);
-    else await refreshQuotesSidebar();
+    await refreshQuotesSidebar();
   } catch (error) {
     if (ticket !== latestFetch) return;
     // Rows of another mode stay with their own buttons; rows of this one would pretend to be all there is.

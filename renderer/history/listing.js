@@ -1,4 +1,4 @@
-// One fetched list of quotations, made ready for searching and sorting. Every sort value and every order is
+// One fetched list of quotation rows, made ready for searching and sorting. Every sort value and every order is
 // worked out once, so a keystroke in the search costs a single pass over the rows.
 import { statusText } from '../quotation/status.js';
 import { quoteSortVal } from '../shared/utils.js';

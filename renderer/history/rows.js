@@ -1,11 +1,9 @@
 // The rows of the page that shows. Searching, sorting and paging refill the rows that are there, because
 // building their buttons anew would cost more than all the rest of a keystroke.
-import { listOf } from '../quotation/lines.js';
 import { statusText } from '../quotation/status.js';
 import { all, byId, setText } from '../shared/dom.js';
 import { fmt, today } from '../shared/format.js';
 import { append, html, render } from '../shared/html.js';
-import { computeTotals } from '../shared/utils.js';
 import { ROW_ACTIONS } from './row-actions.js';
 import { currentMode, QSTATE } from './state.js';
 
@@ -62,13 +60,13 @@ const actionButton = ({ caption, title, look }, index) =>
   html`<button class="small ${look}" data-action="${index}" title="${title}">${caption}</button>`;
 
 function fillRow(element, { quotation, customer }) {
-  const { id, title, version, items, status } = quotation;
+  const { id, title, version, itemCount, totals, status } = quotation;
   const texts = [
     title ?? '',
     customer || '-',
     `v${version}`,
-    listOf(items).length,
-    fmt(computeTotals(items).supply),
+    itemCount,
+    fmt(totals.supply),
     statusText(status),
     today(quotation[DATES[currentMode()].field]) || '-',
   ];

@@ -6,15 +6,15 @@ import { all, byId, markActive } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { loadError } from '../shared/load-error.js';
 
-const MAX_ENTRIES = 12;
+export const SIDEBAR_ENTRIES = 12;
 
 let shownId = null;
 
-/** Takes the active quotations as the backend lists them, newest first. */
-export function renderQuotesSidebar(quotations) {
-  const entries = newestPerCustomer(quotations).map(entryMarkup);
+/** Takes the backend's newest active quotation of each customer, and the number of active ones. */
+export function renderQuotesSidebar({ entries: newest, activeCount }) {
+  const entries = newest.map(entryMarkup);
   const emptyText =
-    quotations.length > 0
+    activeCount > 0
       ? '표시할 회사별 최신 견적이 없습니다.'
       : html`아직 견적이 없습니다.<br />위 ✨ 새 견적 으로 시작`;
   render(byId('qs-list'), entries.length > 0 ? entries : html`<p class="hint">${emptyText}</p>`);
@@ -29,16 +29,6 @@ export function showQuotesSidebarFailure(error) {
 export function markShownQuotation(id) {
   shownId = id;
   markActive(all('.qs-entry', 'qs-list'), (entry) => entry.dataset.id === id);
-}
-
-function newestPerCustomer(quotations) {
-  const newest = new Map();
-  for (const quotation of quotations) {
-    if (quotation.customerId && !newest.has(quotation.customerId))
-      newest.set(quotation.customerId, quotation);
-    if (newest.size === MAX_ENTRIES) break;
-  }
-  return [...newest.values()];
 }
 
 function entryMarkup(quotation) {

@@ -40,7 +40,7 @@ export function profitText(unitPrice, costPrice) {
   return `마진 ${roundAwayFromZero(markup)}% · 수익 ${roundAwayFromZero(profit)}%`;
 }
 
-/** What the history sorts a quotation by. `customerNames` is a Map or an object from id to name. */
+/** What the history sorts a quotation's row by. `customerNames` is a Map or an object from id to name. */
 export function quoteSortVal(quotation, key, customerNames) {
   switch (key) {
     case 'title':
@@ -53,9 +53,9 @@ export function quoteSortVal(quotation, key, customerNames) {
     case 'version':
       return Number(quotation.version) || 0;
     case 'itemCount':
-      return listOf(quotation.items).length;
+      return Number(quotation.itemCount) || 0;
     case 'total':
-      return computeTotals(quotation.items).supply;
+      return Number(quotation.totals?.supply) || 0;
     case 'status':
       return STATUS_ORDER.includes(quotation.status) ? STATUS_ORDER.indexOf(quotation.status) : 99;
     case 'createdAt':

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "base/json.h"
@@ -36,6 +37,11 @@ struct Command {
 };
 
 using Table = std::vector<Command>;
+
+/// JSON text that a body has written already and keeps, such as rows of a list.
+struct WrittenJson {
+  std::shared_ptr<const std::string> text;
+};
 
 namespace detail {
 
@@ -75,6 +81,7 @@ class Arguments {
 
 /// Writes a body's value as the answer.
 struct Answer {
+  static std::string of(const WrittenJson& written) { return *written.text; }
   static std::string of(const Json& value);
   static std::string of(const OrderedJson& value);
   static std::string of(const store::Record& record);

@@ -6,6 +6,7 @@
 #include "quotation/draft.h"
 #include "quotation/mail.h"
 #include "quotation/record.h"
+#include "quotation/rows.h"
 #include "quotation/save.h"
 #include "quotation/translations.h"
 #include "store/selection.h"
@@ -27,6 +28,14 @@ Result<store::Records> quotation_list(const std::optional<std::string>& customer
                                       : store::filter(all.records(), store::is_active);
   store::sort_by_created_at_desc(listed);
   return listed;
+}
+
+Result<WrittenJson> quotation_rows(const std::string& list) {
+  return WrittenJson{TRY(quotation::list_rows(list))};
+}
+
+Result<Json> quotation_newest_per_customer(std::uint64_t count) {
+  return quotation::newest_per_customer(count);
 }
 
 Result<quotation::DraftResult> quotation_draft(const Json& opts) {
@@ -83,6 +92,9 @@ Table quotation_commands() {
   using enum Mode;
   return {
       row("quotation_list", Sync, {"customerId"}, quotation_list),
+      // They read every quotation, which at a start may still be under way: the window need not wait.
+      row("quotation_rows", Async, {"list"}, quotation_rows),
+      row("quotation_newest_per_customer", Async, {"count"}, quotation_newest_per_customer),
       row("quotation_draft", Async, {"opts"}, quotation_draft),
       row("quotation_save", Sync, {"opts"}, quotation_save),
       row("quotation_update", Sync, {"id", "patch"}, quotation_update),

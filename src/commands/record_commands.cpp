@@ -99,7 +99,8 @@ Table record_commands() {
       row("user_state_get", Sync, {"key"}, user_state_get),
       row("user_state_set", Sync, {"key", "value"}, user_state_set),
       row("jarvis_folders_get", Sync, jarvis_folders_get),
-      row("dashboard_summary", Sync, dashboard_summary),
+      // The first thing the window asks, while the start may still be reading every quotation.
+      row("dashboard_summary", Async, dashboard_summary),
   };
   add_lifecycle_rows(table, master_data_family("customer", CUSTOMERS, "name"));
   add_lifecycle_rows(table, master_data_family("item", ITEMS, "name"));

@@ -44,11 +44,15 @@ void setup_app(AppHandle& app) {
   trace_failure("error_reporter init", error_reporter::init());
   set_app_handle(app);
   app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");
-  if (const Result<Json> report = seed::reconcile()) {
-    TRACE.info("seed reconcile: {}", json::compact(*report));
-  } else {
-    TRACE.warn("seed reconcile: {}", report.error());
-  }
+  // The sample data must be in place before anyone looks at these collections, but nothing else need wait
+  // for it, nor for reading every quotation, which it does first.
+  store::prepare({store::ITEMS, store::TERMS, store::CUSTOMERS, store::QUOTATIONS, store::CONVERSATIONS}, [] {
+    if (const Result<Json> report = seed::reconcile()) {
+      TRACE.info("seed reconcile: {}", json::compact(*report));
+    } else {
+      TRACE.warn("seed reconcile: {}", report.error());
+    }
+  });
 }
 
 }  // namespace lib

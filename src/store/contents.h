@@ -40,8 +40,12 @@ struct Digest {
 /// Only for records that come from the store.
 const Digest& digest_of(const Record& record);
 
-/// Fails when the text is no JSON array.
-Result<Records> parse_records(std::string_view text);
+/// Whether the record's text in the file form is at hand, so that a write copies it instead of serialising.
+bool has_file_form(const Record& record);
+
+/// Fails when the text is no JSON array. The records keep their text where it stands as the writer writes
+/// it, and with it the text itself, which costs no more than the first write would.
+Result<Records> parse_records(std::string text);
 
 /// A record is serialised the first time it is written and keeps its text, so that a write costs little more
 /// than the disk does. Only the holder of the collection's write lock may call this.

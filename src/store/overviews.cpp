@@ -55,9 +55,15 @@ Json take_recent_quotations(const Snapshot& quotations, size_t count) {
 }
 
 Json recent_quotation_summaries(const Records& quotations) {
+  const Snapshot customers = load(CUSTOMERS);
   Json summaries = Json::array();
   for (const Record& quotation : quotations) {
-    summaries.push_back(json::pick(*quotation, {"id", "title", "version", "customerId", "createdAt"}));
+    Json summary = json::pick(*quotation, {"id", "title", "version", "customerId", "createdAt"});
+    const auto customer_id = json::text(*quotation, "customerId");
+    const Record customer = customer_id ? customers.find(*customer_id) : nullptr;
+    summary["customerName"] =
+        customer && digest_of(customer).active ? json::member(*customer, "name") : Json();
+    summaries.push_back(std::move(summary));
   }
   return summaries;
 }

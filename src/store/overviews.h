@@ -21,7 +21,8 @@ namespace store {
 /// The summaries of the first `count` quotations in the order of `sort_by_created_at_desc`.
 Json take_recent_quotations(const Snapshot& quotations, size_t count);
 
-/// Of each quotation its `id`, `title`, `version`, `customerId` and `createdAt`, null for those it lacks.
+/// Of each quotation its `id`, `title`, `version`, `customerId` and `createdAt`, null for those it lacks, and
+/// `customerName`, the name of its customer while that one is active, else null.
 Json recent_quotation_summaries(const Records& quotations);
 
 }  // namespace store

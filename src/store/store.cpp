@@ -1,7 +1,10 @@
 #include "store/store.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "base/crypto.h"
 #include "base/json.h"
@@ -71,7 +74,7 @@ struct Collection {
     if (!text) {
       contents->unreadable = std::move(text.error());
     } else if (*text) {
-      Result<Records> records = parse_records(**text);
+      Result<Records> records = parse_records(std::move(**text));
       if (records) {
         contents->assign(std::move(*records));
       } else {
@@ -101,7 +104,24 @@ fs::path file_in(const fs::path& folder, std::string_view collection) {
   return folder / fmt::format("{}.json", collection);
 }
 
+/// The collections that `prepare` keeps from everyone but its own thread.
+struct Preparations {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::set<std::string, std::less<>> collections;
+  std::thread::id preparer;
+
+  void wait_for(std::string_view collection) {
+    std::unique_lock lock(mutex);
+    ended.wait(lock,
+               [&] { return !collections.contains(collection) || std::this_thread::get_id() == preparer; });
+  }
+};
+
+Preparations preparations;
+
 std::shared_ptr<Collection> collection_named(std::string_view name) {
+  preparations.wait_for(name);
   const std::lock_guard lock(registry_mutex);
   if (const auto known = registry.find(name); known != registry.end()) return known->second;
   auto collection = std::make_shared<Collection>();
@@ -223,6 +243,31 @@ Result<> init() {
 fs::path collection_path(std::string_view collection) {
   const std::lock_guard lock(registry_mutex);
   return file_in(data_folder.empty() ? "./data" : data_folder, collection);
+}
+
+void prepare(std::vector<std::string_view> collections, std::function<void()> work) {
+  {
+    const std::lock_guard lock(preparations.mutex);
+    preparations.collections.insert(collections.begin(), collections.end());
+  }
+  const auto run = [work = std::move(work)] {
+    {
+      const std::lock_guard lock(preparations.mutex);
+      preparations.preparer = std::this_thread::get_id();
+    }
+    // Whatever happens to the work, nobody may be kept waiting for ever.
+    try {
+      work();
+    } catch (...) {
+    }
+    {
+      const std::lock_guard lock(preparations.mutex);
+      preparations.collections.clear();
+      preparations.preparer = {};
+    }
+    preparations.ended.notify_all();
+  };
+  if (!tasks::spawn(run)) run();
 }
 
 Snapshot load(std::string_view collection) {

@@ -119,6 +119,12 @@ Result<> init();
 
 fs::path collection_path(std::string_view collection);
 
+/// Runs work that must come before anyone else sees these collections, such as setting up the sample data
+/// at a start, on a thread of its own. Until it has ended, every other thread that loads one of them or
+/// begins a transaction on it waits; the rest of the store, and every other command, goes on. Without a
+/// thread to spare the work runs here.
+void prepare(std::vector<std::string_view> collections, std::function<void()> work);
+
 /// A missing or damaged file reads as empty; a damaged one is set aside before the first write. A file that
 /// is there but cannot be read (no permission, too many open files, too large) reads as empty too, but is
 /// tried again at the next load, and is never set aside or written over: every write fails, naming the file

@@ -12,8 +12,8 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   std::map<commands::Mode, std::set<std::string>> names;
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
-  EXPECT_THAT(table, SizeIs(167));
-  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(134));
+  EXPECT_THAT(table, SizeIs(169));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(133));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
                                        "community_fetch_announcements",
@@ -22,6 +22,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "community_list_posts",
                                        "community_toggle_like",
                                        "company_templates_scan",
+                                       "dashboard_summary",
                                        "graph_add_url",
                                        "graph_build",
                                        "graph_explain",
@@ -45,7 +46,9 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "quotation_export_pdf_preview",
                                        "quotation_export_pdf_signed",
                                        "quotation_export_xlsx",
+                                       "quotation_newest_per_customer",
                                        "quotation_revise",
+                                       "quotation_rows",
                                        "quotation_translate"};
   EXPECT_EQ(names[commands::Mode::Async], tasks);
 }

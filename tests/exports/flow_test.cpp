@@ -123,7 +123,7 @@ TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
   write_file(path, "an earlier export");
   {
     Driver app;
-    app.ok("quotation_languages");
+    app.ok("seed_has");  // It waits for the sample data: the start-up, with its own writes, is over.
     const KilledAtRename killer(app.pid());
     if (!killer.attached()) GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
     const std::int64_t id = app.send("quotation_export_xlsx", SAMPLE);

@@ -50,7 +50,9 @@ test('searching and sorting work on the list that was fetched once', async (t) =
       quotationOf(4, { status: 'internal_approved', customerId: null }),
     ],
   });
-  assert.equal(app.callsOf('quotation_list').length, 2, 'one fetch at the start and one on entry');
+  // The rows come without the lines, which only the opened quotation needs.
+  assert.deepEqual(app.callsOf('quotation_rows'), [{ list: 'active' }], 'one fetch on entry');
+  assert.equal(app.callsOf('quotation_list').length, 0);
   const order = async () => (await titles(app)).map((title) => title.at(-1)).join('');
 
   for (const [key, expected] of [
@@ -74,7 +76,7 @@ test('searching and sorting work on the list that was fetched once', async (t) =
   }
   await app.sees('#q-total', '· 2건 (검색 결과, 활성 전체 4건)');
   await app.sees('#q-rows', '200,000');
-  assert.equal(app.callsOf('quotation_list').length, 2);
+  assert.equal(app.callsOf('quotation_rows').length, 1);
 });
 
 test('a batch acts on the rows of every page, and shows what is stored after a partial failure', async (t) => {
@@ -122,7 +124,10 @@ test('a row moves between list, trash and archive; purging takes two confirmatio
 
 test('rows that could not be replaced keep the buttons of their own mode', async (t) => {
   const app = await openHistory(t, { quotations: [quotationOf(1)] });
-  app.refuse('quotation_list_trash', '읽을 수 없음');
+  app.intercept('quotation_rows', ({ list }, proceed) => {
+    if (list === 'trash') throw new Error('읽을 수 없음');
+    return proceed();
+  });
   await app.page.click('[data-mode="trash"]');
   await app.sees('.toast.err', '읽을 수 없음');
   await app.page.fill('#q-search', '견적');

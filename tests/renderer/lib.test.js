@@ -75,7 +75,8 @@ test('quoteSortVal', () => {
     version: '2',
     status: 'delivered',
     createdAt: 'then',
-    items: [{ amount: 5 }, { amount: -9 }, { unitPrice: 2 }],
+    itemCount: 3,
+    totals: { supply: 7, vat: 1, total: 8 },
   };
   const keys = ['title', 'customer', 'version', 'itemCount', 'total', 'status', 'createdAt', 'other'];
   const valuesOf = (record) => keys.map((key) => quoteSortVal(record, key, { c: 'NURI' }));

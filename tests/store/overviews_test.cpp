@@ -18,13 +18,16 @@ void write_quotations() {
 
 TEST(Dashboard, CountsTheActiveButListsTheNewestOfAll) {
   write_quotations();
-  write_collection("customers", R"([{"id": "k"}, {"archivedAt": "x"}, {"deletedAt": null}])");
+  write_collection("customers", R"([{"id": "k", "name": "누리"}, {"archivedAt": "x"}, {"deletedAt": null},
+                                    {"id": "other", "name": "휴지통에", "deletedAt": "x"}])");
   write_collection("items", R"([{"code": "IT-0001"}])");
   Driver app;
   Json summary = app.ok("dashboard_summary");
   EXPECT_EQ(column(summary["recentQuotations"]), "b g a d c");
-  EXPECT_EQ(summary["recentQuotations"][0],
-            R"({"id": "b", "title": null, "version": 4, "customerId": "k", "createdAt": "9"})"_json);
+  // The rows name their customers, as long as those are active.
+  EXPECT_EQ(summary["recentQuotations"][0], R"({"id": "b", "title": null, "version": 4, "customerId": "k",
+                                                "customerName": "누리", "createdAt": "9"})"_json);
+  EXPECT_EQ(summary["recentQuotations"][1]["customerName"], nullptr);
   summary.erase("recentQuotations");
   EXPECT_EQ(summary, R"({"customers": 2, "quotations": 5, "drafts": 2, "items": 1, "terms": 0})"_json);
 

@@ -15,7 +15,7 @@ using Writes = std::map<std::string, int>;
 
 /// How often the command renames a new file into the place of each collection.
 inline Writes writes_of(Driver& app, const std::string& command, const Json& args = Json::object()) {
-  app.ok("app_info");  // The start-up, with its own writes, is over.
+  app.ok("seed_has");  // It waits for the sample data: the start-up, with its own writes, is over.
   const Descriptor watch(inotify_init1(IN_NONBLOCK));
   // Watching both halves of a rename keeps the system from folding equal events into one.
   EXPECT_GE(inotify_add_watch(watch.get(), (local_folder() / "data").c_str(), IN_MOVE), 0);
