@@ -63,7 +63,7 @@ Row line_row(size_t number, const Line& line) {
       plain_cell(format_quantity(line.qty), Right),
       plain_cell(line.unit, Center),
       plain_cell(format_thousands_docx(line.unit_price), Right),
-      plain_cell(format_thousands_docx(line.amount().value_or(0)), Right),
+      plain_cell(format_thousands_docx(line.amount.value_or(0)), Right),
       plain_cell(line.note, Left),
   };
 }

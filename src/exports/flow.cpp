@@ -10,6 +10,7 @@
 #include "exports/labels.h"
 #include "exports/xlsx.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 #include "quotation/translations.h"
 #include "store/store.h"
 
@@ -29,6 +30,8 @@ struct Source {
 
 Result<Source> load_source(std::string_view id) {
   const store::Record quotation = TRY(quotation::load(id));
+  // A document whose lines do not add up to what it charges is worse than none.
+  TRY(quotation::check_figures(*quotation));
   const config::Branding& branding = config::get().branding;
   return Source{.quotation = quotation,
                 .customer = quotation::customer_of(*quotation),

@@ -5,6 +5,7 @@
 #include "quotation/cleanup.h"
 #include "quotation/prompts.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 
 namespace quotation {
 namespace {
@@ -78,6 +79,7 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
+  TRY(check_figures(*answer));
 
   const std::int64_t version = version_after(version_of(*base));
   const Origin origin = {

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 #include "store/selection.h"
 
 namespace quotation {
@@ -76,6 +77,7 @@ Json new_customer(std::string_view name) {
 }
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
+  TRY(check_figures(opts.draft));
   // The customer is written only after its quotation, so that a save that fails leaves no customer behind
   // for the next try to double. Should the customer's own write fail, the quotation is taken back.
   store::Transaction customers(store::CUSTOMERS);

@@ -11,10 +11,10 @@ TEST(Totals, SplitsCostsByCategory) {
   const auto totals = compute_totals(R"({"items": [
       {"qty": 3, "unitPrice": 1000, "amount": "9"},
       {"qty": 3, "amount": 9000, "costCategory": "labor", "workHours": 2, "hourlyRate": 1500},
-      {"qty": 2, "unitPrice": 1000, "costPrice": 500, "costCategory": "labor", "workHours": 9},
+      {"qty": 2, "unitPrice": 1000, "costPrice": 500, "costCategory": "labor", "workHours": 9, "hourlyRate": 900},
       {"unitPrice": 4000, "costPrice": 2500, "costCategory": "overhead"},
       {"unitPrice": 2000, "costPrice": 500, "costCategory": "LABOR"},
-      {"unitPrice": -700}, {"qty": 1e200, "unitPrice": 1e200}, "text"]})"_json);
+      {"unitPrice": -5000, "costPrice": 300}, {"amount": 5000, "costPrice": 0}, {"qty": 1e200, "unitPrice": 1e200}, "text"]})"_json);
 
   EXPECT_EQ(totals.supply, 20000);
   EXPECT_EQ(totals.material, 3500);
