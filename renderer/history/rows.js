@@ -68,7 +68,7 @@ function fillRow(element, { quotation, customer }) {
     customer || '-',
     `v${version}`,
     listOf(items).length,
-    fmt(computeTotals(items).supply),
+    fmt(computeTotals(items, quotation.vatRate).supply),
     statusText(status),
     today(quotation[DATES[currentMode()].field]) || '-',
   ];
