@@ -44,8 +44,11 @@ std::string folder_create_error(std::string_view os_error) {
 
 /// The document's path, with its folder created.
 Result<fs::path> prepare_path(const Source& source, std::string_view extension, std::string_view suffix) {
-  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension,
-                                       config::get().branding.appName, suffix);
+  const store::Snapshot customers = store::load(store::CUSTOMERS);
+  const store::Snapshot quotations = store::load(store::QUOTATIONS);
+  fs::path path = exports::output_path(
+      *source.quotation, source.customer.get(), extension, config::get().branding.appName, suffix,
+      {.customers = &customers.records(), .quotations = &quotations.records()});
   if (const Result<> created = files::create_folders(path.parent_path()); !created)
     return fail(folder_create_error(created.error()));
   return path;
