@@ -154,7 +154,7 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
       .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
       .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
-      .date = isolated_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
+      .date = date_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);
 }
