@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { eventually } from '../support/eventually.js';
+import { saveScreenshots } from '../support/screenshots.js';
 import {
   cell,
   CUSTOMER,
@@ -196,6 +197,7 @@ test('a labour line costs what its row shows, before and after its hours change'
   );
   assert.deepEqual(await textsOf(app, '.line-profit'), ['마진 52% · 수익 34%', '마진 60% · 수익 38%']);
   assert.equal(await cell(app, 2, 'costPrice').getAttribute('placeholder'), '25,000');
+  await saveScreenshots(app.page, 'detail-labour-costs');
 
   await cell(app, 1, 'qty').fill('100');
   await cell(app, 2, 'qty').fill('12');
