@@ -145,6 +145,24 @@ test('the last answer offers a new version; a failed revision can be tried again
   await app.sees('#qd-diff', '±0');
 });
 
+test('the comparison of versions shows each line at the whole won that its documents print', async (t) => {
+  const app = await openAppWith(t, {
+    customers: [CUSTOMER],
+    quotations: [
+      quotationOf(1, { items: [line('볼트', 1, 333)] }),
+      quotationOf(2, {
+        version: 2,
+        parentQuotationId: 'q1',
+        items: [line('볼트', 1.5, 333, { amount: null })],
+      }),
+    ],
+  });
+  await openDetail(app, '견적 2');
+  await app.sees('#qd-diff', '공급가액 333 → 500');
+  const cells = await textsOf(app, '#qd-diff tbody td');
+  assert.equal(cells[8], '333 → 500');
+});
+
 test('an answer prices its line by the one amount in won, and says so when it finds none', async (t) => {
   const items = [line('포장 상자', 1, null), line('리본', 2, null)];
   const app = await openQuotation(t, {
