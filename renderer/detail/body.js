@@ -5,7 +5,7 @@ import { appendLine, newLine, removeLine } from '../quotation/lines.js';
 import { on, onClick, setText, setVisible, show } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { showToast } from '../shared/toast.js';
-import { computeTotals } from '../shared/utils.js';
+import { computeTotals, unitCost } from '../shared/utils.js';
 
 const TERMS = [
   ['deliveryDate', '납기'],
@@ -42,7 +42,7 @@ function renderLines(sheet) {
     nameTitle: '품목 사전 일치 시 단가/원가 자동 채움',
     removeCaption: '×',
     removeTitle: '이 라인 삭제',
-    shownCost: (line) => line.costPrice ?? line.unitPrice,
+    shownCost: (line) => unitCost(line) ?? line.unitPrice,
     onEdit() {
       // The panel lies above the table: it does not vanish under the cursor while a price is being retyped.
       if (renderCosts(sheet)) show(sheet.part('costs'));

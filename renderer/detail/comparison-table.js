@@ -3,6 +3,7 @@ import { lineHeadings } from '../quotation/line-table.js';
 import { COST_CATEGORIES } from '../quotation/lines.js';
 import { fmt } from '../shared/format.js';
 import { html } from '../shared/html.js';
+import { lineAmount } from '../shared/utils.js';
 
 // `absent` is what an added or removed line shows for a missing value.
 const COLUMNS = [
@@ -38,12 +39,15 @@ function rowMarkup([kind, status, contentOf], index) {
 
 function changeMarkup(prev, curr, field) {
   const now = valueText(curr, field, '∅');
-  if ((prev[field] ?? null) === (curr[field] ?? null)) return now;
+  if (shownValue(prev, field) === shownValue(curr, field)) return now;
   return html`<del>${valueText(prev, field, '∅')}</del> <ins>→ ${now}</ins>`;
 }
 
+/** A line's amount is the whole won that its documents print, whether stored or not. */
+const shownValue = (line, field) => (field === 'amount' ? lineAmount(line) : (line?.[field] ?? null));
+
 function valueText(line, field, absent) {
-  const value = line?.[field];
+  const value = shownValue(line, field);
   if (value == null) return absent;
   if (field === 'costCategory') return COST_CATEGORIES.get(value) ?? value;
   return typeof value === 'number' ? fmt(value) : value;

@@ -35,7 +35,7 @@ function comparisonMarkup({ diff, programmatic, lines }) {
         ${chip(stats.added, 'ok', `+${stats.added} 추가`)}
         ${chip(stats.removed, 'err', `−${stats.removed} 삭제`)}
         ${chip(stats.modified, 'advice', `~${stats.modified} 변경`)}
-        <span class="pill tone-progress">총액 ${fmt(totals.prev)} → ${fmt(totals.curr)} · ${totalChange(totals)}</span>
+        <span class="pill tone-progress">공급가액 ${fmt(totals.prev)} → ${fmt(totals.curr)} · ${totalChange(totals)}</span>
         <button id="qd-diff-summarize" class="small push">✨ AI 요약 생성</button>
       </div>
       <p><b>요약:</b> ${programmatic}</p>

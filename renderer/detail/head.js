@@ -10,10 +10,13 @@ import { showErrorToast, showToast } from '../shared/toast.js';
 import { computeTotals } from '../shared/utils.js';
 
 export function setUpHead(sheet) {
-  const { title, version, createdAt, items } = sheet.quotation;
+  const { title, version, createdAt, items, vatRate } = sheet.quotation;
   setText(sheet.part('title'), `${title ?? ''} · v${version}`);
   setText(sheet.part('customer'), sheet.customer?.name || '-');
-  setText(sheet.part('meta'), `${today(createdAt)} · 총액 ${fmt(computeTotals(items).supply)} 원`);
+  setText(
+    sheet.part('meta'),
+    `${today(createdAt)} · 공급가액 ${fmt(computeTotals(items, vatRate).supply)} 원`,
+  );
 
   render(sheet.part('status'), options(QUOTE_STATUS.map(({ key }) => [key, statusText(key)])));
   showStoredStatus(sheet);

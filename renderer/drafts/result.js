@@ -68,7 +68,7 @@ function confidenceBadge(line) {
 function recalcTotal() {
   const totals = computeTotals(getActiveDraft()?.draft?.items);
   renderCostPanel(byId('draft-costs'), totals);
-  setText('draft-total', totals.supply > 0 ? `공급가 ${fmt(totals.supply)} 원 (VAT 별도)` : '');
+  setText('draft-total', totals.supply > 0 ? `공급가액 ${fmt(totals.supply)} 원 (VAT 별도)` : '');
 }
 
 /** Runs `change` on the active tab's draft, if there is one, and returns that tab. */

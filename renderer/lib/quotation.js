@@ -4,29 +4,114 @@ const STATUS_ORDER = ['draft', 'internal_approved', 'delivered'];
 
 const listOf = (value) => (Array.isArray(value) ? value : []);
 const numberOr = (value, fallback) => (typeof value === 'number' ? value : fallback);
-const counted = (money) => (Number.isFinite(money) && money > 0 ? money : 0);
-const roundAwayFromZero = (value) => Math.sign(value) * Math.round(Math.abs(value));
+const countedCost = (money) => (Number.isFinite(money) && money > 0 ? money : 0);
+// `+ 0` turns the -0 of a small negative into 0, which would print as "-0".
+const roundAwayFromZero = (value) => Math.sign(value) * Math.round(Math.abs(value)) + 0;
+const grouped = new Intl.NumberFormat('ko-KR').format;
 
-/** The twin of the backend's `compute_totals`, so that the screen shows what the document will print. */
-export function computeTotals(items) {
+const DEFAULT_VAT_RATE = 0.1;
+
+/** The most that one line may come to. Past it a figure is a slip of the keyboard or of the model. */
+export const MAX_LINE_AMOUNT = 1e15;
+
+const isChargeable = (amount) => Number.isFinite(amount) && Math.abs(amount) <= MAX_LINE_AMOUNT;
+
+/**
+ * A sum as money: the nearest whole won, halves away from zero. A product of decimal figures comes out a hair
+ * off its true value (0.285 × 100 is 28.499999…), so it is first taken to the millionth.
+ */
+export function wholeWon(amount) {
+  if (!Number.isFinite(amount) || Math.abs(amount) >= 2 ** 52) return amount;
+  return roundAwayFromZero(roundAwayFromZero(amount * 1e6) / 1e6);
+}
+
+/** What the line charges in whole won, as every document prints it; null when it has no price. */
+export function lineAmount(item) {
+  if (typeof item?.amount === 'number') return wholeWon(item.amount);
+  if (typeof item?.unitPrice !== 'number') return null;
+  return wholeWon(numberOr(item.qty, 1) * item.unitPrice);
+}
+
+/** Whether the model costed this labour line by hours and rate, which count only without a cost price. */
+export function isCostedByHours(item) {
+  return (
+    typeof item?.costPrice !== 'number' &&
+    item?.costCategory === 'labor' &&
+    Number.isFinite(item.workHours) &&
+    Number.isFinite(item.hourlyRate)
+  );
+}
+
+/** What the line costs the company. A discount line costs nothing; a line without a cost, what it sells for. */
+export function lineCost(item) {
+  if ((lineAmount(item) ?? 0) < 0) return 0;
+  const qty = numberOr(item?.qty, 1);
+  if (isCostedByHours(item)) return countedCost(item.workHours * item.hourlyRate);
+  return countedCost(qty * numberOr(item?.costPrice, numberOr(item?.unitPrice, 0)));
+}
+
+/** The cost of one unit, as the row shows it under 원가; null when the line has none of its own. */
+export function unitCost(item) {
+  if (typeof item?.costPrice === 'number') return item.costPrice;
+  if (!isCostedByHours(item)) return null;
+  const qty = numberOr(item.qty, 1);
+  return qty ? (item.workHours * item.hourlyRate) / qty : null;
+}
+
+/**
+ * The twin of the backend's `compute_totals`, so that the screen shows what the document will print: the
+ * supply is the sum of the lines' whole amounts, a discount line taking away.
+ */
+export function computeTotals(items, vatRate) {
   let supply = 0;
   let prime = 0;
   for (const item of listOf(items)) {
-    const qty = numberOr(item?.qty, 1);
-    const unitPrice = numberOr(item?.unitPrice, 0);
-    supply += counted(numberOr(item?.amount, qty * unitPrice));
-    prime += counted(
-      isCostedByHours(item) ? item.workHours * item.hourlyRate : qty * numberOr(item?.costPrice, unitPrice),
-    );
+    const amount = lineAmount(item) ?? 0;
+    if (isChargeable(amount)) supply += amount;
+    prime += lineCost(item);
   }
   const margin = supply - prime;
-  return { supply, prime, margin, profitRate: supply > 0 ? (margin / supply) * 100 : 0 };
+  const rate = Math.min(Math.max(numberOr(vatRate, DEFAULT_VAT_RATE), 0), 1);
+  const vat = roundAwayFromZero(supply * rate);
+  return {
+    supply,
+    vat,
+    total: supply + vat,
+    prime,
+    margin,
+    profitRate: supply > 0 ? (margin / supply) * 100 : 0,
+  };
 }
 
-function isCostedByHours(item) {
-  return (
-    item?.costCategory === 'labor' && Number.isFinite(item.workHours) && Number.isFinite(item.hourlyRate)
-  );
+const lineLabel = (item, index) => {
+  const name = String(item?.name ?? '').trim();
+  return name ? `${index + 1}번 줄 「${name}」` : `${index + 1}번 줄`;
+};
+
+/** Why the backend will refuse this line, in its words; empty when the line can be charged. */
+export function lineFigureProblem(item, index) {
+  const endless = [
+    ['qty', '수량이'],
+    ['unitPrice', '단가가'],
+    ['amount', '금액이'],
+  ].find(([key]) => typeof item?.[key] === 'number' && !Number.isFinite(item[key]));
+  if (endless) return `${lineLabel(item, index)}: ${endless[1]} 너무 커서 수로 읽을 수 없습니다.`;
+  if (!isChargeable(lineAmount(item) ?? 0))
+    return `${lineLabel(item, index)}: 금액이 한 줄의 한도 1,000조 원(10^15원)을 넘습니다.`;
+  return '';
+}
+
+/** Why the backend will refuse to save or export these lines, in its words; empty when it will not. */
+export function figureProblem(items) {
+  const lines = listOf(items);
+  for (const [index, item] of lines.entries()) {
+    const problem = lineFigureProblem(item, index);
+    if (problem) return problem;
+  }
+  const { supply } = computeTotals(lines);
+  if (supply < 0)
+    return `줄의 합계가 ${grouped(supply)}원으로 0원보다 적습니다. 할인이 나머지 줄의 합보다 큽니다.`;
+  return '';
 }
 
 /** The margin of one line over its cost and over its price; empty when it cannot be told. */

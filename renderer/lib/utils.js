@@ -3,11 +3,24 @@
 import { escapeHtml } from './escape.js';
 import { validateImageFile } from './image-file.js';
 import { renderMarkdown } from './markdown.js';
-import { autoFillFromCatalog, computeTotals, profitText, quoteSortVal } from './quotation.js';
+import {
+  autoFillFromCatalog,
+  computeTotals,
+  figureProblem,
+  lineAmount,
+  lineFigureProblem,
+  profitText,
+  quoteSortVal,
+  unitCost,
+} from './quotation.js';
 
 const appUtils = {
   escapeHtml,
   computeTotals,
+  lineAmount,
+  unitCost,
+  lineFigureProblem,
+  figureProblem,
   profitText,
   renderMarkdown,
   quoteSortVal,

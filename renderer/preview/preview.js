@@ -12,7 +12,6 @@ import { computeTotals } from '../shared/utils.js';
 export { _wikiFindQuotationByLabel } from './lookup.js';
 
 const MODAL = 'quote-preview-modal';
-const DEFAULT_VAT_RATE = 0.1;
 
 let shownId = null;
 
@@ -59,12 +58,10 @@ function lineRow(line, index) {
 }
 
 function totalsMarkup({ items, vatRate }) {
-  const { supply } = computeTotals(items);
-  const rate = Number.isFinite(vatRate) ? Math.min(Math.max(vatRate, 0), 1) : DEFAULT_VAT_RATE;
-  const vat = Math.round(supply * rate);
+  const { supply, vat, total } = computeTotals(items, vatRate);
   const figure = (label, value) => html`<span>${label}: <b>${fmt(value)}</b></span>`;
   return html`<div class="row end qpv-totals">
-    ${figure('공급가', supply)} ${figure('VAT', vat)} ${figure('합계', supply + vat)}
+    ${figure('공급가액', supply)} ${figure('VAT', vat)} ${figure('합계', total)}
   </div>`;
 }
 

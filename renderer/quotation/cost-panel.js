@@ -10,7 +10,7 @@ export function renderCostPanel(panel, { prime, supply, margin, profitRate }, no
     panel,
     html`<strong>📊 내부 요약</strong>
       ${figure('원가', prime > 0 ? `${fmt(prime)} 원` : noCost)}
-      ${figure('→ 공급가', ifSupplied(`${fmt(supply)} 원`))}
+      ${figure('→ 공급가액', ifSupplied(`${fmt(supply)} 원`))}
       ${figure('마진', ifSupplied(`${fmt(margin)} 원`))}
       ${figure('수익율', ifSupplied(`${profitRate.toFixed(1)}%`))}`,
   );

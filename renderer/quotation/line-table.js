@@ -3,7 +3,7 @@
 import { all, delegate, isEscapeKey } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render } from '../shared/html.js';
-import { autoFillFromCatalog, profitText } from '../shared/utils.js';
+import { autoFillFromCatalog, lineFigureProblem, profitText, unitCost } from '../shared/utils.js';
 import { catalog, refreshCatalog } from './catalog.js';
 import { COST_CATEGORIES, isObject, listOf, printedAmount, setLineField, updateAmount } from './lines.js';
 import { closeSuggestions, offerNames, SUGGESTIONS_ID, takeSuggestionKey } from './suggestions.js';
@@ -77,8 +77,13 @@ function itemRow(line, index, editor) {
   const number = (field, label, title, value) =>
     input(field, label, html`type="number" step="any" class="num" title="${title}"`, value);
   // A number input cannot show digit grouping, so money is text that shows the plain number while edited.
-  const money = (field, label, title) =>
-    input(field, label, html`inputmode="decimal" class="num money" title="${title}"`, moneyText(line[field]));
+  const money = (field, label, title, placeholder = '') =>
+    input(
+      field,
+      label,
+      html`inputmode="decimal" class="num money" title="${title}" placeholder="${placeholder}"`,
+      moneyText(line[field]),
+    );
 
   return html`<tr data-index="${index}">
     <td class="col-no">${index + 1}</td>
@@ -95,7 +100,7 @@ function itemRow(line, index, editor) {
     <td>${number('qty', '수량', '', line.qty ?? 1)}</td>
     <td>${input('unit', '단위', '', line.unit ?? '건')}</td>
     <td>${money('unitPrice', '단가', '고객 공급가 (마진 포함). PDF 에 표시됨')}</td>
-    <td class="internal">${money('costPrice', '원가', '내부 원가. PDF 에 표시되지 않음')}</td>
+    <td class="internal">${costInput(line, money)}</td>
     <td class="internal">
       <select name="costCategory" title="회계 카테고리" aria-label="${index + 1}번 분류">
         ${options([...COST_CATEGORIES], line.costCategory)}
@@ -103,11 +108,19 @@ function itemRow(line, index, editor) {
     </td>
     <td class="num">
       <div class="line-amount">${amountText(line)}</div>
-      <div class="line-profit">${profitText(line.unitPrice, editor.shownCost?.(line) ?? line.costPrice)}</div>
+      <div class="line-profit">${profitText(line.unitPrice, editor.shownCost?.(line) ?? unitCost(line))}</div>
     </td>
     <td>${input('note', '비고')}</td>
     <td><button class="icon-btn line-remove" title="${editor.removeTitle}">${editor.removeCaption}</button></td>
   </tr>`;
+}
+
+/** A labour line costed by hours and rate shows what they come to for each unit, as the summary counts it. */
+function costInput(line, money) {
+  const byHours = line.costPrice == null ? unitCost(line) : null;
+  if (byHours == null) return money('costPrice', '원가', '내부 원가. PDF 에 표시되지 않음');
+  const title = `내부 원가. ${fmt(line.workHours)}시간 × 시간당 원가 ${fmt(line.hourlyRate)}원. PDF 에 표시되지 않음`;
+  return money('costPrice', '원가', title, fmt(byHours));
 }
 
 function amountText(line) {
@@ -147,8 +160,10 @@ function cancelEdit(row, line, control, editor) {
   return true;
 }
 
-function editField(row, line, { name, value }, editor) {
+function editField(row, line, control, editor) {
+  const { name, value } = control;
   setLineField(line, name, value);
+  showFigureProblem(row, line, control);
   showAmount(row, line);
   if (name === 'unitPrice' || name === 'costPrice') showProfit(row, line);
   editor.onEdit();
@@ -186,9 +201,17 @@ function autoFill(row, line, editor) {
   editor.onAutoFill?.(line);
 }
 
+/** A figure that saving would refuse is refused where it is typed, in the same words. */
+function showFigureProblem(row, line, control) {
+  if (!['qty', 'unitPrice'].includes(control.name)) return;
+  const problem = lineFigureProblem(line, Number(row.dataset.index));
+  for (const field of all('[name="qty"], [name="unitPrice"]', row)) field.setCustomValidity(problem);
+  if (problem) control.reportValidity();
+}
+
 const showAmount = (row, line) => render(row.querySelector('.line-amount'), amountText(line));
 
 const showProfit = (row, line) =>
-  render(row.querySelector('.line-profit'), profitText(line.unitPrice, line.costPrice));
+  render(row.querySelector('.line-profit'), profitText(line.unitPrice, unitCost(line)));
 
 const showMarks = (row, line, editor) => render(row.querySelector('.line-marks'), editor.marksOf?.(line));

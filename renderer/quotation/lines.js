@@ -1,4 +1,5 @@
 // The lines of a draft or a quotation, and the rules that keep their figures in step.
+import { lineAmount, unitCost } from '../shared/utils.js';
 
 export const COST_CATEGORIES = new Map([
   ['material', '재료'],
@@ -27,11 +28,8 @@ export function updateAmount(line) {
   line.amount = line.unitPrice != null && line.qty != null ? line.unitPrice * line.qty : null;
 }
 
-/** The amount that the customer's document prints for this line, or null when it has no price. */
-export function printedAmount(line) {
-  if (Number.isFinite(line.amount)) return line.amount;
-  return Number.isFinite(line.unitPrice) ? line.unitPrice * printedQuantity(line) : null;
-}
+/** The whole won that the customer's document prints for this line, or null when it has no price. */
+export const printedAmount = (line) => lineAmount(line);
 
 export const printedQuantity = (line) => (Number.isFinite(line.qty) ? line.qty : 1);
 
@@ -41,6 +39,9 @@ export function setLineField(line, field, text) {
     const number = text.trim() === '' ? null : Number(text.replaceAll(',', ''));
     // Half a number, or a typing slip, leaves what is stored.
     if (Number.isNaN(number)) return;
+    // The row showed the hours' cost for each unit; a new quantity takes that cost along, instead of
+    // leaving the hidden hours behind.
+    if (field === 'qty') keepShownCost(line);
     line[field] = number;
   } else {
     line[field] = text;
@@ -49,9 +50,16 @@ export function setLineField(line, field, text) {
   if (field === 'costPrice') keepOneCost(line);
 }
 
+/** Turns a cost by hours and rate into the cost price that the row shows, and keeps only that one. */
+function keepShownCost(line) {
+  const cost = unitCost(line);
+  if (cost != null && line.costPrice == null) line.costPrice = cost;
+  keepOneCost(line);
+}
+
 /**
- * The model may cost a labour line by hours and rate, which no screen shows and which outweigh the cost price
- * in the totals. Once the owner sets the cost, it is the only one, so that the summary and the row agree.
+ * The model may cost a labour line by hours and rate, which no screen edits. Once the owner sets the cost, it
+ * is the only one, so that the summary and the row agree.
  */
 function keepOneCost(line) {
   if (line.workHours != null || line.hourlyRate != null)

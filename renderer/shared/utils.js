@@ -4,6 +4,10 @@ if (!window.appUtils) console.error('lib/utils.js 가 로드되지 않았습니�
 export const {
   escapeHtml,
   computeTotals,
+  lineAmount,
+  unitCost,
+  lineFigureProblem,
+  figureProblem,
   profitText,
   renderMarkdown,
   quoteSortVal,

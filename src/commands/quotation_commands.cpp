@@ -8,6 +8,7 @@
 #include "quotation/record.h"
 #include "quotation/rows.h"
 #include "quotation/save.h"
+#include "quotation/totals.h"
 #include "quotation/translations.h"
 #include "store/selection.h"
 
@@ -78,6 +79,7 @@ Result<Json> quotation_translate(const std::string& id, const std::string& lang,
 
 Result<Json> quotation_compose_mail(platform::Desktop& desktop, const std::string& id) {
   const store::Record record = TRY(quotation::load(id));
+  TRY(quotation::check_figures(*record));
   const quotation::Mail mail = quotation::compose_mail(*record);
   const std::string link = quotation::mail_link(mail);
   const bool opened = desktop.open_url(link).has_value();

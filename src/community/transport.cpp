@@ -24,7 +24,7 @@ std::string describe(const http::Failure& failure, std::string_view url) {
   if (failure.kind == TooManyRedirects)
     return fmt::format("error following redirect for url ({})", failure.url);
   // The machine's own shortage, which no check of the service or the network would find.
-  if (failure.kind == Local)
+  if (failure.kind == Shortage)
     return fmt::format("error sending request for url ({}): {}", url, failure.message);
   return fmt::format("error sending request for url ({})", url);
 }

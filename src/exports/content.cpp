@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "quotation/note_masking.h"
+#include "quotation/totals.h"
 
 namespace exports {
 namespace {
@@ -39,11 +40,6 @@ std::string printable_note(const Json& item, const Json& translated) {
 
 }  // namespace
 
-std::optional<double> Line::computed_amount() const {
-  if (!unit_price) return std::nullopt;
-  return qty * *unit_price;
-}
-
 std::vector<Line> read_lines(const Json& quotation) {
   return read_lines(quotation, Json());
 }
@@ -62,7 +58,7 @@ std::vector<Line> read_lines(const Json& quotation, const Json& translation) {
         .note = printable_note(item, translated),
         .qty = json::number_or(item, "qty", 1),
         .unit_price = json::number(item, "unitPrice"),
-        .stored_amount = json::number(item, "amount"),
+        .amount = quotation::priced_amount(item),
     });
   }
   return lines;

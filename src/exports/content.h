@@ -20,13 +20,9 @@ struct Line {
   /// 1 when the line has none, as in the totals.
   double qty = 1;
   std::optional<double> unit_price;
-  std::optional<double> stored_amount;
-
-  /// Quantity times unit price.
-  std::optional<double> computed_amount() const;
-  /// What the totals count: the stored amount, else quantity times unit price. Every document prints this,
-  /// so that its lines add up to its total.
-  std::optional<double> amount() const { return stored_amount ? stored_amount : computed_amount(); }
+  /// What the line charges, in whole won, as the totals count it (`quotation::priced_amount`): every
+  /// document prints this, so that its lines add up to its total. None for a line without a price.
+  std::optional<double> amount;
 };
 
 std::vector<Line> read_lines(const Json& quotation);

@@ -63,7 +63,7 @@ Row line_row(size_t number, const Line& line) {
       plain_cell(format_quantity(line.qty), Right),
       plain_cell(line.unit, Center),
       plain_cell(format_thousands_docx(line.unit_price), Right),
-      plain_cell(format_thousands_docx(line.amount().value_or(0)), Right),
+      plain_cell(format_thousands_docx(line.amount.value_or(0)), Right),
       plain_cell(line.note, Left),
   };
 }
@@ -82,6 +82,9 @@ Table items_table(const Json& quotation) {
                  .rows = {head_row()},
                  .has_header = true};
   for (const Line& line : read_lines(quotation)) table.rows.push_back(line_row(table.rows.size(), line));
+  // The total never starts a page alone: the last two lines go with it.
+  for (size_t row = std::max<size_t>(table.rows.size(), 3) - 2; row < table.rows.size(); ++row)
+    for (Cell& cell : table.rows[row]) cell.paragraph.keep_with_next = true;
   table.rows.push_back(total_row(quotation::compute_totals(quotation).supply));
   return table;
 }

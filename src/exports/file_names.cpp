@@ -15,10 +15,35 @@ constexpr size_t MAX_PART_CHARS = 80;
 /// Even at four bytes each, these leave room in a name for the version and the extension.
 constexpr size_t MAX_LANGUAGE_CHARS = 50;
 
-std::string customer_folder(const Json* customer) {
-  const std::string name = files::fit_name(sanitize_file_name(customer_name(customer).value_or("_개인")));
+/// Enough of a UUID to tell namesakes apart.
+constexpr size_t ID_PIECE_CHARS = 8;
+
+std::string plain_folder(const Json* customer) {
+  return sanitize_file_name(customer_name(customer).value_or("_개인"));
+}
+
+/// The start of the record's id when an earlier record among `records` has the same `name_of`; else "".
+template <class NameOf>
+std::string distinguishing_part(const Json* record, const store::Records* records, NameOf name_of) {
+  if (!record || !records) return "";
+  const std::string_view id = json::text_or(*record, "id");
+  const std::string name = name_of(record);
+  for (const store::Record& other : *records) {
+    if (json::text_or(*other, "id") == id) return "";
+    if (name_of(other.get()) == name) return fmt::format(" ({})", text::first_chars(id, ID_PIECE_CHARS));
+  }
+  return "";
+}
+
+std::string customer_folder(const Json* customer, const store::Records* customers) {
+  const std::string name =
+      files::fit_name(plain_folder(customer), distinguishing_part(customer, customers, plain_folder));
   // ".." would lead out of the root.
   return name.find_first_not_of('.') == std::string::npos ? "" : name;
+}
+
+std::string title_stem(const Json* quotation) {
+  return sanitize_file_name(json::text_or(*quotation, "title", "quotation"));
 }
 
 }  // namespace
@@ -30,10 +55,19 @@ fs::path exports_root(std::string_view app_name) {
 }
 
 fs::path output_path(const Json& quotation, const Json* customer, std::string_view extension,
-                     std::string_view app_name, std::string_view suffix) {
-  const std::string stem = sanitize_file_name(json::text_or(quotation, "title", "quotation"));
-  const std::string tail = fmt::format("_v{}{}.{}", quotation::version_of(quotation), suffix, extension);
-  return exports_root(app_name) / customer_folder(customer) / files::fit_name(stem, tail);
+                     std::string_view app_name, std::string_view suffix, const Neighbours& neighbours) {
+  // Files of one folder: the same customer, title and version.
+  const std::string_view customer_id = json::text_or(quotation, "customerId");
+  const auto file_of = [&](const Json* other) {
+    return json::text_or(*other, "customerId") == customer_id
+               ? fmt::format("{}\n{}", title_stem(other), quotation::version_of(*other))
+               : fmt::format("{}\n", json::text_or(*other, "id"));
+  };
+  const std::string tail =
+      fmt::format("{}_v{}{}.{}", distinguishing_part(&quotation, neighbours.quotations, file_of),
+                  quotation::version_of(quotation), suffix, extension);
+  return exports_root(app_name) / customer_folder(customer, neighbours.customers) /
+         files::fit_name(title_stem(&quotation), tail);
 }
 
 std::string_view page_suffix(bool is_signed) {

@@ -7,15 +7,28 @@
 
 #include "base/files.h"
 #include "base/json_fwd.h"
+#include "store/store.h"
 
 namespace exports {
 
 /// The application's folder in Documents, else `exports` in its local data folder, else "./exports".
 fs::path exports_root(std::string_view app_name);
 
-/// A title too long for the file system is shortened; version, suffix and extension stay whole.
+/// The records that could share a name with the one exported, in the order they were stored.
+struct Neighbours {
+  /// Every customer, so that namesakes keep apart.
+  const store::Records* customers = nullptr;
+  /// The quotations, so that two with the same title and version keep apart.
+  const store::Records* quotations = nullptr;
+};
+
+/// A title too long for the file system is shortened; version, suffix and extension stay whole. Of the
+/// customers whose folder would have the same name, the first stored keeps it and each later one gets the
+/// start of its id: "한빛정밀 (3f2a9c1e)". The same holds for the files of two quotations of one customer
+/// with the same title and version. So no export ever replaces a file made for another quotation.
 fs::path output_path(const Json& quotation, const Json* customer, std::string_view extension,
-                     std::string_view app_name, std::string_view suffix = "");
+                     std::string_view app_name, std::string_view suffix = "",
+                     const Neighbours& neighbours = {});
 
 /// "_signed" or "_preview".
 std::string_view page_suffix(bool is_signed);

@@ -10,6 +10,7 @@
 #include "exports/labels.h"
 #include "exports/xlsx.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 #include "quotation/translations.h"
 #include "store/store.h"
 
@@ -29,6 +30,8 @@ struct Source {
 
 Result<Source> load_source(std::string_view id) {
   const store::Record quotation = TRY(quotation::load(id));
+  // A document whose lines do not add up to what it charges is worse than none.
+  TRY(quotation::check_figures(*quotation));
   const config::Branding& branding = config::get().branding;
   return Source{.quotation = quotation,
                 .customer = quotation::customer_of(*quotation),
@@ -50,7 +53,11 @@ struct Destination {
 /// and must be real ones: the document never follows a link into someone else's folder.
 Result<Destination> prepare_path(const Source& source, std::string_view extension, std::string_view suffix) {
   const std::string& app_name = config::get().branding.appName;
-  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix);
+  const store::Snapshot customers = store::load(store::CUSTOMERS);
+  const store::Snapshot quotations = store::load(store::QUOTATIONS);
+  fs::path path =
+      exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix,
+                           {.customers = &customers.records(), .quotations = &quotations.records()});
   const fs::path base = exports::exports_root(app_name).parent_path();
   Result<Descriptor> folder = files::open_real_folders(base, path.parent_path().lexically_relative(base));
   if (!folder) return fail(folder_create_error(folder.error()));

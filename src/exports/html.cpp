@@ -31,7 +31,7 @@ std::string item_row(size_t number, const Line& line, bool rtl) {
   return fmt::format(texts::item_row_html, arg("number", number), arg("item", item),
                      arg("qty", format_quantity(line.qty)), arg("unit", html_escape(line.unit)),
                      arg("unit_price", amount_or_dash(line.unit_price)),
-                     arg("amount", amount_or_dash(line.amount())), arg("note", running_text(line.note, rtl)));
+                     arg("amount", amount_or_dash(line.amount)), arg("note", running_text(line.note, rtl)));
 }
 
 /// One page in the making; each section is markup.
@@ -154,7 +154,7 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
       .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
       .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
-      .date = isolated_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
+      .date = date_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);
 }

@@ -6,9 +6,27 @@
 #include "base/regex.h"
 
 namespace exports {
+namespace {
+
+/// A line would break a date at its hyphens, and a right-to-left page would then show the pieces in the
+/// wrong order: "-2027-02" at the end of one line and "05)" on the next. Takes escaped markup, in which
+/// a date reads as it was written.
+std::string with_unbroken_dates(const std::string& markup) {
+  static const Regex DATE(R"((?<![0-9A-Za-z.\-/])[0-9]{4}([\-./])[0-9]{1,2}\1[0-9]{1,2}(?![0-9]))");
+  std::string kept;
+  size_t done = 0;
+  for (const Regex::Match& date : DATE.find_all(markup)) {
+    kept += markup.substr(done, date.begin - done);
+    kept += fmt::format(R"(<span class="unbroken">{}</span>)", date.groups[0]);
+    done = date.end;
+  }
+  return kept + markup.substr(done);
+}
+
+}  // namespace
 
 std::string running_text(std::string_view raw, bool rtl) {
-  if (!rtl) return escape::html(raw);
+  if (!rtl) return with_unbroken_dates(escape::html(raw));
 
   static const Regex JOINED_FIGURES(
       R"((?<![0-9A-Za-z])(?:\+[0-9]++ )?[0-9][0-9A-Za-z.,]*+(*SKIP)(?: ?[-×*] ?[0-9A-Za-z][0-9A-Za-z.,]*+)++)");
@@ -19,11 +37,16 @@ std::string running_text(std::string_view raw, bool rtl) {
     markup += escape::html(raw.substr(done, figures.begin - done)) + "&lrm;";
     done = figures.begin;
   }
-  return markup + escape::html(raw.substr(done));
+  return with_unbroken_dates(markup + escape::html(raw.substr(done)));
 }
 
 std::string isolated_text(std::string_view raw, bool rtl) {
-  return rtl && !raw.empty() ? fmt::format("<bdi>{}</bdi>", escape::html(raw)) : escape::html(raw);
+  const std::string markup = with_unbroken_dates(escape::html(raw));
+  return rtl && !raw.empty() ? fmt::format("<bdi>{}</bdi>", markup) : markup;
+}
+
+std::string date_text(std::string_view raw, bool rtl) {
+  return fmt::format(R"(<{0} class="unbroken">{1}</{0}>)", rtl ? "bdi" : "span", escape::html(raw));
 }
 
 }  // namespace exports

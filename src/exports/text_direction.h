@@ -9,10 +9,14 @@
 
 namespace exports {
 
-/// For text in the page's language: the dates, sizes and telephone numbers in it keep their order.
+/// For text in the page's language: the dates, sizes and telephone numbers in it keep their order, and
+/// never break across lines.
 std::string running_text(std::string_view raw, bool rtl);
 
 /// For text that is never translated: it keeps its own direction as a whole.
 std::string isolated_text(std::string_view raw, bool rtl);
+
+/// A date, which keeps its own order and never breaks across lines.
+std::string date_text(std::string_view raw, bool rtl);
 
 }  // namespace exports

@@ -85,7 +85,7 @@ void write_line(Workbook& sheet, Row row, const Line& line) {
                         style::CELL);
   sheet.write({row, 'E'}, line.unit, style::CELL);
   write_number_or_blank(sheet, {row, 'F'}, line.unit_price, style::MONEY);
-  write_number_or_blank(sheet, {row, 'G'}, line.amount(), style::MONEY);
+  write_number_or_blank(sheet, {row, 'G'}, line.amount, style::MONEY);
   sheet.write({row, 'H'}, line.note, style::CELL);
 }
 

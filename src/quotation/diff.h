@@ -47,7 +47,7 @@ QuotationDiff diff_quotations(const Json& prev, const Json& curr);
 /// {prev, curr, items, terms, replyChanged, totals, stats}, as the page reads it.
 void to_json(Json& out, const QuotationDiff& diff);
 
-/// "1개 추가 · 총액 +10,000원 (10.0%)"
+/// "1개 추가 · 공급가액 +10,000원 (10.0%)"
 std::string summary_line(const QuotationDiff& diff);
 
 /// One text for each added, removed or modified line, each changed term and a changed reply.

@@ -27,8 +27,8 @@ std::string describe(const ModifiedLine& line) {
 
 std::string total_change(const QuotationDiff& diff) {
   const std::optional<double> pct = diff.pct();
-  return fmt::format("총액 {}{}원{}", diff.delta() > 0 ? "+" : "−", numbers::grouped(std::abs(diff.delta())),
-                     pct ? fmt::format(" ({:.1f}%)", *pct) : "");
+  return fmt::format("공급가액 {}{}원{}", diff.delta() > 0 ? "+" : "−",
+                     numbers::grouped(std::abs(diff.delta())), pct ? fmt::format(" ({:.1f}%)", *pct) : "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "quotation/cleanup.h"
 #include "quotation/prompts.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 
 namespace quotation {
 namespace {
@@ -77,6 +78,7 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
+  TRY(check_figures(*answer));
 
   // The base and its customer may have been purged while the model worked: they are looked up again, and
   // kept until the revision is stored, so that it never names a record that is gone.

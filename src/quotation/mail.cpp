@@ -1,7 +1,6 @@
 #include "quotation/mail.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/escape.h"
 #include "base/json.h"
@@ -27,12 +26,10 @@ std::string line_list(const Json& quotation) {
   std::string list = "[견적 내역]";
   size_t number = 0;
   for (const Json& line : json::list(quotation, "items")) {
-    // A product too large for a number is no price that a customer can be told.
-    const double amount = line_amount(line);
-    const bool priced =
-        (json::number(line, "amount") || json::number(line, "unitPrice")) && std::isfinite(amount);
+    // The same whole won as the documents print, so that the lines add up to the supply below.
+    const std::optional<double> amount = priced_amount(line);
     list += fmt::format("\n{}. {}: {}", ++number, text::trim(describe_line(line)),
-                        priced ? numbers::grouped(amount) + "원" : "별도 안내");
+                        amount ? numbers::grouped(*amount) + "원" : "별도 안내");
     const std::string note = exports::mask_internal_note(json::text_or(line, "note"));
     if (!text::is_blank(note)) list += "\n   비고: " + note;
   }

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/numbers.h"
+#include "quotation/totals.h"
 #include "quotation/translations.h"
 
 namespace quotation {
@@ -79,6 +80,8 @@ Result<store::Record> update(std::string_view id, const Json& patch) {
     if (patch.is_object()) quotation.update(patch);
     if (!json::find(patch, "translations")) drop_stale_translations(*original, quotation);
   });
+  // Edits of anything but the figures go on for a quotation stored before they were checked.
+  if (json::find(patch, "items") || json::find(patch, "vatRate")) TRY(check_figures(*updated));
   TRY(quotations.commit());
   return updated;
 }

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "quotation/record.h"
+#include "quotation/totals.h"
 #include "store/selection.h"
 
 namespace quotation {
@@ -75,6 +76,7 @@ Json new_customer(std::string_view name) {
 }
 
 Result<Json> save_from_draft(const SaveOpts& opts) {
+  TRY(check_figures(opts.draft));
   // The customer is written before its quotation, so that no crash can leave a quotation that names a
   // customer who is not stored: the worst is a customer without quotations, whom the next try finds by name.
   // Should the quotation's own write fail, a customer made for it is taken back, for the next try not to

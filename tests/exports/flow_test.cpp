@@ -1,6 +1,8 @@
 // The export commands, through the driver.
 #include "exports/flow.h"
 
+#include <set>
+
 #include <sys/stat.h>
 
 #include "base/text.h"
@@ -76,6 +78,40 @@ TEST(Exports, WritesAndOpensEachKoreanDocument) {
     EXPECT_THAT(read_file(path), HasSubstr(mark));
   }
   EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+TEST(Exports, NoExportReplacesAFileMadeForAnotherQuotation) {
+  // Two customers of one name, and one of them with two quotations of the same title and version.
+  const std::string name = "(주)한빛정밀기계";
+  write_file(collection_file("customers"),
+             json::compact(Json::array(
+                 {{{"id", "c1-first"}, {"name", name}}, {{"id", "c2-later-namesake"}, {"name", name}}})));
+  const auto clean_room = [](std::string_view id, std::string_view customer) {
+    return Json{{"id", id},
+                {"customerId", customer},
+                {"title", "클린룸 견적"},
+                {"version", 1},
+                {"items", {{{"name", "필터"}, {"unitPrice", 1000}}}}};
+  };
+  write_file(collection_file("quotations"),
+             json::compact(Json::array({clean_room("q1", "c1-first"), clean_room("q2", "c2-later-namesake"),
+                                        clean_room("q3-again", "c2-later-namesake")})));
+  write_config(Json::object());
+  Driver app;
+
+  std::set<std::string> paths;
+  for (const std::string id : {"q1", "q2", "q3-again"})
+    for (const std::string kind : {"xlsx", "docx", "pdf_signed"})
+      paths.emplace(json::text_or(app.ok("quotation_export_" + kind, {{"id", id}}), "path"));
+  const fs::path first = root() / name;
+  const fs::path later = root() / (name + " (c2-later)");
+  // In byte order, the later namesake's folder comes first.
+  std::vector<std::string> expected;
+  for (const fs::path& file :
+       {later / "클린룸 견적 (q3-again)_v1", later / "클린룸 견적_v1", first / "클린룸 견적_v1"})
+    for (const std::string_view ending : {".docx", ".xlsx", "_signed.html"})
+      expected.push_back(file.native() + std::string(ending));
+  EXPECT_THAT(paths, testing::ElementsAreArray(expected));
 }
 
 TEST(Exports, DoesWithoutACustomerOrAVendor) {

@@ -35,7 +35,7 @@ TEST(Html, KoreanPreviewShowsLinesTotalsAndTerms) {
   store_profile({{"stampDataUrl", "data:stamp"}});
   const std::string page = page_of(sample_quotation());
   EXPECT_THAT(page, StartsWith(R"(<!DOCTYPE html><html lang="ko"><head>)"));
-  EXPECT_THAT(page, HasSubstr("포장 견적 · v3 · 작성일 2025-03-04"));
+  EXPECT_THAT(page, HasSubstr(R"(포장 견적 · v3 · 작성일 <span class="unbroken">2025-03-04</span>)"));
   EXPECT_THAT(page, HasSubstr("<strong>요약. </strong> 상자와 완충재</p>"));
   EXPECT_THAT(page, HasSubstr(row(1, R"(상자 <span class="spec">500×400</span>)", "1200", "개", "1,850",
                                   "2,220,000", "로고\n인쇄") +
@@ -50,11 +50,13 @@ TEST(Html, KoreanPreviewShowsLinesTotalsAndTerms) {
 }
 
 TEST(Html, MissingAndMistypedValuesFallBack) {
-  const std::string day_before = timestamp::format_local("v1 · 작성일 %Y-%m-%d");
+  const std::string day_before = timestamp::format_local(R"(v1 · 작성일 <span class="unbroken">%Y-%m-%d)");
   const std::string page =
       page_of({{"version", 2.5}, {"items", {7}}, {"terms", "x"}}, true, "ko", Json(), {{"name", 7}});
-  EXPECT_THAT(page, testing::AnyOf(HasSubstr(day_before),
-                                   HasSubstr(timestamp::format_local("v1 · 작성일 %Y-%m-%d"))));
+  EXPECT_THAT(
+      page,
+      testing::AnyOf(HasSubstr(day_before),
+                     HasSubstr(timestamp::format_local(R"(v1 · 작성일 <span class="unbroken">%Y-%m-%d)"))));
   EXPECT_THAT(page, HasSubstr(row(1, "", "1", "", "-", "-", "")));
   EXPECT_THAT(page, HasSubstr(R"(<div class="val">발행사</div></div>)"));
   EXPECT_THAT(page, HasSubstr("(고객사 미지정)"));
@@ -100,14 +102,16 @@ TEST(Html, SignedPageCarriesTheProfile) {
   EXPECT_THAT(page_of(sample_quotation(), true), Not(testing::ContainsRegex("<img|tracker")));
 }
 
-TEST(Html, DatesAndSizesKeepTheirOrderFromRightToLeft) {
+TEST(Html, DatesNeverBreakAndKeepTheirOrderFromRightToLeftWithSizes) {
   const Json translation = {{"reply", "حتى 2027-01-15، مقاس 50cm × 1.5m، عدد 1,200، هاتف +82 10-1234 <"}};
   const std::string page = page_of(sample_quotation(), true, "ar", translation);
-  EXPECT_THAT(page,
-              HasSubstr("حتى &lrm;2027-01-15، مقاس &lrm;50cm × 1.5m، عدد 1,200، هاتف &lrm;+82 10-1234 &lt;"));
-  EXPECT_THAT(page, HasSubstr("<bdi>2025-03-04</bdi>"));
-  EXPECT_THAT(page_of(sample_quotation(), true, "en", translation),
-              Not(testing::ContainsRegex("&lrm;|<bdi>")));
+  const std::string date = R"(<span class="unbroken">2027-01-15</span>)";
+  EXPECT_THAT(
+      page, HasSubstr("حتى &lrm;" + date + "، مقاس &lrm;50cm × 1.5m، عدد 1,200، هاتف &lrm;+82 10-1234 &lt;"));
+  EXPECT_THAT(page, HasSubstr(R"(<bdi class="unbroken">2025-03-04</bdi>)"));
+  const std::string english = page_of(sample_quotation(), true, "en", translation);
+  EXPECT_THAT(english, Not(testing::ContainsRegex("&lrm;|<bdi")));
+  EXPECT_THAT(english, HasSubstr("حتى " + date + "،"));
 }
 
 TEST(Html, TranslationReplacesTextsByPosition) {

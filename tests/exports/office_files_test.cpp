@@ -84,6 +84,38 @@ TEST(OfficeFiles, DocumentKeepsEachFigureOnOneLine) {
   EXPECT_THAT(read_file("figures.txt"), AllOf(HasSubstr("\n123456\n"), HasSubstr("\n999,993,600,000\n")));
 }
 
+// Rows are kept whole and the last two lines are kept with the total, so the total never starts a page
+// alone or with only the line before it. 17 and 26 lines put a page break right before the last line.
+TEST(OfficeFiles, TheTotalKeepsTheLastTwoLinesOnItsPage) {
+  std::vector<std::string> files;
+  for (const int count : {17, 26}) {
+    Json items = Json::array();
+    for (int number = 1; number < count; ++number)
+      items.push_back(
+          {{"name", fmt::format("클린룸 설비 {}", number)},
+           {"spec", "600×1200 mm"},
+           {"qty", number},
+           {"unit", "식"},
+           {"unitPrice", 1'249'917},
+           {"note", text::join(std::vector<std::string>(2, "설치 및 시운전 포함, 현장 반입 조건"), " ")}});
+    items.push_back({{"name", "특별 할인"}, {"qty", 1}, {"unit", "식"}, {"unitPrice", -2'000'000}});
+    files.push_back(fmt::format("lines-{}.docx", count));
+    write_file(files.back(), docx_of({{"title", "클린룸"}, {"items", items}, {"replyDraft", "감사합니다."}}));
+  }
+  convert("pdf", files);
+  for (const int count : {17, 26}) {
+    const std::string pdf = fmt::format("lines-{}.pdf", count);
+    ASSERT_EQ(std::system(fmt::format("pdftotext {0} {0}.txt", pdf).c_str()), 0);
+    const std::vector<std::string_view> pages = text::split(read_file(pdf + ".txt"), "\f");
+    const auto total =
+        std::ranges::find_if(pages, [](std::string_view page) { return page.contains("합 계"); });
+    ASSERT_NE(total, pages.end()) << count;
+    EXPECT_THAT(std::string(*total),
+                AllOf(HasSubstr(fmt::format("클린룸 설비 {}\n", count - 1)), HasSubstr("특별 할인")))
+        << count << " lines";
+  }
+}
+
 TEST(OfficeFiles, LibreOfficeReadsTheWorkbook) {
   write_file("sample.xlsx", xlsx_of(sample_quotation()));
   write_file("hostile.xlsx", xlsx_of(hostile_quotation()));

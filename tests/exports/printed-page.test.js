@@ -45,7 +45,7 @@ const line = (number) => ({
   note: number % 2 ? '로고 1도 인쇄' : '',
 });
 
-function quotationWith(lines) {
+function quotationWith(lines, note) {
   return {
     id: 'q1',
     customerId: 'c1',
@@ -53,7 +53,7 @@ function quotationWith(lines) {
     version: 2,
     createdAt: '2025-03-04T01:00:00.000+00:00',
     requestSummary: '제품 출고용 골판지 상자와 완충재를 수량별로 요청',
-    items: Array.from({ length: lines }, (_, index) => line(index + 1)),
+    items: Array.from({ length: lines }, (_, index) => ({ ...line(index + 1), ...(note && { note }) })),
     terms: {
       deliveryDate: '발주 후 영업일 10일',
       paymentTerms: '납품 후 30일 이내 현금',
@@ -65,10 +65,10 @@ function quotationWith(lines) {
 }
 
 /** Exports the signed page and prints it to PDF; gives the text of each printed page. */
-async function printSigned(t, lines) {
+async function printSigned(t, lines, note) {
   const home = new Home();
   home.writeCollection('customers', [{ id: 'c1', name: '누리상사' }]);
-  home.writeCollection('quotations', [quotationWith(lines)]);
+  home.writeCollection('quotations', [quotationWith(lines, note)]);
   home.write(path.join(home.localFolder, 'data/companyProfile.json'), JSON.stringify(PROFILE));
   home.writeUserState({ seedOptOut: true });
   home.writeConfig({});
@@ -82,7 +82,7 @@ async function printSigned(t, lines) {
   });
   const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
   await page.goto(pathToFileURL(exported).href);
-  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines.pdf`);
+  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}.pdf`);
   fs.mkdirSync(path.dirname(pdf), { recursive: true });
   await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   const count = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
@@ -104,5 +104,18 @@ test('the signature never stands alone on a printed page: the totals go with it'
     const signed = pages.findIndex((text) => text.includes('서명 · 확인'));
     assert.notEqual(signed, -1, `no signature in ${lines} lines`);
     assert.match(pages[signed], /공급가액[\s\S]*합계/, `${lines} lines: the signature's page has no totals`);
+  }
+});
+
+test('the totals never start a page: the last two lines of the table go with them', async (t) => {
+  // Notes of two to four lines in each row move the end of the table across the foot of the first page.
+  for (const repeats of [2, 3, 4]) {
+    const pages = await printSigned(t, 12, '설치 및 시운전 포함, 현장 반입 조건 '.repeat(repeats));
+    const totals = pages.findIndex((text) => text.includes('공급가액'));
+    assert.match(
+      pages[totals],
+      /골판지 상자 11호[\s\S]*골판지 상자 12호[\s\S]*공급가액/,
+      `notes ×${repeats}`,
+    );
   }
 });

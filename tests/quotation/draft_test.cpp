@@ -62,10 +62,10 @@ TEST_F(Draft, KeepsItsFixedTextsToTheByte) {
   const std::string system = llm.last_call().system();
   const std::string schema = fixed_text("draft_output_schema.txt");
 
-  EXPECT_EQ(system.size(), 3850);
-  EXPECT_EQ(digest(system), "a04a490bf9b1e6ac0090e42d616f8a2fb94173eaddf3b12bfab69e2e44ad848d");
-  EXPECT_EQ(schema.size(), 1922);
-  EXPECT_EQ(digest(schema), "82aa04e05ec0e1315f16168680a1f31154b539b7aa67381c5830bcb4c04a1c6c");
+  EXPECT_EQ(system.size(), 4021);
+  EXPECT_EQ(digest(system), "4f0997c64ab2e5639ef4a8867b7bb9a263093d46bd0915aa3611b8d6d381c0ed");
+  EXPECT_EQ(schema.size(), 1978);
+  EXPECT_EQ(digest(schema), "3dd341af47ca34a2172f052bf9b164d7648b18c1187f742beb3dedd4667548a6");
   EXPECT_THAT(llm.last_call().user(), EndsWith(schema));
 }
 

@@ -23,7 +23,7 @@ TEST_F(Journey, FromARequestToATranslatedRevision) {
                with_opts({{"baseQuotationId", first["id"]}, {"revisionText", "200개로"}}))["quotation"]["id"];
   EXPECT_THAT(llm.last_call().user(), HasSubstr("❓ 박스 단가는? → 💡 1천5백원"));
   EXPECT_EQ(app().ok("quotation_diff", {{"currId", id}})["programmatic"],
-            "1개 변경 · 총액 +150,000원 (100.0%)");
+            "1개 변경 · 공급가액 +150,000원 (100.0%)");
 
   llm.will_answer(chat_text("수량이 늘었습니다."));
   EXPECT_EQ(app().ok("quotation_diff_summary", {{"currId", id}})["llm"], "수량이 늘었습니다.");

@@ -14,7 +14,7 @@ TEST_F(Mail, OpensACoverTextWithoutInternalFigures) {
       "quotations",
       R"([{"id": "q", "customerId": "c", "title": "포장", "version": 2, "replyDraft": "감사합니다.", "items": [
       {"name": "박스", "spec": "대", "qty": 10.0, "unit": "개", "unitPrice": 1500, "costPrice": 777, "note": "흰색, 원가 777원"},
-      {"name": "운송", "unit": "건", "note": "777 x 1.3"}, {"name": "특수", "qty": 10.0, "unitPrice": 1e308}]}])"_json);
+      {"name": "운송", "unit": "건", "note": "777 x 1.3"}]}])"_json);
 
   const Json mail = app().ok("quotation_compose_mail", {{"id", "q"}});
 
@@ -23,7 +23,7 @@ TEST_F(Mail, OpensACoverTextWithoutInternalFigures) {
       escape::url_component(
           "대한상사 김대한 님께\r\n\r\n감사합니다.\r\n\r\n"
           "[견적 내역]\r\n1. 박스 (대) × 10 개: 15,000원\r\n   비고: 흰색, [내부]\r\n2. 운송 × 1 건: 별도 "
-          "안내\r\n3. 특수 × 10: 별도 안내\r\n\r\n"
+          "안내\r\n\r\n"
           "공급가액: 15,000원\r\n부가세: 1,500원\r\n합계: 16,500원");
   EXPECT_EQ(mail, Json({{"ok", true},
                         {"mailto", link},

@@ -1,5 +1,6 @@
 #include "quotation/totals.h"
 
+#include "support/paths.h"
 #include "support/testing.h"
 
 namespace test {
@@ -11,10 +12,10 @@ TEST(Totals, SplitsCostsByCategory) {
   const auto totals = compute_totals(R"({"items": [
       {"qty": 3, "unitPrice": 1000, "amount": "9"},
       {"qty": 3, "amount": 9000, "costCategory": "labor", "workHours": 2, "hourlyRate": 1500},
-      {"qty": 2, "unitPrice": 1000, "costPrice": 500, "costCategory": "labor", "workHours": 9},
+      {"qty": 2, "unitPrice": 1000, "costPrice": 500, "costCategory": "labor", "workHours": 9, "hourlyRate": 900},
       {"unitPrice": 4000, "costPrice": 2500, "costCategory": "overhead"},
       {"unitPrice": 2000, "costPrice": 500, "costCategory": "LABOR"},
-      {"unitPrice": -700}, {"qty": 1e200, "unitPrice": 1e200}, "text"]})"_json);
+      {"unitPrice": -5000, "costPrice": 300}, {"amount": 5000, "costPrice": 0}, {"qty": 1e200, "unitPrice": 1e200}, "text"]})"_json);
 
   EXPECT_EQ(totals.supply, 20000);
   EXPECT_EQ(totals.material, 3500);
@@ -34,6 +35,25 @@ TEST(Totals, RoundsVatAwayFromZeroAtAClampedRate) {
     const auto totals = compute_totals({{"vatRate", rate}, {"items", {{{"amount", supply}}}}});
     EXPECT_EQ(totals.vat, vat) << rate;
     EXPECT_EQ(totals.total, supply + vat);
+  }
+}
+
+// The page's summary runs through the same table (tests/renderer/lib.test.js), and the documents through the
+// driver (tests/exports/figures_test.cpp).
+TEST(Totals, CountTheTableOfFigures) {
+  for (const Json& expected : read_json(source_path("tests/quotation/fixtures/figures.json"))) {
+    SCOPED_TRACE(json::text_or(expected, "case"));
+    const Json quotation = {{"items", expected["items"]}};
+    if (const auto refused = json::text(expected, "refused")) {
+      EXPECT_EQ(error_of(quotation::check_figures(quotation)), *refused);
+      continue;
+    }
+    EXPECT_TRUE(quotation::check_figures(quotation));
+    const auto totals = compute_totals(quotation);
+    EXPECT_EQ(totals.supply, expected["supply"].get<double>());
+    EXPECT_EQ(totals.vat, expected["vat"].get<double>());
+    EXPECT_EQ(totals.total, expected["total"].get<double>());
+    EXPECT_NEAR(totals.prime, expected["prime"].get<double>(), 1e-6);
   }
 }
 

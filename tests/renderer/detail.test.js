@@ -3,6 +3,7 @@ import { test } from 'node:test';
 
 import { SMALLEST_WINDOW } from '../support/browser.js';
 import { eventually } from '../support/eventually.js';
+import { saveScreenshots } from '../support/screenshots.js';
 import {
   cell,
   CUSTOMER,
@@ -20,7 +21,6 @@ import {
   translator,
   useToastAction,
 } from '../support/quotations.js';
-import { saveScreenshots } from '../support/screenshots.js';
 
 async function openQuotation(t, more, language) {
   const app = await openAppWith(t, {
@@ -158,6 +158,24 @@ test('the last answer offers a new version; a failed revision can be tried again
   await app.sees('#qd-diff', '±0');
 });
 
+test('the comparison of versions shows each line at the whole won that its documents print', async (t) => {
+  const app = await openAppWith(t, {
+    customers: [CUSTOMER],
+    quotations: [
+      quotationOf(1, { items: [line('볼트', 1, 333)] }),
+      quotationOf(2, {
+        version: 2,
+        parentQuotationId: 'q1',
+        items: [line('볼트', 1.5, 333, { amount: null })],
+      }),
+    ],
+  });
+  await openDetail(app, '견적 2');
+  await app.sees('#qd-diff', '공급가액 333 → 500');
+  const cells = await textsOf(app, '#qd-diff tbody td');
+  assert.equal(cells[8], '333 → 500');
+});
+
 test('an answer prices its line by the one amount in won, and says so when it finds none', async (t) => {
   const items = [line('포장 상자', 1, null), line('리본', 2, null)];
   const app = await openQuotation(t, {
@@ -184,10 +202,10 @@ test('an answer prices its line by the one amount in won, and says so when it fi
 test('editing the cost of a labour line costs it by that alone, in the row and in the summary', async (t) => {
   const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
   const app = await openQuotation(t, { items: [line('설치', 1, 100000, labour)] });
-  await app.sees('#qd-costs', '원가 30,000 원');
+  await app.sees('#qd-costs', '원가 50,000 원');
   await cell(app, 1, 'costPrice').fill('60000');
   await app.sees('.line-profit', '마진 67% · 수익 40%');
-  await app.sees('#qd-costs', /원가 60,000 원\s+→ 공급가 100,000 원\s+마진 40,000 원\s+수익율 40.0%/);
+  await app.sees('#qd-costs', /원가 60,000 원\s+→ 공급가액 100,000 원\s+마진 40,000 원\s+수익율 40.0%/);
   await eventually(async () => {
     const [installation] = (await stored(app)).items;
     assert.deepEqual(
@@ -195,4 +213,43 @@ test('editing the cost of a labour line costs it by that alone, in the row and i
       [60000, null, null],
     );
   });
+});
+
+test('a labour line costs what its row shows, before and after its hours change', async (t) => {
+  // The model gave the selling rate as the hourly rate; the cost price is the owner's.
+  const priced = { costCategory: 'labor', costPrice: 33000, workHours: 120, hourlyRate: 50000 };
+  const byHours = { costCategory: 'labor', costPrice: null, workHours: 10, hourlyRate: 25000 };
+  const app = await openQuotation(t, {
+    items: [line('설치', 120, 50000, priced), line('시운전', 10, 40000, byHours)],
+  });
+  await app.sees(
+    '#qd-costs',
+    /원가 4,210,000 원\s+→ 공급가액 6,400,000 원\s+마진 2,190,000 원\s+수익율 34.2%/,
+  );
+  assert.deepEqual(await textsOf(app, '.line-profit'), ['마진 52% · 수익 34%', '마진 60% · 수익 38%']);
+  assert.equal(await cell(app, 2, 'costPrice').getAttribute('placeholder'), '25,000');
+  await saveScreenshots(app.page, 'detail-labour-costs');
+
+  await cell(app, 1, 'qty').fill('100');
+  await cell(app, 2, 'qty').fill('12');
+  await app.sees(
+    '#qd-costs',
+    /원가 3,600,000 원\s+→ 공급가액 5,480,000 원\s+마진 1,880,000 원\s+수익율 34.3%/,
+  );
+  await eventually(async () => {
+    const lines = (await stored(app)).items.map((item) => [item.qty, item.costPrice, item.workHours]);
+    assert.deepEqual(lines, [
+      [100, 33000, null],
+      [12, 25000, null],
+    ]);
+  });
+});
+
+test('a price past any real one is refused in its own field, naming the line', async (t) => {
+  const app = await openQuotation(t, { items: [line('설치', 1, 100000)] });
+  await cell(app, 1, 'unitPrice').fill('2000000000000000');
+  const message = () => cell(app, 1, 'unitPrice').evaluate((input) => input.validationMessage);
+  assert.equal(await message(), '1번 줄 「설치」: 금액이 한 줄의 한도 1,000조 원(10^15원)을 넘습니다.');
+  await cell(app, 1, 'unitPrice').fill('200000');
+  assert.equal(await message(), '');
 });

@@ -54,7 +54,7 @@ test('lines follow edits, the margin and the catalog, and closing the window sav
   await freezeTimers(app);
   assert.deepEqual(await textsOf(app, '.conf-badge'), ['⚠ 낮음', '⚠ 중간']);
   assert.equal(await app.page.isVisible('#draft-questions-heading, .question-card'), false);
-  await app.sees('#draft-total', '공급가 32,000 원');
+  await app.sees('#draft-total', '공급가액 31,000 원');
 
   await app.page.fill('#draft-margin', '-1');
   await app.page.click('#draft-apply-margin');
@@ -67,7 +67,7 @@ test('lines follow edits, the margin and the catalog, and closing the window sav
   await app.page.fill('#draft-delivery', '내일');
   await app.sees('.line-code', '[IT-0001]');
   assert.deepEqual(await textsOf(app, '.line-amount'), ['36,000', '5,000', '-1,000', '250']);
-  await app.sees('#draft-costs', /원가 35,200 원\s+→ 공급가 41,250 원\s+마진 6,050 원\s+수익율 14.7%/);
+  await app.sees('#draft-costs', /원가 35,200 원\s+→ 공급가액 40,250 원\s+마진 5,050 원\s+수익율 12.5%/);
 
   await app.restart();
   const [{ draft }] = await storedTabs(app);
@@ -215,7 +215,7 @@ test('a relation of the knowledge map becomes a citation or a line', async (t) =
 
   await app.page.click('text=↳ 인용');
   await app.page.click('text=🧾 품목 추가');
-  await app.sees('#draft-total', '공급가 30,000 원');
+  await app.sees('#draft-total', '공급가액 30,000 원');
   await eventually(async () => {
     const [{ requestText, draft }] = await storedTabs(app);
     assert.equal(requestText, '요청\n[자료 인용] 도배 ─[단가]→ 평당 25000~35000원 실크벽지 [INFERRED]');
@@ -332,11 +332,11 @@ test('in the smallest window every cell of the lines can be read and reached', a
 test('a labour line keeps one cost, so that its row and the summary agree', async (t) => {
   const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
   const app = await openDraft(t, { items: [line('설치', 1, 100000, labour)] });
-  await app.sees('#draft-costs', '수익율 70.0%');
+  await app.sees('#draft-costs', '수익율 50.0%');
   await app.page.fill('#draft-margin', '30');
   await app.page.click('#draft-apply-margin');
   await app.sees('.line-profit', '마진 30% · 수익 23%');
-  await app.sees('#draft-costs', /원가 50,000 원\s+→ 공급가 65,000 원\s+마진 15,000 원\s+수익율 23.1%/);
+  await app.sees('#draft-costs', /원가 50,000 원\s+→ 공급가액 65,000 원\s+마진 15,000 원\s+수익율 23.1%/);
   await eventually(async () => {
     const [installation] = (await storedTabs(app))[0].draft.items;
     assert.deepEqual(
@@ -359,7 +359,7 @@ test('Escape puts a line cell back as it was when it took the focus', async (t) 
     assert.equal(await cell(app, 1, field).inputValue(), shown, field);
   }
   assert.deepEqual(await textsOf(app, '.line-amount'), ['150,000', '—']);
-  await app.sees('#draft-total', '공급가 150,000 원');
+  await app.sees('#draft-total', '공급가액 150,000 원');
   await eventually(async () => {
     const [stored] = (await storedTabs(app))[0].draft.items;
     assert.deepEqual(

@@ -58,7 +58,7 @@ test('searching and sorting work on the list that was fetched once', async (t) =
   for (const [key, expected] of [
     ['status', '3412'],
     ['status', '2143'],
-    ['total', '1432'],
+    ['total', '4312'],
     ['createdAt', '4321'],
   ]) {
     await app.page.click(`th[data-sort="${key}"]`);
@@ -75,7 +75,7 @@ test('searching and sorting work on the list that was fetched once', async (t) =
     assert.equal(await order(), expected, search);
   }
   await app.sees('#q-total', '· 2건 (검색 결과, 활성 전체 4건)');
-  await app.sees('#q-rows', '200,000');
+  await app.sees('#q-rows', '110,000');
   assert.equal(app.callsOf('quotation_rows').length, 1);
 });
 

@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import test from 'node:test';
 
 import { escapeHtml } from '../../renderer/lib/escape.js';
@@ -7,9 +8,14 @@ import { renderMarkdown } from '../../renderer/lib/markdown.js';
 import {
   autoFillFromCatalog,
   computeTotals,
+  figureProblem,
+  lineAmount,
+  lineCost,
   profitText,
   quoteSortVal,
+  unitCost,
 } from '../../renderer/lib/quotation.js';
+import { SOURCE_DIR } from '../support/paths.js';
 
 test('escapeHtml escapes each special character once', () => {
   assert.equal(escapeHtml(`<a b="c">&'`), '&lt;a b=&quot;c&quot;&gt;&amp;&#39;');
@@ -21,8 +27,9 @@ test('computeTotals counts lines as the documents do', () => {
     [{ amount: 100000, qty: 2, unitPrice: 50000 }, 100000, 100000],
     [{ unitPrice: 700, costPrice: 400 }, 700, 400],
     [{ amount: '5', qty: 3, unitPrice: 1000, costPrice: 0 }, 3000, 0],
-    [{ amount: -500, qty: 1, costPrice: -1 }, 0, 0],
+    [{ amount: -500, qty: 1, costPrice: 300 }, -500, 0],
     [{ amount: 9, qty: 7, costCategory: 'labor', workHours: 3, hourlyRate: 20000 }, 9, 60000],
+    [{ amount: 9, qty: 7, costCategory: 'labor', workHours: 3, hourlyRate: 20000, costPrice: 2 }, 9, 14],
     [{ amount: 9, qty: 7, costCategory: 'labor', workHours: 3, costPrice: 2 }, 9, 14],
     [{ qty: 1e200, unitPrice: 1e200 }, 0, 0],
     [null, 0, 0],
@@ -31,13 +38,36 @@ test('computeTotals counts lines as the documents do', () => {
     const totals = computeTotals([line]);
     assert.deepEqual([totals.supply, totals.prime], [supply, prime], JSON.stringify(line));
   }
-  assert.deepEqual(computeTotals(), { supply: 0, prime: 0, margin: 0, profitRate: 0 });
-  assert.deepEqual(computeTotals([{ amount: 10000, costPrice: 7500 }]), {
+  assert.deepEqual(computeTotals(), { supply: 0, vat: 0, total: 0, prime: 0, margin: 0, profitRate: 0 });
+  assert.deepEqual(computeTotals([{ amount: 10000, costPrice: 7500 }], 0.05), {
     supply: 10000,
+    vat: 500,
+    total: 10500,
     prime: 7500,
     margin: 2500,
     profitRate: 25,
   });
+});
+
+// The backend counts the same table (tests/quotation/totals_test.cpp) and prints it in every format
+// (tests/exports/figures_test.cpp), so the page shows the figures that the customer reads.
+test('the page counts the table of figures as the documents print them', () => {
+  const cases = JSON.parse(fs.readFileSync(`${SOURCE_DIR}/tests/quotation/fixtures/figures.json`, 'utf8'));
+  for (const { case: name, items, refused, lines, supply, vat, total, prime } of cases) {
+    assert.equal(figureProblem(items), refused ?? '', name);
+    if (refused) continue;
+    assert.deepEqual(items.map(lineAmount), lines, name);
+    const totals = computeTotals(items);
+    assert.deepEqual([totals.supply, totals.vat, totals.total], [supply, vat, total], name);
+    assert.ok(Math.abs(totals.prime - prime) < 1e-6, `${name}: prime ${totals.prime}`);
+    // What the rows show as 원가 costs as much as the summary counts.
+    const shown = items.map((item) => (unitCost(item) ?? item.unitPrice) * (item.qty ?? 1));
+    assert.deepEqual(
+      items.map(lineCost),
+      shown.map((cost, index) => (lines[index] < 0 ? 0 : cost)),
+      name,
+    );
+  }
 });
 
 test('profitText rounds halves away from zero and stays silent without two prices', () => {
@@ -80,7 +110,7 @@ test('quoteSortVal', () => {
   };
   const keys = ['title', 'customer', 'version', 'itemCount', 'total', 'status', 'createdAt', 'other'];
   const valuesOf = (record) => keys.map((key) => quoteSortVal(record, key, { c: 'NURI' }));
-  assert.deepEqual(valuesOf(quotation), ['box', 'nuri', 2, 3, 7, 2, 'then', '']);
+  assert.deepEqual(valuesOf(quotation), ['box', 'nuri', 2, 3, -2, 2, 'then', '']);
   assert.deepEqual(valuesOf({}), ['', '', 0, 0, 0, 99, '', '']);
 });
 

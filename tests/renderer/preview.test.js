@@ -30,7 +30,7 @@ test('a wiki link that names a quotation previews it with the totals of its docu
   await page.click('.km-wiki-link >> nth=0');
   await app.sees('.qpv-meta', /🏢 누리상사\s+v2\s+2025-01-01/);
   assert.deepEqual(await textsOf(app, '#qpv-content tbody td:last-child'), ['30,000', '5', '-900']);
-  assert.deepEqual(await textsOf(app, '.qpv-totals'), ['공급가: 30,005 VAT: 3,001 합계: 33,006']);
+  assert.deepEqual(await textsOf(app, '.qpv-totals'), ['공급가액: 29,105 VAT: 2,911 합계: 32,016']);
   await assertNoInjectedMarkup(app);
 
   await page.click('#qpv-open');

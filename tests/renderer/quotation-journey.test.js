@@ -26,11 +26,11 @@ test('a request becomes a signed quotation that is still there after a restart',
   await page.click('#btn-draft');
   await app.sees('.draft-tab.active', '누리상사 · 포장 상자');
   await cell(app, 1, 'qty').fill('120');
-  await app.sees('#draft-total', '공급가 180,000 원 (VAT 별도)');
+  await app.sees('#draft-total', '공급가액 180,000 원 (VAT 별도)');
 
   await page.fill('#draft-questions input', '300원');
   await page.press('#draft-questions input', 'Enter');
-  await app.sees('#qd-meta', '총액 240,000 원');
+  await app.sees('#qd-meta', '공급가액 240,000 원');
   assert.equal(await page.locator('#qd-questions input').count(), 0);
   await eventually(async () => assert.deepEqual(await app.call('draft_tab_list'), []));
 
@@ -41,7 +41,7 @@ test('a request becomes a signed quotation that is still there after a restart',
   );
   await page.click('#qd-revise');
   await app.sees('#qd-title', '· v2');
-  await app.sees('#qd-diff', '총액 228,000 → 250,800 · +22,800원 (10.0%)');
+  await app.sees('#qd-diff', '공급가액 228,000 → 250,800 · +22,800원 (10.0%)');
   assert.deepEqual(await textsOf(app, '#qd-diff tbody tr'), [
     '1 포장 상자 120 → 150 개 1,400 1,000 재료 168,000 → 210,000 변경',
     '2 리본 10 개 4,080 4,080 재료 40,800 + 추가',

@@ -43,12 +43,12 @@ test('in the real window a request becomes a stamped quotation, and closing keep
   await page.sees('#draft-total', '180,000');
   await page.type('#draft-questions input', '300');
   await page.click('#draft-questions button');
-  await page.sees('#qd-meta', '총액 240,000 원');
+  await page.sees('#qd-meta', '공급가액 240,000 원');
 
   llm.answer(draftOf({ items: [line('포장 상자', 200, 1500)] }));
   await page.type('#qd-revision', 'only boxes, but 200');
   await page.click('#qd-revise');
-  await page.sees('#qd-diff', '총액 240,000 → 300,000');
+  await page.sees('#qd-diff', '공급가액 240,000 → 300,000');
   await page.click('#qd-pdf-signed');
   await page.sees('.toast', 'HTML 로 저장됨');
   const exported = await page.evaluate(
@@ -75,5 +75,5 @@ test('in the real window a request becomes a stamped quotation, and closing keep
 
   await app.start();
   await app.page.click('.qs-entry');
-  await app.page.sees('#qd-meta', '총액 280,000 원');
+  await app.page.sees('#qd-meta', '공급가액 280,000 원');
 });
