@@ -105,6 +105,7 @@ TEST_F(Assistant, GivesTheAccountsTokenOnlyToOpenAiItself) {
   const PeerRequest sent = llm.last_call().http;
   EXPECT_EQ(sent.header("authorization"), std::string("Bearer ") + ChatPeer::KEY);
   EXPECT_EQ(sent.header("chatgpt-account-id"), "");
+  app().finish();  // The next driver may take the data folder only once this one has let it go.
 
   Json keyless = llm.config("openai");
   keyless["llm"].erase("systemKeys");

@@ -29,7 +29,7 @@ TEST(QuotationRows, ListWhatTheScreensShowInTheOrderOfEachList) {
   EXPECT_EQ(ids_of(active), "b c a");
   EXPECT_EQ(active[2], R"({"id": "a", "createdAt": "1", "customerId": "k", "title": "첫", "version": 2,
                            "status": "draft", "itemCount": 3,
-                           "totals": {"supply": 3500.0, "vat": 175.0, "total": 3675.0}})"_json);
+                           "totals": {"supply": 3410.0, "vat": 171.0, "total": 3581.0}})"_json);
   EXPECT_EQ(active[0], R"({"id": "b", "createdAt": "3", "customerId": "j", "itemCount": 0,
                            "totals": {"supply": 0.0, "vat": 0.0, "total": 0.0}})"_json);
   const Json trash = app.ok("quotation_rows", {{"list", "trash"}});

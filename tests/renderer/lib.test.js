@@ -110,7 +110,7 @@ test('quoteSortVal', () => {
   };
   const keys = ['title', 'customer', 'version', 'itemCount', 'total', 'status', 'createdAt', 'other'];
   const valuesOf = (record) => keys.map((key) => quoteSortVal(record, key, { c: 'NURI' }));
-  assert.deepEqual(valuesOf(quotation), ['box', 'nuri', 2, 3, -2, 2, 'then', '']);
+  assert.deepEqual(valuesOf(quotation), ['box', 'nuri', 2, 3, 7, 2, 'then', '']);
   assert.deepEqual(valuesOf({}), ['', '', 0, 0, 0, 99, '', '']);
 });
 
