@@ -339,10 +339,6 @@ std::string document_temporary(const std::string& name) {
 
 }  // namespace
 
-Result<> write_document(const fs::path& path, std::string_view content) {
-  return write_through(path, document_temporary(path.filename()), {&content, 1}, Access::Default);
-}
-
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below) {
   TRY(create_folders(base));
   Descriptor at = TRY(open_folder(base));
@@ -404,12 +400,6 @@ void make_private(const fs::path& path) {
   struct stat status{};
   if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) ::fchmod(folder, status.st_mode & 0700);
   make_private_inside(folder, 0);
-}
-
-Result<> create_named_folders(const fs::path& folder) {
-  if (Result<> created = create_folders(folder); !created)
-    return fail("{}: {}", display(folder), created.error());
-  return {};
 }
 
 Result<fs::path> set_aside(const fs::path& path) {

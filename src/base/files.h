@@ -68,18 +68,15 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
 
-/// The same for a file in a folder that people look into, such as an exported document: the temporary file
-/// is hidden, "." + name + ".tmp", so that one left by a killed write passes for no document of theirs. The
-/// mode is the umask's.
-Result<> write_document(const fs::path& path, std::string_view content);
-
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.
 /// That fails with "/home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다". `base` is taken as the
 /// user has it, links included.
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below);
 
-/// `write_document` for the file `name` in a folder from `open_real_folders`.
+/// `write` for a file in a folder that people look into, such as an exported document: the file `name` in a
+/// folder from `open_real_folders`. The temporary file is hidden, "." + name + ".tmp", so that one left by a
+/// killed write passes for no document of theirs. The mode is the umask's.
 Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content);
 
 /// Adds to the end of a log file in one call, without waiting for the disk. The log is the owner's alone, as
@@ -101,10 +98,6 @@ Result<> create_named_private_folders(const fs::path& folder);
 /// followed. A file of someone else's is replaced by a copy of the owner's, and a link of someone else's
 /// removed. Never fails: what cannot be changed stays as it is.
 void make_private(const fs::path& path);
-
-/// The same, with the folder named in the error, where nothing else would tell the user which folder is out
-/// of reach: "/home/u/.local/share/tallydesk/data: File exists (os error 17)".
-Result<> create_named_folders(const fs::path& folder);
 
 /// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
 /// Returns that name.

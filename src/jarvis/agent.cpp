@@ -300,7 +300,7 @@ Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const
   const auto action = std::ranges::find(run->pending, action_id, &Pending::action_id);
   if (action == run->pending.end()) return fail("이미 답한 확인입니다: {}", action_id);
 
-  const Pending decided = *action;
+  const Pending decided = std::move(*action);
   run->pending.erase(action);
   if (approve) {
     run->told[decided.slot] = call_tool(desktop, *run, decided.name, decided.args);
