@@ -106,7 +106,8 @@ TEST(OfficeFiles, TheTotalKeepsTheLastTwoLinesOnItsPage) {
   for (const int count : {17, 26}) {
     const std::string pdf = fmt::format("lines-{}.pdf", count);
     ASSERT_EQ(std::system(fmt::format("pdftotext {0} {0}.txt", pdf).c_str()), 0);
-    const std::vector<std::string_view> pages = text::split(read_file(pdf + ".txt"), "\f");
+    const std::string printed = read_file(pdf + ".txt");
+    const std::vector<std::string_view> pages = text::split(printed, "\f");
     const auto total =
         std::ranges::find_if(pages, [](std::string_view page) { return page.contains("합 계"); });
     ASSERT_NE(total, pages.end()) << count;
