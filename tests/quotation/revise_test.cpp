@@ -83,29 +83,31 @@ TEST_F(Revise, StoresNothingWhenItFails) {
   EXPECT_THAT(app().audit(), IsEmpty());
 }
 
+/// What the model and the test wait on. It is made before the peer's threads, which read it.
+struct ModelGate {
+  std::promise<void> asked;
+  std::promise<void> answered;
+  std::shared_future<void> answer = answered.get_future().share();
+};
+
 /// The model answers only once the test has let it.
-class ReviseWhileRecordsGo : public Revise {
+class ReviseWhileRecordsGo : private ModelGate, public Revise {
  protected:
   ReviseWhileRecordsGo()
       : Revise([this](const ChatCall&) {
-          asked_.set_value();
-          answer_.wait();
+          asked.set_value();
+          answer.wait();
           return chat_text(R"({"title": "두 배"})");
         }) {}
 
   /// Runs `meanwhile` while the revision of the base waits for the model, and answers what it answered.
   Result<Json> revise_while(const std::function<void()>& meanwhile) {
     const std::int64_t revision = app().send("quotation_revise", revision_of("base"));
-    asked_.get_future().wait();
+    asked.get_future().wait();
     meanwhile();
-    answered_.set_value();
+    answered.set_value();
     return app().await(revision);
   }
-
- private:
-  std::promise<void> asked_;
-  std::promise<void> answered_;
-  std::shared_future<void> answer_ = answered_.get_future().share();
 };
 
 TEST_F(ReviseWhileRecordsGo, StoresNothingForABaseThatIsGoneWhenTheModelAnswers) {
