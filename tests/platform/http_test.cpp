@@ -42,8 +42,8 @@ TEST(Http, AMachineWithoutDescriptorsIsToldAndNoNetworkBlamed) {
   };
   for (const Call& call : calls) ASSERT_EQ(error_of_call(call), "(succeeded)") << call.command;
 
-  DescriptorsUsedUp used_up(app.pid());
   for (const Call& call : calls) {
+    const DescriptorsUsedUp used_up(app.pid());
     const std::string error = error_of_call(call);
     EXPECT_THAT(error, HasSubstr("Too many open files (os error 24)")) << call.command;
     EXPECT_THAT(error, Not(HasSubstr("네트워크"))) << call.command;

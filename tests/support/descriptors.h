@@ -10,7 +10,9 @@
 namespace test {
 
 /// Lowers the process's limit of open files to those that it has open, so that its next open fails with
-/// "Too many open files", until `give_back` or the end of this object's life.
+/// "Too many open files", until `give_back` or the end of this object's life. It waits until the process
+/// holds no TCP connection: one closed after that would free a descriptor below the limit. A descriptor
+/// that the process closes meanwhile does the same, so each step that must fail takes its own.
 class DescriptorsUsedUp {
  public:
   explicit DescriptorsUsedUp(pid_t process);
