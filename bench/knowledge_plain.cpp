@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <ranges>
 #include <set>
+#include <tuple>
 
 #include "base/text.h"
 #include "knowledge/chunk_score.h"
@@ -44,9 +46,15 @@ Json search(const std::string& query, size_t limit) {
 }
 
 std::vector<int> top_degrees() {
-  std::map<std::string, int> by_label;
+  // A fact that several edges state counts once.
+  std::set<std::tuple<std::string, std::string, std::string>> facts;
   for (const store::Record& edge : store::load(store::GRAPH_EDGES)) {
-    for (const char* end : {"sourceId", "targetId"}) ++by_label[label_of(*edge, end)];
+    facts.emplace(label_of(*edge, "sourceId"), json::text_or(*edge, "relation"), label_of(*edge, "targetId"));
+  }
+  std::map<std::string, int> by_label;
+  for (const auto& [source, relation, target] : facts) {
+    ++by_label[source];
+    ++by_label[target];
   }
   std::vector<int> degrees;
   for (const auto& [label, degree] : by_label) degrees.push_back(degree);
@@ -82,13 +90,21 @@ std::string relation_lines(const std::string& request, const std::string& scope,
   std::set<std::string, std::less<>> top;
   for (const Json& match : best(matches, limit)) top.emplace(text_or(match, "id"));
 
-  std::string lines;
-  size_t room = 3 * limit;
+  // Each fact once, at its first edge, with how many edges state it.
+  using Fact = std::tuple<std::string, std::string, std::string>;
+  std::vector<std::pair<Fact, std::string>> facts;
+  std::map<Fact, int> counts;
   for (const store::Record& edge : in_scope(store::GRAPH_EDGES, scope)) {
     if (!top.contains(text_or(*edge, "sourceId")) && !top.contains(text_or(*edge, "targetId"))) continue;
-    lines += fmt::format("\n- {} ─[{}]→ {}  ({})", label_of(*edge, "sourceId"), text_or(*edge, "relation"),
-                         label_of(*edge, "targetId"), text_or(*edge, "tag"));
-    if (--room == 0) break;
+    Fact fact{label_of(*edge, "sourceId"), text_or(*edge, "relation"), label_of(*edge, "targetId")};
+    if (counts[fact]++ == 0) facts.emplace_back(std::move(fact), text_or(*edge, "tag"));
+  }
+  std::string lines;
+  for (const auto& [fact, tag] : facts | std::views::take(3 * limit)) {
+    const auto& [source, relation, target] = fact;
+    const int count = counts.at(fact);
+    lines += fmt::format("\n- {} ─[{}]→ {}  ({}{})", source, relation, target, tag,
+                         count > 1 ? fmt::format(", ×{}", count) : "");
   }
   return lines;
 }

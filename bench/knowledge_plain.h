@@ -11,7 +11,7 @@ namespace bench::plain {
 /// Scores every chunk.
 Json search(const std::string& query, size_t limit);
 
-/// The ten highest degrees.
+/// The ten highest degrees, each fact counted once however many edges state it.
 std::vector<int> top_degrees();
 
 /// The number of edges between two labels that are connected.

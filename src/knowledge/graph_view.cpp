@@ -1,8 +1,8 @@
 #include "knowledge/graph_view.h"
 
-#include <map>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -84,8 +84,15 @@ std::unordered_map<std::string_view, std::uint64_t> View::degrees() const {
 
 std::vector<Relation> distinct_relations(const View& graph, const Edges& edges) {
   using Fact = std::tuple<std::string_view, std::string_view, std::string_view>;
+  struct FactHash {
+    std::size_t operator()(const Fact& fact) const {
+      const std::hash<std::string_view> hash;
+      const auto& [source, relation, target] = fact;
+      return hash(source) ^ (hash(relation) * 31) ^ (hash(target) * 1'000'003);
+    }
+  };
   std::vector<Relation> relations;
-  std::map<Fact, std::size_t> position_of;
+  std::unordered_map<Fact, std::size_t, FactHash> position_of(edges.size());
   for (const Edge* edge : edges) {
     const Fact fact{graph.label_of(edge->source_id), edge->relation.value_or(""),
                     graph.label_of(edge->target_id)};
