@@ -12,6 +12,7 @@
 #include "knowledge/chunker.h"
 #include "knowledge/corpus.h"
 #include "office/document_text.h"
+#include "platform/tasks.h"
 #include "store/store.h"
 
 namespace corpus {
@@ -187,6 +188,14 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
   return reads;
 }
 
+/// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing
+/// it again unchanged, and nobody needs to wait for it. Without a thread to spare they are freed here.
+void retire(std::vector<Document> documents, size_t chunks) {
+  constexpr size_t WORTH_A_THREAD = 1000;
+  if (chunks < WORTH_A_THREAD) return;
+  std::ignore = tasks::spawn([documents = std::move(documents)]() mutable { documents = {}; });
+}
+
 }  // namespace
 
 std::optional<std::string_view> file_kind(std::string_view extension) {
@@ -230,6 +239,7 @@ Result<Json> index_folder(const std::string& path) {
   const bool unchanged = all_as_stored && stored_chunks_seen == stored.count;
   const Json folder = TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}},
                                          documents, unchanged ? &snapshot.records() : nullptr));
+  retire(std::move(documents), added);
   return Json{
       {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
 }
