@@ -191,7 +191,7 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
 /// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing
 /// it again unchanged, and nobody needs to wait for it. Without a thread to spare they are freed here.
 void retire(std::vector<Document> documents, size_t chunks) {
-  constexpr size_t WORTH_A_THREAD = 1000;
+  constexpr size_t WORTH_A_THREAD = 10000;
   if (chunks < WORTH_A_THREAD) return;
   std::ignore = tasks::spawn([documents = std::move(documents)]() mutable { documents = {}; });
 }
