@@ -22,6 +22,7 @@ constexpr size_t MAX_WORKERS = 4;
 constexpr size_t THINGS_PER_WORKER = 64;
 /// Reading, cutting and comparing a document costs about as much as starting a thread.
 constexpr size_t FILES_PER_WORKER = 8;
+constexpr size_t CHUNKS_WORTH_A_THREAD = 4096;
 
 /// How many folders a walk holds open for reading their files: a tree of more is read from the named folder
 /// down, step by step, for each file of the rest, so that a large one cannot run out of descriptors.
@@ -211,15 +212,19 @@ Result<Json> index_folder(const std::string& path) {
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
   // The records that `stored` points to belong to this snapshot, which therefore stays for as long as they
-  // are compared. They are found while the folder is walked.
+  // are compared. In a large corpus they are found while the folder is walked; a small one is looked through
+  // in less time than a thread takes to start.
   const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
   Stored stored;
   std::vector<Candidate> candidates;
   {
-    const std::jthread finding([&] { stored = stored_chunks(snapshot.records(), path); });
+    const auto find = [&] { stored = stored_chunks(snapshot.records(), path); };
+    const bool beside = snapshot.size() >= CHUNKS_WORTH_A_THREAD;
+    const std::jthread finding = beside ? std::jthread(find) : std::jthread();
     size_t held = 0;
     if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
       collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), candidates, held);
+    if (!beside) find();
   }
 
   std::uint64_t bytes = 0;
