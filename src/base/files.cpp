@@ -260,6 +260,27 @@ Descriptor open_step(int folder, const char* name) {
   return step;
 }
 
+fs::file_type type_of(unsigned char listed) {
+  switch (listed) {
+    case DT_REG:
+      return fs::file_type::regular;
+    case DT_DIR:
+      return fs::file_type::directory;
+    case DT_LNK:
+      return fs::file_type::symlink;
+    case DT_FIFO:
+      return fs::file_type::fifo;
+    case DT_SOCK:
+      return fs::file_type::socket;
+    case DT_CHR:
+      return fs::file_type::character;
+    case DT_BLK:
+      return fs::file_type::block;
+    default:
+      return fs::file_type::unknown;
+  }
+}
+
 /// `folder` followed by `below`, no step of which may be a link.
 Result<Descriptor> open_below(const fs::path& folder, const fs::path& below, int flags) {
   TRY(check_path(folder));
@@ -293,6 +314,54 @@ Result<Json> read_json(const fs::path& path) {
 Result<std::string> read_below(const fs::path& folder, const fs::path& file) {
   if (read_below_seam) read_below_seam(folder, file);
   return read_open(TRY(open_below(folder, file, O_RDONLY)));
+}
+
+HeldFolder::HeldFolder(Descriptor descriptor, fs::path root, fs::path below)
+    : descriptor_(std::move(descriptor)), root_(std::move(root)), below_(std::move(below)) {}
+
+Result<HeldFolder> HeldFolder::open(const fs::path& root) {
+  return HeldFolder(TRY(open_folder(root)), root, {});
+}
+
+Result<HeldFolder> HeldFolder::folder(const std::string& name) const {
+  Descriptor inside = open_step(descriptor_.get(), name.c_str());
+  if (!inside) return fail(os_error());
+  return HeldFolder(std::move(inside), root_, below_ / name);
+}
+
+std::vector<std::pair<std::string, fs::file_type>> HeldFolder::entries() const {
+  std::vector<std::pair<std::string, fs::file_type>> entries;
+  // The listing gets a descriptor of its own, which it closes.
+  DIR* listing = ::fdopendir(::openat(descriptor_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return entries;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    struct stat status{};
+    // Some file systems leave the type to be asked for.
+    if (type == DT_UNKNOWN && ::fstatat(descriptor_.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+      type = IFTODT(status.st_mode);
+    entries.emplace_back(name, type_of(type));
+  }
+  ::closedir(listing);
+  return entries;
+}
+
+Result<std::string> HeldFolder::read(const std::string& name) const {
+  if (read_below_seam) read_below_seam(root_, below_ / name);
+  TRY(check_path(name));
+  Descriptor file(::openat(descriptor_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return fail(os_error());
+  return read_open(file);
+}
+
+std::uintmax_t HeldFolder::size(const std::string& name) const {
+  struct stat status{};
+  if (::fstatat(descriptor_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode))
+    return 0;
+  return static_cast<std::uintmax_t>(status.st_size);
 }
 
 void set_read_below_seam(std::function<void(const fs::path& folder, const fs::path& file)> seam) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/descriptor.h"
 #include "base/json_fwd.h"
@@ -32,8 +34,41 @@ Result<Json> read_json(const fs::path& path);
 /// error 40)". For folders that others may write to. `folder` itself is taken as the user named it.
 Result<std::string> read_below(const fs::path& folder, const fs::path& file);
 
-/// Runs before each `read_below`, so that a test can change the folder between its listing and the read. The
-/// program sets none.
+/// A folder to read many files of as `read_below` reads them, opened once and held: a folder below the one
+/// that the user named is reached without following a link, and a file in it is read from the folder that was
+/// opened, so that neither a file nor a folder that someone swapped for a link since is followed.
+class HeldFolder {
+ public:
+  /// The folder that the user named, taken as named.
+  static Result<HeldFolder> open(const fs::path& root);
+
+  /// The folder `name` inside this one, when it is a real folder.
+  Result<HeldFolder> folder(const std::string& name) const;
+
+  /// Each name inside, in the system's order, with its type as the listing tells it; a link is a `symlink`.
+  /// Empty when the folder cannot be read.
+  std::vector<std::pair<std::string, fs::file_type>> entries() const;
+
+  /// The whole of the regular file `name` inside, as `read_below(root(), below() / name)` reads it.
+  Result<std::string> read(const std::string& name) const;
+
+  /// The size of the regular file `name` inside, and 0 for anything else.
+  std::uintmax_t size(const std::string& name) const;
+
+  const fs::path& root() const { return root_; }
+  /// Where this folder is below the root; empty for the root itself.
+  const fs::path& below() const { return below_; }
+
+ private:
+  HeldFolder(Descriptor descriptor, fs::path root, fs::path below);
+
+  Descriptor descriptor_;
+  fs::path root_;
+  fs::path below_;
+};
+
+/// Runs before each `read_below` and `HeldFolder::read`, so that a test can change the folder between its
+/// listing and the read. The program sets none.
 void set_read_below_seam(std::function<void(const fs::path& folder, const fs::path& file)> seam);
 
 /// Whether `path` names something that is there, readable or not.

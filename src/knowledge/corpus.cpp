@@ -146,14 +146,24 @@ void restore(store::Transaction& collection, const store::Records& earlier) {
 }  // namespace
 
 bool is_chunk_of(const Json& record, const Document& document, size_t index) {
-  // The members that indexing writes, and the store's own three.
-  const size_t members = document.source ? 9 : 8;
-  const auto title = json::text(record, "title");
-  return record.size() == members && json::text(record, "text") == document.chunks[index] && title &&
-         is_title(*title, document, index) && json::text(record, "filePath") == document.file_path &&
-         json::text(record, "kind") == document.kind &&
-         (!document.source || json::text(record, "source") == *document.source) && json::text(record, "id") &&
-         json::text(record, "createdAt") && json::text(record, "updatedAt");
+  // The members that indexing writes, and the store's own three, in the order in which an object keeps its
+  // members. A folder indexed again unchanged asks this of every chunk, so it walks the members once.
+  const auto* members = record.get_ptr<const Json::object_t*>();
+  if (!members || members->size() != (document.source ? 9 : 8)) return false;
+  auto member = members->begin();
+  const auto next = [&](std::string_view key) -> const std::string* {
+    if (member == members->end() || member->first != key) return nullptr;
+    return (member++)->second.get_ptr<const std::string*>();
+  };
+  const auto is = [&](std::string_view key, std::string_view value) {
+    const std::string* text = next(key);
+    return text && *text == value;
+  };
+  const std::string* title = nullptr;
+  return next("createdAt") && is("filePath", document.file_path) && next("folderPath") && next("id") &&
+         is("kind", document.kind) && (!document.source || is("source", *document.source)) &&
+         is("text", document.chunks[index]) && (title = next("title")) && is_title(*title, document, index) &&
+         next("updatedAt");
 }
 
 Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents,
@@ -163,12 +173,15 @@ Result<Json> replace_folder(std::string_view path, Json details, const std::vect
   details.update({{"path", path}, {"addedAt", timestamp::utc()}, {"chunkCount", chunk_count}});
 
   Change change;
-  const store::Records earlier_chunks = change.chunks.records();
   // Chunks that come out as they are stored stay where they are, and their file is not written again.
-  const bool still_compared = compared && compared->data() == change.chunks.records().data() &&
-                              compared->size() == change.chunks.records().size();
-  const bool changed = !still_compared && !has_chunks(earlier_chunks, path, documents);
+  const store::Records& current = change.chunks.records();
+  const bool still_compared =
+      compared && compared->data() == current.data() && compared->size() == current.size();
+  const bool changed = !still_compared && !has_chunks(current, path, documents);
+  // Kept only for a change, since copying a large corpus's records is most of an unchanged folder's commit.
+  store::Records earlier_chunks;
   if (changed) {
+    earlier_chunks = current;
     std::vector<Json> chunks = records_of(path, documents);
     keep_unchanged_ids(earlier_chunks, path, chunks);
     knowledge::remove_where(change.chunks, "folderPath", path);

@@ -12,6 +12,7 @@
 #include "knowledge/chunker.h"
 #include "knowledge/corpus.h"
 #include "office/document_text.h"
+#include "platform/tasks.h"
 #include "store/store.h"
 
 namespace corpus {
@@ -19,36 +20,42 @@ namespace {
 
 constexpr size_t MAX_WORKERS = 4;
 constexpr size_t THINGS_PER_WORKER = 64;
+/// Reading, cutting and comparing a document costs about as much as starting a thread.
+constexpr size_t FILES_PER_WORKER = 8;
+constexpr size_t CHUNKS_WORTH_A_THREAD = 4096;
+
+/// How many folders a walk holds open for reading their files: a tree of more is read from the named folder
+/// down, step by step, for each file of the rest, so that a large one cannot run out of descriptors.
+constexpr size_t HELD_FOLDERS = 64;
 
 struct Candidate {
+  /// The folder that holds it, when it is held open.
+  std::shared_ptr<const files::HeldFolder> folder;
+  std::string name;
   fs::path path;
   /// The same, below the folder that was named.
   fs::path below;
   std::string_view kind;
-  /// As the listing found it: a link swapped in since would tell the size of another file.
-  std::uintmax_t bytes = 0;
 };
 
-/// Empty when the folder cannot be read.
-std::vector<fs::directory_entry> entries_of(const fs::path& folder) {
-  std::vector<fs::directory_entry> entries;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-    entries.push_back(*entry);
-  return entries;
-}
-
-void collect_candidates(const fs::path& root, const fs::path& below, std::vector<Candidate>& candidates) {
-  for (const fs::directory_entry& entry : entries_of(below.empty() ? root : root / below)) {
-    std::error_code ignored;
-    if (entry.is_symlink(ignored)) continue;
-    const fs::path name = entry.path().filename();
-    if (entry.is_directory(ignored)) {
-      collect_candidates(root, below / name, candidates);
-    } else if (const std::string extension = name.extension(); !extension.empty()) {
+/// Walks the folder without following a link, holding open the first folders that have files to read.
+void collect_candidates(const std::shared_ptr<const files::HeldFolder>& at,
+                        std::vector<Candidate>& candidates, size_t& held) {
+  bool holds = false;
+  const fs::path& below = at->below();
+  const fs::path folder = below.empty() ? at->root() : at->root() / below;
+  for (const auto& [name, type] : at->entries()) {
+    if (type == fs::file_type::symlink) continue;
+    if (type == fs::file_type::directory) {
+      if (Result<files::HeldFolder> inside = at->folder(name))
+        collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*inside)), candidates, held);
+    } else if (const std::string extension = fs::path(name).extension(); !extension.empty()) {
       if (const auto kind = file_kind(extension.substr(1))) {
-        const std::uintmax_t bytes = entry.file_size(ignored);
-        candidates.push_back({entry.path(), below / name, *kind, ignored ? 0 : bytes});
+        if (!holds && held < HELD_FOLDERS) {
+          holds = true;
+          ++held;
+        }
+        candidates.push_back({holds ? at : nullptr, name, folder / name, below / name, *kind});
       }
     }
   }
@@ -121,7 +128,17 @@ bool as_stored(const Document& document, const Stored& stored) {
 struct Read {
   Document document;
   bool as_stored = false;
+  /// What was read, or what the folder holds when the file could not be read.
+  std::uintmax_t bytes = 0;
 };
+
+/// The size of a regular file that could not be read, and 0 for anything else; a link is not followed.
+std::uintmax_t size_of(const fs::path& path) {
+  std::error_code error;
+  if (fs::symlink_status(path, error).type() != fs::file_type::regular) return 0;
+  const std::uintmax_t size = fs::file_size(path, error);
+  return error ? 0 : size;
+}
 
 /// The store holds only valid UTF-8, and cutting a text drops nothing but separators and white space, so a
 /// text whose chunks are all as stored needs no check of its own: an unchanged file is read once and never
@@ -136,8 +153,13 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
   document = {.file_path = files::display(file.path),
               .kind = std::string(file.kind),
               .title = text::is_utf8(stem) ? stem : "(이름 없음)"};
-  const Result<std::string> content = files::read_below(root, file.below);
-  if (!content) return read;
+  const Result<std::string> content =
+      file.folder ? file.folder->read(file.name) : files::read_below(root, file.below);
+  if (!content) {
+    read.bytes = file.folder ? file.folder->size(file.name) : size_of(file.path);
+    return read;
+  }
+  read.bytes = content->size();
   if (file.kind == "text") {
     document.chunks = chunk_text(*content);
     read.as_stored = as_stored(document, stored);
@@ -156,7 +178,7 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
                              const Stored& stored) {
   std::vector<Read> reads(candidates.size());
   std::atomic<size_t> next = 0;
-  in_parallel(workers_for(candidates.size()), [&](size_t) {
+  in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
     for (size_t index = next++; index < candidates.size(); index = next++) {
       if (candidates[index].kind == "text") reads[index] = read_file(root, candidates[index], stored);
     }
@@ -165,6 +187,14 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
     if (candidates[index].kind != "text") reads[index] = read_file(root, candidates[index], stored);
   }
   return reads;
+}
+
+/// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing
+/// it again unchanged, and nobody needs to wait for it. Without a thread to spare they are freed here.
+void retire(std::vector<Document> documents, size_t chunks) {
+  constexpr size_t WORTH_A_THREAD = 10000;
+  if (chunks < WORTH_A_THREAD) return;
+  std::ignore = tasks::spawn([documents = std::move(documents)]() mutable { documents = {}; });
 }
 
 }  // namespace
@@ -182,13 +212,19 @@ Result<Json> index_folder(const std::string& path) {
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
   // The records that `stored` points to belong to this snapshot, which therefore stays for as long as they
-  // are compared. They are found while the folder is walked.
+  // are compared. In a large corpus they are found while the folder is walked; a small one is looked through
+  // in less time than a thread takes to start.
   const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
   Stored stored;
   std::vector<Candidate> candidates;
   {
-    const std::jthread finding([&] { stored = stored_chunks(snapshot.records(), path); });
-    collect_candidates(path, {}, candidates);
+    const auto find = [&] { stored = stored_chunks(snapshot.records(), path); };
+    const bool beside = snapshot.size() >= CHUNKS_WORTH_A_THREAD;
+    const std::jthread finding = beside ? std::jthread(find) : std::jthread();
+    size_t held = 0;
+    if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
+      collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), candidates, held);
+    if (!beside) find();
   }
 
   std::uint64_t bytes = 0;
@@ -196,8 +232,8 @@ Result<Json> index_folder(const std::string& path) {
   std::vector<Document> documents;
   bool all_as_stored = true;
   size_t stored_chunks_seen = 0;
-  for (const Candidate& file : candidates) bytes += file.bytes;
   for (Read& read : read_files(path, candidates, stored)) {
+    bytes += read.bytes;
     added += read.document.chunks.size();
     all_as_stored = all_as_stored && read.as_stored;
     if (read.as_stored) stored_chunks_seen += read.document.chunks.size();
@@ -208,6 +244,7 @@ Result<Json> index_folder(const std::string& path) {
   const bool unchanged = all_as_stored && stored_chunks_seen == stored.count;
   const Json folder = TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}},
                                          documents, unchanged ? &snapshot.records() : nullptr));
+  retire(std::move(documents), added);
   return Json{
       {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
 }

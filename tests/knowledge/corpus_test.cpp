@@ -1,4 +1,5 @@
 #include <map>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -112,6 +113,33 @@ TEST_F(Corpus, ReadsNoFileOrFolderSwappedForALinkAfterTheListing) {
   EXPECT_EQ((*indexed)["files"], 4);
   EXPECT_THAT(each(store::to_array(store::load("corpusChunks").records()), "filePath"),
               UnorderedElementsAre("docs/kept.txt"));
+}
+
+TEST_F(Corpus, ReadsNoFolderSwappedForALinkHoweverManyFoldersItHas) {
+  // A walk holds only so many folders open; the files of the rest are reached from the named folder down.
+  // Every second read finds its folder swapped for a link, whichever way it is reached.
+  constexpr int FOLDERS = 100;
+  write_file("private/notes.txt", "the owner's private notes");
+  for (int folder = 0; folder < FOLDERS; ++folder)
+    write_file(fmt::format("docs/{}/notes.txt", folder), fmt::format("shared {}", folder));
+  std::mutex reads_mutex;
+  int reads = 0;
+  files::set_read_below_seam([&](const fs::path& folder, const fs::path& file) {
+    const std::lock_guard lock(reads_mutex);
+    if (reads++ % 2 == 0) return;
+    fs::remove_all(folder / *file.begin());
+    fs::create_directory_symlink(fs::absolute("private"), folder / *file.begin());
+  });
+  ASSERT_TRUE(store::init());
+  const Result<Json> indexed = corpus::index_folder("docs");
+  files::set_read_below_seam(nullptr);
+
+  ASSERT_TRUE(indexed) << indexed.error();
+  EXPECT_EQ((*indexed)["files"], FOLDERS);
+  const Json chunks = store::to_array(store::load("corpusChunks").records());
+  EXPECT_EQ(chunks.size(), FOLDERS / 2);
+  for (const Json& chunk : chunks)
+    EXPECT_THAT(chunk["text"].get<std::string>(), testing::StartsWith("shared"));
 }
 
 TEST_F(Corpus, ReplacesAFolderWholeOrNotAtAll) {
