@@ -94,19 +94,6 @@ Printed printed_xlsx(std::string_view package) {
   return printed;
 }
 
-std::string percent_decoded(std::string_view text) {
-  std::string decoded;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 2 < text.size()) {
-      decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
-      at += 2;
-    } else {
-      decoded += text[at];
-    }
-  }
-  return decoded;
-}
-
 Printed printed_mail(const Json& answer) {
   static const Regex LINE(R"((?m)^\d+\. .*: (-?[\d,]+)원\r$)");
   static const Regex SUM(R"((?m)^(?:공급가액|부가세|합계): (-?[\d,]+)원\r?$)");

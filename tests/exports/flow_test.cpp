@@ -431,20 +431,6 @@ TEST(Exports, NoCostMarginOrInternalNoteLeavesInAnyLanguageOrFormat) {
   }
 }
 
-/// The text that a mailto: link carries, with its %XX written out.
-std::string decoded(std::string_view link) {
-  std::string text;
-  for (size_t at = 0; at < link.size(); ++at) {
-    if (link[at] == '%' && at + 2 < link.size()) {
-      text += static_cast<char>(std::stoi(std::string(link.substr(at + 1, 2)), nullptr, 16));
-      at += 2;
-    } else {
-      text += link[at];
-    }
-  }
-  return text;
-}
-
 TEST(Exports, NoFormatMailOrTranslationShowsACostHoweverItIsWritten) {
   // Each note, and what the customer reads of it.
   const std::pair<std::string, std::string> notes[] = {
@@ -495,7 +481,7 @@ TEST(Exports, NoFormatMailOrTranslationShowsACostHoweverItIsWritten) {
       {"xlsx", part_of(workbook, "xl/sharedStrings.xml")},
       {"docx", part_of(file("docx"), "word/document.xml")},
       {"html", file("pdf_preview")},
-      {"mail", decoded(json::text_or(app.ok("quotation_compose_mail", SAMPLE), "mailto"))},
+      {"mail", percent_decoded(json::text_or(app.ok("quotation_compose_mail", SAMPLE), "mailto"))},
       {"translation request", llm.last_call().user()}};
   for (const auto& [where, content] : sent) {
     EXPECT_THAT(content, Not(shows_a_cost)) << where;

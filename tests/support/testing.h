@@ -51,4 +51,18 @@ inline std::string repeated(std::string_view piece, size_t count) {
   return text;
 }
 
+/// The text with each %XX written out, as a mailto: link carries it.
+inline std::string percent_decoded(std::string_view text) {
+  std::string decoded;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 2 < text.size()) {
+      decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
+      at += 2;
+    } else {
+      decoded += text[at];
+    }
+  }
+  return decoded;
+}
+
 }  // namespace test
