@@ -39,6 +39,11 @@ struct Edge {
 using Nodes = std::vector<const Node*>;
 using Edges = std::vector<const Edge*>;
 
+/// The graph at one moment, decoded, with each edge's fact as small numbers. Shared by every view of that
+/// moment, and made again only after the nodes or the edges changed.
+struct Moment;
+struct Relation;
+
 /// The part of the graph that lies in one scope, in stored order, as it stood at one moment. An edge's ends
 /// need not be among the nodes. Whatever it hands out lasts as long as the view.
 class View {
@@ -57,13 +62,24 @@ class View {
   /// How many relations touch each id, each fact counted once however many edges state it.
   std::unordered_map<std::string_view, std::uint64_t> degrees() const;
 
+  /// The number of every id that a node or an edge's end holds, below `ids()`: the same id has the same
+  /// number throughout the view, so that a reader can keep what it learns of an id in a plain array.
+  size_t ids() const;
+  std::optional<std::size_t> id_number(const Node& node) const;
+  std::optional<std::size_t> source_number(const Edge& edge) const;
+  std::optional<std::size_t> target_number(const Edge& edge) const;
+
  private:
-  // Edges are read first and written last, so a running build never shows an edge before its ends.
-  std::shared_ptr<const std::vector<Edge>> all_edges_;
-  std::shared_ptr<const std::vector<Node>> all_nodes_;
+  friend std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
+
+  std::uint32_t label_number(std::uint32_t id) const;
+
+  std::shared_ptr<const Moment> moment_;
+  bool whole_;
   Edges edges_;
   Nodes nodes_;
-  std::unordered_map<std::string_view, const Node*> by_id_;
+  /// By id number, the first of `nodes_` with that id.
+  std::vector<const Node*> first_node_;
 };
 
 /// One fact of the graph, however many edges state it: the first of them in stored order, and their number.
