@@ -32,11 +32,9 @@ std::vector<Vertex> vertices_by_id(const View& graph) {
 Links links_of(const View& graph, const std::vector<Vertex>& vertices) {
   Links links(graph.nodes().size());
   for (const Edge* edge : graph.edges()) {
-    const auto source_id = graph.source_number(*edge);
-    const auto target_id = graph.target_number(*edge);
-    if (!source_id || !target_id || !edge->relation) continue;
-    const Vertex source = vertices[*source_id];
-    const Vertex target = vertices[*target_id];
+    if (!edge->source_id || !edge->target_id || !edge->relation) continue;
+    const Vertex source = vertices[graph.source_number(*edge)];
+    const Vertex target = vertices[graph.target_number(*edge)];
     if (source == NO_VERTEX || target == NO_VERTEX) continue;
     links[source].push_back(target);
     links[target].push_back(source);

@@ -219,18 +219,16 @@ size_t View::ids() const {
   return moment_->ids.size();
 }
 
-std::optional<std::size_t> View::id_number(const Node& node) const {
+std::optional<size_t> View::id_number(const Node& node) const {
   const Number id = moment_->node_ids[moment_->index_of(&node)];
-  return id == NONE ? std::nullopt : std::optional<std::size_t>(id);
+  return id == NONE ? std::nullopt : std::optional<size_t>(id);
 }
 
-std::optional<std::size_t> View::source_number(const Edge& edge) const {
-  if (!edge.source_id) return std::nullopt;
+size_t View::source_number(const Edge& edge) const {
   return moment_->sources[moment_->index_of(&edge)];
 }
 
-std::optional<std::size_t> View::target_number(const Edge& edge) const {
-  if (!edge.target_id) return std::nullopt;
+size_t View::target_number(const Edge& edge) const {
   return moment_->targets[moment_->index_of(&edge)];
 }
 

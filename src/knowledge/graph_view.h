@@ -62,12 +62,13 @@ class View {
   /// How many relations touch each id, each fact counted once however many edges state it.
   std::unordered_map<std::string_view, std::uint64_t> degrees() const;
 
-  /// The number of every id that a node or an edge's end holds, below `ids()`: the same id has the same
-  /// number throughout the view, so that a reader can keep what it learns of an id in a plain array.
+  /// Numbers for every id that a node or an edge's end holds, below `ids()`: one id has one number
+  /// throughout the view, so that a reader can keep what it learns of an id in a plain array. An edge's
+  /// missing end has the number of the empty id, as in `label_of`.
   size_t ids() const;
-  std::optional<std::size_t> id_number(const Node& node) const;
-  std::optional<std::size_t> source_number(const Edge& edge) const;
-  std::optional<std::size_t> target_number(const Edge& edge) const;
+  std::optional<size_t> id_number(const Node& node) const;
+  size_t source_number(const Edge& edge) const;
+  size_t target_number(const Edge& edge) const;
 
  private:
   friend std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
