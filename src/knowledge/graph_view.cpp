@@ -191,6 +191,14 @@ const Node* View::find(std::string_view id) const {
   return found == moment_->numbers.end() ? nullptr : first_node_[found->second];
 }
 
+const Node* View::source_of(const Edge& edge) const {
+  return first_node_[source_number(edge)];
+}
+
+const Node* View::target_of(const Edge& edge) const {
+  return first_node_[target_number(edge)];
+}
+
 std::string_view View::label_of(std::optional<std::string_view> id) const {
   const Node* node = find(id.value_or(""));
   return node && node->label ? *node->label : "?";

@@ -56,6 +56,10 @@ class View {
   /// The first node with that id, or null.
   const Node* find(std::string_view id) const;
 
+  /// The first node with the edge's source or target id, or null.
+  const Node* source_of(const Edge& edge) const;
+  const Node* target_of(const Edge& edge) const;
+
   /// "?" when there is no such node or it has no label. A missing id counts as the empty one.
   std::string_view label_of(std::optional<std::string_view> id) const;
 
