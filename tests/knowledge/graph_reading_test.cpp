@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "fixture.h"
 #include "knowledge/graph_context.h"
 #include "knowledge/graph_overview.h"
@@ -242,6 +245,36 @@ TEST_F(GraphReading, CountsTheFactsOfNodesAndEdgesAsTheyAreNow) {
   // Now "plate" applies to two nodes of one label, which is one fact.
   ASSERT_TRUE(store::update(store::GRAPH_NODES, "ours", {{"label", "경쟁사 단가"}}));
   EXPECT_THAT(degrees(std::nullopt), UnorderedElementsAre("plate 4", "laser 3", "days 1", "ks 1", "ours 2"));
+}
+
+// Readers in several threads, and of several scopes, each see one state of the graph, with every edge's
+// fact counted once: the star's hub is joined to each keyword by a fact of its own.
+TEST_F(GraphReading, CountsTheFactsOfOneStateInEveryThread) {
+  write_star();
+  ASSERT_TRUE(store::init());
+  std::atomic<bool> writing = true;
+  const auto read = [&](graph::ScopeFilter scope) {
+    for (bool last = false; !last;) {
+      last = !writing;
+      const Json stats = graph::stats(scope);
+      ASSERT_EQ(stats["topNodes"][0]["id"], "hub");
+      ASSERT_EQ(stats["topNodes"][0]["degree"], stats["edges"]);
+      ASSERT_GT(stats["nodes"].get<int>(), stats["edges"].get<int>());
+    }
+  };
+  std::vector<std::jthread> readers;
+  for (const graph::ScopeFilter& scope : {graph::ScopeFilter(), graph::ScopeFilter("internal")}) {
+    readers.emplace_back(read, scope);
+    readers.emplace_back(read, scope);
+  }
+  for (int n = 100; n < 150; ++n) {
+    const std::string id = std::to_string(n);
+    ASSERT_TRUE(store::insert(store::GRAPH_NODES, {{"id", id}, {"label", fmt::format("부품{}", n)}}));
+    ASSERT_TRUE(store::insert(store::GRAPH_EDGES, {{"sourceId", "hub"}, {"targetId", id}}));
+  }
+  writing = false;
+  readers.clear();
+  EXPECT_EQ(graph::stats("internal")["topNodes"][0]["degree"], 150);
 }
 
 TEST_F(GraphReading, ExportsTheWholeGraphAsItIsStored) {
