@@ -44,15 +44,14 @@ Links links_of(const View& graph, const std::vector<Vertex>& vertices) {
 
 /// The vertices from `start` to `goal`, found breadth first; none when nothing joins the two.
 std::vector<Vertex> walk(const Links& links, Vertex start, Vertex goal) {
-  constexpr Vertex UNREACHED = NO_VERTEX;
-  std::vector<Vertex> came_from(links.size(), UNREACHED);
+  std::vector<Vertex> came_from(links.size(), NO_VERTEX);
   came_from[start] = start;
   std::vector<Vertex> queue = {start};
-  for (size_t next = 0; came_from[goal] == UNREACHED; ++next) {
+  for (size_t next = 0; came_from[goal] == NO_VERTEX; ++next) {
     if (next == queue.size()) return {};
     const Vertex current = queue[next];
     for (const Vertex neighbour : links[current]) {
-      if (came_from[neighbour] != UNREACHED) continue;
+      if (came_from[neighbour] != NO_VERTEX) continue;
       came_from[neighbour] = current;
       queue.push_back(neighbour);
     }

@@ -8,6 +8,7 @@
 #include "base/text.h"
 
 namespace graph {
+namespace {
 
 using Number = std::uint32_t;
 constexpr Number NONE = -1;
@@ -31,7 +32,9 @@ struct FactHash {
   }
 };
 
-// Everything below is derived from the two collections alone. Whatever depends on a scope is the view's.
+}  // namespace
+
+// All of it follows from the nodes and the edges alone; whatever depends on a scope is the view's.
 struct Moment {
   std::shared_ptr<const std::vector<Edge>> edges;
   std::shared_ptr<const std::vector<Node>> nodes;

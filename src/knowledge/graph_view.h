@@ -1,4 +1,5 @@
-// Reading the knowledge graph. The records are decoded once, and again only after their collection changed.
+// Reading the knowledge graph. The records are decoded, and their ids, labels and relations numbered, once
+// for each state of the nodes and edges: every view and every command of that state shares the work.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,8 @@ struct Moment;
 struct Relation;
 
 /// The part of the graph that lies in one scope, in stored order, as it stood at one moment. An edge's ends
-/// need not be among the nodes. Whatever it hands out lasts as long as the view.
+/// need not be among the nodes. Whatever it hands out lasts as long as the view, and whatever takes a node
+/// or an edge takes one that it handed out.
 class View {
  public:
   explicit View(const ScopeFilter& scope = std::nullopt);
@@ -80,6 +82,7 @@ class View {
   std::uint32_t label_number(std::uint32_t id) const;
 
   std::shared_ptr<const Moment> moment_;
+  /// That the view keeps every node, so that each id reads as in the whole graph.
   bool whole_;
   Edges edges_;
   Nodes nodes_;
@@ -96,7 +99,7 @@ struct Relation {
 /// The edges as the facts they state, in the order of each fact's first edge. Two edges state the same fact
 /// when their ends carry the same labels in `graph` and their relations are the same. The graph keeps one
 /// edge for every extraction that found a fact, such as one for each version of a quotation; a reader needs
-/// it once.
+/// it once. The edges are some of the view's.
 std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
 
 /// What a prompt line adds to a fact that more than one edge states: ", ×3" for three.
