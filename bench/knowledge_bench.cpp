@@ -117,6 +117,7 @@ void measure_graph() {
   const Json ends = {{"source", source}, {"target", target}};
   require(app.ok("graph_path", ends)["length"] == plain::distance(source, target), "path");
   report({"graph_path", median_ms(RUNS, [&] { app.ok("graph_path", ends); }), "ms", 30});
+  report({"its peak resident memory", peak_resident_mb(app.pid()), "MB"});
 }
 
 void measure_context() {

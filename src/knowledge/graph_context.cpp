@@ -10,28 +10,26 @@ namespace {
 
 constexpr size_t LINES_PER_KEYWORD = 3;
 
-std::vector<std::string_view> top_ids(const View& graph, const LabelMatcher& matcher,
-                                      const ScopeFilter& scope, size_t limit) {
+/// The best of the scope's nodes that have an id.
+Nodes top_nodes(const View& graph, const LabelMatcher& matcher, const ScopeFilter& scope, size_t limit) {
   Nodes candidates = graph.nodes();
   std::erase_if(candidates, [&](const Node* node) { return !in_scope(node->scopes, scope); });
-  std::vector<std::string_view> ids;
-  for (const Node* node : matcher.best(candidates, limit)) {
-    if (node->id) ids.push_back(*node->id);
-  }
-  return ids;
+  Nodes top = matcher.best(candidates, limit);
+  std::erase_if(top, [](const Node* node) { return !node->id; });
+  return top;
 }
 
 std::vector<std::string> relation_lines(const View& graph, const LabelMatcher& matcher,
                                         const ScopeFilter& scope, size_t limit) {
-  const std::vector<std::string_view> ids = top_ids(graph, matcher, scope, limit);
-  if (ids.empty()) return {};
-  const auto is_top = [&](std::optional<std::string_view> id) {
-    return std::ranges::find(ids, id.value_or("")) != ids.end();
-  };
+  const Nodes top = top_nodes(graph, matcher, scope, limit);
+  if (top.empty()) return {};
+  std::vector<bool> is_top(graph.ids());
+  for (const Node* node : top) is_top[*graph.id_number(*node)] = true;
 
   Edges touching;
   for (const Edge* edge : graph.edges()) {
-    if (in_scope(edge->scopes, scope) && (is_top(edge->source_id) || is_top(edge->target_id)))
+    if ((is_top[graph.source_number(*edge)] || is_top[graph.target_number(*edge)]) &&
+        in_scope(edge->scopes, scope))
       touching.push_back(edge);
   }
   std::vector<std::string> lines;

@@ -45,9 +45,7 @@ std::string export_graphml() {
 std::string export_html(const ScopeFilter& scope) {
   const View graph(scope);
   Edges edges = graph.edges();
-  std::erase_if(edges, [&](const Edge* edge) {
-    return !graph.find(edge->source_id.value_or("")) || !graph.find(edge->target_id.value_or(""));
-  });
+  std::erase_if(edges, [&](const Edge* edge) { return !graph.source_of(*edge) || !graph.target_of(*edge); });
   Json data = export_data(graph.nodes(), edges);
   data["scope"] = json::or_null(scope);
 

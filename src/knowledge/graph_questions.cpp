@@ -1,7 +1,6 @@
 #include "knowledge/graph_questions.h"
 
 #include <ranges>
-#include <unordered_set>
 
 #include "base/text.h"
 #include "knowledge/label_matcher.h"
@@ -48,15 +47,17 @@ Nodes best_connected(const View& graph) {
 
 /// One pass in stored order: an edge joins when a seed or an earlier edge has reached one of its ends.
 Edges grow_subgraph(const View& graph, const Nodes& seeds) {
-  std::unordered_set<std::string_view> reached;
+  std::vector<bool> reached(graph.ids());
   for (const Node* seed : seeds) {
-    if (seed->id) reached.insert(*seed->id);
+    if (const auto id = graph.id_number(*seed)) reached[*id] = true;
   }
   Edges taken;
   for (const Edge* edge : graph.edges()) {
     if (!edge->source_id || !edge->target_id) continue;
-    if (!reached.contains(*edge->source_id) && !reached.contains(*edge->target_id)) continue;
-    reached.insert({*edge->source_id, *edge->target_id});
+    const size_t source = graph.source_number(*edge);
+    const size_t target = graph.target_number(*edge);
+    if (!reached[source] && !reached[target]) continue;
+    reached[source] = reached[target] = true;
     taken.push_back(edge);
   }
   return taken;

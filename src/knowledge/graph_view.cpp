@@ -1,7 +1,7 @@
 #include "knowledge/graph_view.h"
 
+#include <algorithm>
 #include <mutex>
-#include <tuple>
 #include <unordered_map>
 
 #include "base/json.h"
@@ -9,6 +9,117 @@
 
 namespace graph {
 namespace {
+
+using Number = std::uint32_t;
+constexpr Number NONE = -1;
+/// The label "?", which also stands for a node that is not there or has no label.
+constexpr Number UNKNOWN_LABEL = 0;
+
+/// Of an edge, as the numbers of its ends' labels and of its relation.
+struct Fact {
+  Number source;
+  Number relation;
+  Number target;
+  bool operator==(const Fact&) const = default;
+};
+
+struct FactHash {
+  std::size_t operator()(const Fact& fact) const {
+    std::uint64_t mixed = (std::uint64_t{fact.source} << 32 | fact.target) ^
+                          (std::uint64_t{fact.relation} * 0x9e37'79b9'7f4a'7c15);
+    mixed = (mixed ^ (mixed >> 31)) * 0xbf58'476d'1ce4'e5b9;
+    return mixed ^ (mixed >> 29);
+  }
+};
+
+}  // namespace
+
+// All of it follows from the nodes and the edges alone; whatever depends on a scope is the view's.
+struct Moment {
+  std::shared_ptr<const std::vector<Edge>> edges;
+  std::shared_ptr<const std::vector<Node>> nodes;
+
+  /// Every id that a node or an edge's end holds, and the empty one, by its number.
+  std::unordered_map<std::string_view, Number> numbers;
+  std::vector<std::string_view> ids;
+
+  /// By node, its id's number (NONE without one) and its label's.
+  std::vector<Number> node_ids;
+  std::vector<Number> node_labels;
+
+  /// By edge, the numbers of its ends' ids and of its relation. A missing end is the empty id, and a missing
+  /// relation the empty one, as `label_of` and the prompts read them.
+  std::vector<Number> sources;
+  std::vector<Number> targets;
+  std::vector<Number> relations;
+
+  /// By id, the number of the label that the whole graph gives it: the first node's with that id.
+  std::vector<Number> whole_labels;
+  /// By edge, its fact in the whole graph, numbered in the order of first appearance.
+  std::vector<Number> whole_facts;
+  Number fact_count = 0;
+
+  size_t index_of(const Node* node) const { return static_cast<size_t>(node - nodes->data()); }
+  size_t index_of(const Edge* edge) const { return static_cast<size_t>(edge - edges->data()); }
+};
+
+namespace {
+
+template <class Key, class Hash>
+Number number_of(std::unordered_map<Key, Number, Hash>& numbers, const Key& key) {
+  return numbers.try_emplace(key, static_cast<Number>(numbers.size())).first->second;
+}
+
+std::shared_ptr<const Moment> make_moment(std::shared_ptr<const std::vector<Edge>> edges,
+                                          std::shared_ptr<const std::vector<Node>> nodes) {
+  auto moment = std::make_shared<Moment>();
+  moment->numbers.reserve(nodes->size() + 1);
+  const auto id_number = [&](std::string_view id) {
+    const Number number = number_of(moment->numbers, id);
+    if (number == moment->ids.size()) moment->ids.push_back(id);
+    return number;
+  };
+  id_number("");
+
+  std::unordered_map<std::string_view, Number> labels = {{"?", UNKNOWN_LABEL}};
+  labels.reserve(nodes->size() + 1);
+  moment->node_ids.reserve(nodes->size());
+  moment->node_labels.reserve(nodes->size());
+  for (const Node& node : *nodes) {
+    moment->node_ids.push_back(node.id ? id_number(*node.id) : NONE);
+    moment->node_labels.push_back(node.label ? number_of(labels, *node.label) : UNKNOWN_LABEL);
+  }
+
+  std::unordered_map<std::string_view, Number> relations;
+  moment->sources.reserve(edges->size());
+  moment->targets.reserve(edges->size());
+  moment->relations.reserve(edges->size());
+  for (const Edge& edge : *edges) {
+    moment->sources.push_back(id_number(edge.source_id.value_or("")));
+    moment->targets.push_back(id_number(edge.target_id.value_or("")));
+    moment->relations.push_back(number_of(relations, edge.relation.value_or("")));
+  }
+
+  moment->whole_labels.assign(moment->ids.size(), NONE);
+  for (size_t node = 0; node < nodes->size(); ++node) {
+    const Number id = moment->node_ids[node];
+    if (id != NONE && moment->whole_labels[id] == NONE) moment->whole_labels[id] = moment->node_labels[node];
+  }
+  std::ranges::replace(moment->whole_labels, NONE, UNKNOWN_LABEL);
+
+  std::unordered_map<Fact, Number, FactHash> facts(edges->size());
+  moment->whole_facts.reserve(edges->size());
+  for (size_t edge = 0; edge < edges->size(); ++edge) {
+    const Fact fact{moment->whole_labels[moment->sources[edge]], moment->relations[edge],
+                    moment->whole_labels[moment->targets[edge]]};
+    moment->whole_facts.push_back(number_of(facts, fact));
+  }
+  moment->fact_count = static_cast<Number>(facts.size());
+
+  moment->edges = std::move(edges);
+  moment->nodes = std::move(nodes);
+  return moment;
+}
 
 template <class Element>
 std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection) {
@@ -22,6 +133,20 @@ std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection)
     source = std::move(latest);
   }
   return elements;
+}
+
+/// The moment of the latest nodes and edges, made once for each pair of them, whichever view asks first.
+std::shared_ptr<const Moment> latest_moment() {
+  // Edges are read first and written last, so a running build never shows an edge before its ends.
+  std::shared_ptr<const std::vector<Edge>> edges = decoded<Edge>(store::GRAPH_EDGES);
+  std::shared_ptr<const std::vector<Node>> nodes = decoded<Node>(store::GRAPH_NODES);
+
+  static std::mutex mutex;
+  static std::shared_ptr<const Moment> moment;
+  const std::lock_guard lock(mutex);
+  if (!moment || moment->edges != edges || moment->nodes != nodes)
+    moment = make_moment(std::move(edges), std::move(nodes));
+  return moment;
 }
 
 template <class Element>
@@ -53,19 +178,28 @@ Edge::Edge(store::Record stored)
       scopes(record_scopes(*record)) {}
 
 View::View(const ScopeFilter& scope)
-    : all_edges_(decoded<Edge>(store::GRAPH_EDGES)),
-      all_nodes_(decoded<Node>(store::GRAPH_NODES)),
-      edges_(within(*all_edges_, scope)),
-      nodes_(within(*all_nodes_, scope)) {
-  by_id_.reserve(nodes_.size());
+    : moment_(latest_moment()),
+      whole_(!scope),
+      edges_(within(*moment_->edges, scope)),
+      nodes_(within(*moment_->nodes, scope)),
+      first_node_(moment_->ids.size(), nullptr) {
   for (const Node* node : nodes_) {
-    if (node->id) by_id_.emplace(*node->id, node);
+    const Number id = moment_->node_ids[moment_->index_of(node)];
+    if (id != NONE && !first_node_[id]) first_node_[id] = node;
   }
 }
 
 const Node* View::find(std::string_view id) const {
-  const auto found = by_id_.find(id);
-  return found == by_id_.end() ? nullptr : found->second;
+  const auto found = moment_->numbers.find(id);
+  return found == moment_->numbers.end() ? nullptr : first_node_[found->second];
+}
+
+const Node* View::source_of(const Edge& edge) const {
+  return first_node_[source_number(edge)];
+}
+
+const Node* View::target_of(const Edge& edge) const {
+  return first_node_[target_number(edge)];
 }
 
 std::string_view View::label_of(std::optional<std::string_view> id) const {
@@ -73,35 +207,73 @@ std::string_view View::label_of(std::optional<std::string_view> id) const {
   return node && node->label ? *node->label : "?";
 }
 
+std::uint32_t View::label_number(std::uint32_t id) const {
+  const Node* node = first_node_[id];
+  return node ? moment_->node_labels[moment_->index_of(node)] : UNKNOWN_LABEL;
+}
+
 std::unordered_map<std::string_view, std::uint64_t> View::degrees() const {
-  std::unordered_map<std::string_view, std::uint64_t> degrees(nodes_.size());
+  std::vector<std::uint64_t> by_number(moment_->ids.size());
   for (const auto& [edge, count] : distinct_relations(*this, edges_)) {
-    if (edge->source_id) ++degrees[*edge->source_id];
-    if (edge->target_id) ++degrees[*edge->target_id];
+    const size_t at = moment_->index_of(edge);
+    if (edge->source_id) ++by_number[moment_->sources[at]];
+    if (edge->target_id) ++by_number[moment_->targets[at]];
+  }
+  std::unordered_map<std::string_view, std::uint64_t> degrees(nodes_.size());
+  for (Number id = 0; id < by_number.size(); ++id) {
+    if (by_number[id] > 0) degrees.emplace(moment_->ids[id], by_number[id]);
   }
   return degrees;
 }
 
+size_t View::ids() const {
+  return moment_->ids.size();
+}
+
+std::optional<size_t> View::id_number(const Node& node) const {
+  const Number id = moment_->node_ids[moment_->index_of(&node)];
+  return id == NONE ? std::nullopt : std::optional<size_t>(id);
+}
+
+size_t View::source_number(const Edge& edge) const {
+  return moment_->sources[moment_->index_of(&edge)];
+}
+
+size_t View::target_number(const Edge& edge) const {
+  return moment_->targets[moment_->index_of(&edge)];
+}
+
 std::vector<Relation> distinct_relations(const View& graph, const Edges& edges) {
-  using Fact = std::tuple<std::string_view, std::string_view, std::string_view>;
-  struct FactHash {
-    std::size_t operator()(const Fact& fact) const {
-      const std::hash<std::string_view> hash;
-      const auto& [source, relation, target] = fact;
-      return hash(source) ^ (hash(relation) * 31) ^ (hash(target) * 1'000'003);
-    }
-  };
+  const Moment& moment = *graph.moment_;
   std::vector<Relation> relations;
-  std::unordered_map<Fact, std::size_t, FactHash> position_of(edges.size());
-  for (const Edge* edge : edges) {
-    const Fact fact{graph.label_of(edge->source_id), edge->relation.value_or(""),
-                    graph.label_of(edge->target_id)};
-    const auto [found, is_new] = position_of.try_emplace(fact, relations.size());
-    if (is_new) {
+  const auto count = [&](const Edge* edge, auto& position) {
+    if (position == NONE) {
+      position = static_cast<Number>(relations.size());
       relations.push_back({edge, 1});
     } else {
-      ++relations[found->second].count;
+      ++relations[position].count;
     }
+  };
+
+  // Where every end of these edges has the label that the whole graph gives it, their facts are the whole
+  // graph's, and counting them needs no more than an array. A scope that leaves out a node makes its id "?".
+  const auto labelled_as_whole = [&](const Edge* edge) {
+    const size_t at = moment.index_of(edge);
+    return graph.label_number(moment.sources[at]) == moment.whole_labels[moment.sources[at]] &&
+           graph.label_number(moment.targets[at]) == moment.whole_labels[moment.targets[at]];
+  };
+  if (graph.whole_ || std::ranges::all_of(edges, labelled_as_whole)) {
+    std::vector<Number> position_of(moment.fact_count, NONE);
+    for (const Edge* edge : edges) count(edge, position_of[moment.whole_facts[moment.index_of(edge)]]);
+    return relations;
+  }
+
+  std::unordered_map<Fact, Number, FactHash> position_of(edges.size());
+  for (const Edge* edge : edges) {
+    const size_t at = moment.index_of(edge);
+    const Fact fact{graph.label_number(moment.sources[at]), moment.relations[at],
+                    graph.label_number(moment.targets[at])};
+    count(edge, position_of.try_emplace(fact, NONE).first->second);
   }
   return relations;
 }

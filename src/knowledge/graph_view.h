@@ -1,4 +1,5 @@
-// Reading the knowledge graph. The records are decoded once, and again only after their collection changed.
+// Reading the knowledge graph. The records are decoded, and their ids, labels and relations numbered, once
+// for each state of the nodes and edges: every view and every command of that state shares the work.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,14 @@ struct Edge {
 using Nodes = std::vector<const Node*>;
 using Edges = std::vector<const Edge*>;
 
+/// The graph at one moment, decoded, with each edge's fact as small numbers. Shared by every view of that
+/// moment, and made again only after the nodes or the edges changed.
+struct Moment;
+struct Relation;
+
 /// The part of the graph that lies in one scope, in stored order, as it stood at one moment. An edge's ends
-/// need not be among the nodes. Whatever it hands out lasts as long as the view.
+/// need not be among the nodes. Whatever it hands out lasts as long as the view, and whatever takes a node
+/// or an edge takes one that it handed out.
 class View {
  public:
   explicit View(const ScopeFilter& scope = std::nullopt);
@@ -51,19 +58,36 @@ class View {
   /// The first node with that id, or null.
   const Node* find(std::string_view id) const;
 
+  /// The first node with the edge's source or target id, or null.
+  const Node* source_of(const Edge& edge) const;
+  const Node* target_of(const Edge& edge) const;
+
   /// "?" when there is no such node or it has no label. A missing id counts as the empty one.
   std::string_view label_of(std::optional<std::string_view> id) const;
 
   /// How many relations touch each id, each fact counted once however many edges state it.
   std::unordered_map<std::string_view, std::uint64_t> degrees() const;
 
+  /// Numbers for every id that a node or an edge's end holds, below `ids()`: one id has one number
+  /// throughout the view, so that a reader can keep what it learns of an id in a plain array. An edge's
+  /// missing end has the number of the empty id, as in `label_of`.
+  size_t ids() const;
+  std::optional<size_t> id_number(const Node& node) const;
+  size_t source_number(const Edge& edge) const;
+  size_t target_number(const Edge& edge) const;
+
  private:
-  // Edges are read first and written last, so a running build never shows an edge before its ends.
-  std::shared_ptr<const std::vector<Edge>> all_edges_;
-  std::shared_ptr<const std::vector<Node>> all_nodes_;
+  friend std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
+
+  std::uint32_t label_number(std::uint32_t id) const;
+
+  std::shared_ptr<const Moment> moment_;
+  /// That the view keeps every node, so that each id reads as in the whole graph.
+  bool whole_;
   Edges edges_;
   Nodes nodes_;
-  std::unordered_map<std::string_view, const Node*> by_id_;
+  /// By id number, the first of `nodes_` with that id.
+  std::vector<const Node*> first_node_;
 };
 
 /// One fact of the graph, however many edges state it: the first of them in stored order, and their number.
@@ -75,7 +99,7 @@ struct Relation {
 /// The edges as the facts they state, in the order of each fact's first edge. Two edges state the same fact
 /// when their ends carry the same labels in `graph` and their relations are the same. The graph keeps one
 /// edge for every extraction that found a fact, such as one for each version of a quotation; a reader needs
-/// it once.
+/// it once. The edges are some of the view's.
 std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
 
 /// What a prompt line adds to a fact that more than one edge states: ", ×3" for three.

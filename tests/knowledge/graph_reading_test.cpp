@@ -1,9 +1,23 @@
+#include <atomic>
+#include <thread>
+
 #include "fixture.h"
 #include "knowledge/graph_context.h"
+#include "knowledge/graph_overview.h"
 #include "store/store.h"
 
 namespace test {
 namespace {
+
+using testing::UnorderedElementsAre;
+
+/// Each of the best-connected keywords as "id degree".
+std::vector<std::string> degrees_of(const Json& stats) {
+  std::vector<std::string> degrees;
+  for (const Json& node : stats["topNodes"])
+    degrees.push_back(fmt::format("{} {}", json::text_or(node, "id"), node["degree"].dump()));
+  return degrees;
+}
 
 class GraphReading : public KnowledgeTest {
  protected:
@@ -191,6 +205,76 @@ TEST_F(GraphReading, TellsEveryReaderEachFactOnceWithHowOftenItIsStated) {
   EXPECT_THAT(llm.last_call().user(),
               HasSubstr("### 🏢 회사 내부 맥락\n- 철판 ─[가공]→ Laser Cut  (EXTRACTED, ×3)\n\n### 📖"));
   EXPECT_EQ(read_collection("corpusGraphEdges"), edges);
+}
+
+TEST_F(GraphReading, CountsTheFactsOfEdgesThatABuildAdds) {
+  Driver app;
+  EXPECT_THAT(degrees_of(app.ok("graph_stats")),
+              UnorderedElementsAre("plate 4", "laser 3", "days 1", "ks 1", "ours 1", "theirs 1"));
+
+  app.ok("corpus_import_text",
+         import_args("메모", "공정", "철판은 레이저로 자르고, 자르는 데 닷새가 걸린다"));
+  llm.will_answer(chat_json({{"nodes", Json::array()},
+                             {"edges",
+                              {{{"source", "철판"}, {"target", "laser cut"}, {"relation", "가공"}},
+                               {{"source", "납기 5일"}, {"target", "Laser Cut"}, {"relation", "소요"}}}}}));
+  EXPECT_EQ(app.ok("graph_build")["edgesAdded"], 2);
+  const Json stats = app.ok("graph_stats");
+  EXPECT_EQ(stats["edges"], 8);
+  // The first edge states a fact once more, the second a new one: the other way round.
+  EXPECT_THAT(degrees_of(stats),
+              UnorderedElementsAre("plate 4", "laser 4", "days 2", "ks 1", "ours 1", "theirs 1"));
+}
+
+// No command renames a keyword, so this test changes the store itself, in the process that reads it.
+TEST_F(GraphReading, CountsTheFactsOfNodesAndEdgesAsTheyAreNow) {
+  ASSERT_TRUE(store::init());
+  const auto degrees = [](const graph::ScopeFilter& scope) { return degrees_of(graph::stats(scope)); };
+  EXPECT_THAT(degrees(std::nullopt),
+              UnorderedElementsAre("plate 4", "laser 3", "days 1", "ks 1", "ours 1", "theirs 1"));
+  EXPECT_THAT(degrees("internal"), UnorderedElementsAre("laser 3", "plate 1", "days 1"));
+
+  // In the company's scope both ends are nodes it lacks, "?" alike, so the two edges state one fact there.
+  for (const char* target : {"ks", "ours"})
+    ASSERT_TRUE(store::insert(store::GRAPH_EDGES,
+                              {{"sourceId", "plate"}, {"targetId", target}, {"relation", "따름"}}));
+  EXPECT_THAT(degrees("internal"), UnorderedElementsAre("laser 3", "plate 2", "days 1"));
+  EXPECT_THAT(degrees(std::nullopt),
+              UnorderedElementsAre("plate 5", "laser 3", "days 1", "ks 1", "ours 2", "theirs 1"));
+
+  // Now "plate" applies to two nodes of one label, which is one fact.
+  ASSERT_TRUE(store::update(store::GRAPH_NODES, "ours", {{"label", "경쟁사 단가"}}));
+  EXPECT_THAT(degrees(std::nullopt), UnorderedElementsAre("plate 4", "laser 3", "days 1", "ks 1", "ours 2"));
+}
+
+// Readers in several threads, and of several scopes, each see one state of the graph, with every edge's
+// fact counted once: the star's hub is joined to each keyword by a fact of its own.
+TEST_F(GraphReading, CountsTheFactsOfOneStateInEveryThread) {
+  write_star();
+  ASSERT_TRUE(store::init());
+  std::atomic<bool> writing = true;
+  const auto read = [&](graph::ScopeFilter scope) {
+    for (bool last = false; !last;) {
+      last = !writing;
+      const Json stats = graph::stats(scope);
+      ASSERT_EQ(stats["topNodes"][0]["id"], "hub");
+      ASSERT_EQ(stats["topNodes"][0]["degree"], stats["edges"]);
+      ASSERT_GT(stats["nodes"].get<int>(), stats["edges"].get<int>());
+    }
+  };
+  std::vector<std::jthread> readers;
+  for (const graph::ScopeFilter& scope : {graph::ScopeFilter(), graph::ScopeFilter("internal")}) {
+    readers.emplace_back(read, scope);
+    readers.emplace_back(read, scope);
+  }
+  for (int n = 100; n < 150; ++n) {
+    const std::string id = std::to_string(n);
+    ASSERT_TRUE(store::insert(store::GRAPH_NODES, {{"id", id}, {"label", fmt::format("부품{}", n)}}));
+    ASSERT_TRUE(store::insert(store::GRAPH_EDGES, {{"sourceId", "hub"}, {"targetId", id}}));
+  }
+  writing = false;
+  readers.clear();
+  EXPECT_EQ(graph::stats("internal")["topNodes"][0]["degree"], 150);
 }
 
 TEST_F(GraphReading, ExportsTheWholeGraphAsItIsStored) {

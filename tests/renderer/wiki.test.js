@@ -111,5 +111,8 @@ test('a fact stated by many edges is shown once in the wiki, the tree and the pi
   await seesTexts(app, '.km-tree-branch .km-relation', ['─→ 구축 관련']);
   await app.page.click('#us-km-view [data-view="graph"]');
   await app.sees('#us-km-status', '2개 키워드 · 1개 연결');
-  assert.equal(await app.page.locator('#us-km-viz line').count(), 1);
+  // The status comes a frame before the picture, which draws all its lines at once.
+  const lines = app.page.locator('#us-km-viz line');
+  await eventually(async () => (await lines.count()) > 0);
+  assert.equal(await lines.count(), 1);
 });
