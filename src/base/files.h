@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/descriptor.h"
@@ -102,6 +104,30 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 /// The same for content that lies in pieces.
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
+
+/// Bytes of a file that is held open, from `offset` on.
+struct Stretch {
+  const Descriptor* file = nullptr;
+  std::uint64_t offset = 0;
+  size_t size = 0;
+};
+
+/// Text, or a stretch of another file to copy without passing through the program's memory.
+using Piece = std::variant<std::string_view, Stretch>;
+
+/// `write_pieces` for pieces that may be stretches of other files, owner's only. Answers the file that was
+/// written, open for reading, so that a later write can copy from it. A stretch that the file no longer holds
+/// in full fails the write.
+Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces);
+
+/// A file's content, and the file that it was read from, still open.
+struct Held {
+  std::string text;
+  Descriptor file;
+};
+
+/// `read_if_there` that keeps the file open.
+Result<std::optional<Held>> read_held_if_there(const fs::path& path);
 
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.

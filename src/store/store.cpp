@@ -70,11 +70,11 @@ struct Collection {
       contents->unreadable = no_folder;
       return contents;
     }
-    Result<std::optional<std::string>> text = files::read_if_there(path);
-    if (!text) {
-      contents->unreadable = std::move(text.error());
-    } else if (*text) {
-      Result<Records> records = parse_records(std::move(**text));
+    Result<std::optional<files::Held>> read = files::read_held_if_there(path);
+    if (!read) {
+      contents->unreadable = std::move(read.error());
+    } else if (*read) {
+      Result<Records> records = parse_records(std::move(**read));
       if (records) {
         contents->assign(std::move(*records));
       } else {
