@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 
@@ -120,14 +121,16 @@ Result<> write_all(const Descriptor& file, std::span<const Piece> pieces) {
   return flush();
 }
 
-Result<std::string> read_open(const Descriptor& file) {
+template <class Text = std::string>
+Result<Text> read_open(const Descriptor& file) {
   struct stat status{};
   if (::fstat(file.get(), &status) != 0) return fail(os_error());
   if (S_ISDIR(status.st_mode)) return fail(os_error(EISDIR));
   if (!S_ISREG(status.st_mode)) return fail("일반 파일이 아닙니다");
   if (static_cast<std::uintmax_t>(status.st_size) > MAX_READ_BYTES) return fail(too_large());
 
-  std::string content(status.st_size + 1, '\0');
+  Text content;
+  content.resize(status.st_size + 1);
   for (size_t length = 0;;) {
     // The file grew after it was measured.
     if (length > MAX_READ_BYTES) return fail(too_large());
@@ -196,8 +199,8 @@ Result<> remove_stale(int folder, const char* name) {
 Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   // Writers of one file take turns; only a process that keeps planting files outlasts this.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             mode_of(access)));
+    Descriptor file(
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_of(access)));
     if (!file) {
       if (errno != EEXIST) return fail(os_error());
       TRY(remove_stale(folder, name.c_str()));
@@ -433,17 +436,60 @@ bool is_there(const fs::path& path) {
 }
 
 Result<std::optional<std::string>> read_if_there(const fs::path& path) {
-  std::optional<Held> held = TRY(read_held_if_there(path));
-  if (!held) return std::nullopt;
-  return std::optional(std::move(held->text));
+  Result<std::string> text = read(path);
+  if (text) return std::optional(std::move(*text));
+  if (!is_there(path)) return std::nullopt;
+  return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
+}
+
+PagedText::PagedText(PagedText&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+PagedText& PagedText::operator=(PagedText other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+  return *this;
+}
+
+PagedText::~PagedText() {
+  if (data_) ::munmap(data_, capacity_);
+}
+
+void PagedText::resize(size_t size) {
+  if (size > capacity_) {
+    const size_t page = ::sysconf(_SC_PAGESIZE);
+    const size_t capacity = (size + page - 1) / page * page;
+    void* grown = data_
+                      ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                      : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+  }
+  size_ = size;
+}
+
+void PagedText::release(size_t begin, size_t end) const {
+  const size_t page = ::sysconf(_SC_PAGESIZE);
+  begin = (begin + page - 1) / page * page;
+  end = std::min(end, size_) / page * page;
+  if (begin < end) ::madvise(data_ + begin, end - begin, MADV_DONTNEED);
 }
 
 Result<std::optional<Held>> read_held_if_there(const fs::path& path) {
   Result<Descriptor> file = open_file(path, O_RDONLY);
-  Result<std::string> text = file ? read_open(*file) : Result<std::string>(fail(file.error()));
+  Result<PagedText> text = file ? read_open<PagedText>(*file) : Result<PagedText>(fail(file.error()));
   if (text) return std::optional(Held{std::move(*text), std::move(*file)});
   if (!is_there(path)) return std::nullopt;
   return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
+}
+
+Result<std::string> read_again(const Descriptor& file) {
+  if (::lseek(file.get(), 0, SEEK_SET) != 0) return fail(os_error());
+  return read_open(file);
 }
 
 Result<std::optional<std::string>> read_if_there(const fs::path& folder, const fs::path& file) {

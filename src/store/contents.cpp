@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "platform/tasks.h"
 #include "store/selection.h"
 #include "store/written_form.h"
 
@@ -51,7 +52,8 @@ struct StoredValue : Json {
   mutable std::shared_ptr<const HeldFile> file;
   mutable std::uint64_t offset = 0;
   mutable size_t size = 0;
-  /// Whether SEPARATOR stands right before the stretch, so that it can be copied together with the one before.
+  /// Whether SEPARATOR stands right before the stretch, so that it can be copied together with the one
+  /// before.
   mutable bool after_separator = false;
   mutable std::string text;
 
@@ -119,12 +121,20 @@ bool has_file_form(const Record& record) {
 namespace {
 
 /// The records of the elements, parsed side by side in a large file; none when one does not parse. Those that
-/// stand in the text as the writer writes them keep it.
-std::optional<Records> parse_elements(std::string_view text, const std::shared_ptr<const HeldFile>& held,
+/// stand in the text as the writer writes them keep their place in the held file, and then the text that has
+/// been taken apart is given back as the parse goes, so that the text and all the records are never in memory
+/// at once.
+std::optional<Records> parse_elements(const files::PagedText& paged,
+                                      const std::shared_ptr<const HeldFile>& held,
                                       const std::vector<std::string_view>& elements) {
+  const std::string_view text = paged.view();
   Records records(elements.size());
   std::atomic<bool> failed = false;
   const auto parse_range = [&](size_t begin, size_t end) {
+    // Each thread gives back only bytes of its own elements.
+    constexpr size_t RELEASED_AT_ONCE = size_t{256} << 10;
+    const size_t first_byte = begin < end ? elements[begin].data() - text.data() : 0;
+    size_t released = first_byte;
     for (size_t index = begin; index < end && !failed; ++index) {
       Result<Json> value = json::parse(elements[index]);
       if (!value) {
@@ -136,8 +146,14 @@ std::optional<Records> parse_elements(std::string_view text, const std::shared_p
         const size_t start = elements[index].data() - text.data();
         stored(records[index]).size = elements[index].size();
         stored(records[index])
-            .keep_stretch(held, start,
-                          start >= SEPARATOR.size() && text.substr(start - SEPARATOR.size()).starts_with(SEPARATOR));
+            .keep_stretch(
+                held, start,
+                start >= SEPARATOR.size() && text.substr(start - SEPARATOR.size()).starts_with(SEPARATOR));
+      }
+      const size_t parsed = elements[index].data() + elements[index].size() - text.data();
+      if (held && parsed - released >= RELEASED_AT_ONCE) {
+        paged.release(first_byte, parsed);
+        released = parsed;
       }
     }
   };
@@ -165,14 +181,20 @@ std::optional<Records> parse_elements(std::string_view text, const std::shared_p
 }  // namespace
 
 Result<Records> parse_records(files::Held read) {
-  const std::string_view text = read.text;
+  std::string_view text = read.text.view();
   auto held = std::make_shared<const HeldFile>(std::move(read.file));
   // Only a file that still holds what was read can stand in for it; one changed meanwhile is not trusted.
   if (!held->file || static_cast<size_t>(held->seen.st_size) != text.size()) held = nullptr;
   const std::optional<std::vector<std::string_view>> elements = split_array(text);
-  if (std::optional<Records> records = elements ? parse_elements(text, held, *elements) : std::nullopt)
+  if (std::optional<Records> records = elements ? parse_elements(read.text, held, *elements) : std::nullopt)
     return *records;
-  // Whatever is wrong, the parse of the whole says so as it always has.
+  // Whatever is wrong, the parse of the whole says so as it always has, from the file once more where the
+  // parse above has given back some of the text.
+  std::string again;
+  if (elements && held) {
+    again = TRY(files::read_again(held->file));
+    text = again;
+  }
   Json values = TRY(json::parse(text));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
@@ -223,8 +245,17 @@ Result<> write_records(const fs::path& path, const Records& records) {
   }
   pieces.emplace_back(std::string_view("\n]"));
   auto written = std::make_shared<const HeldFile>(TRY(files::write_held(path, pieces)));
-  for (size_t index = 0; index < records.size(); ++index)
-    stored(records[index]).keep_stretch(written, offsets[index], index > 0);
+  // Closing the last hold on a large file that no name leads to any more frees its blocks on the disk, which
+  // takes as long as writing it did: that is done on a thread of its own, after the answer.
+  std::vector<std::shared_ptr<const HeldFile>> earlier;
+  for (size_t index = 0; index < records.size(); ++index) {
+    const StoredValue& value = stored(records[index]);
+    if (value.file && value.file != written && std::ranges::find(earlier, value.file) == earlier.end())
+      earlier.push_back(value.file);
+    value.keep_stretch(written, offsets[index], index > 0);
+  }
+  if (!earlier.empty())
+    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.clear(); });
   return {};
 }
 
