@@ -472,7 +472,7 @@ void PagedText::resize(size_t size) {
   size_ = size;
 }
 
-void PagedText::release(size_t begin, size_t end) const {
+void PagedText::release(size_t begin, size_t end) {
   const size_t page = ::sysconf(_SC_PAGESIZE);
   begin = (begin + page - 1) / page * page;
   end = std::min(end, size_) / page * page;

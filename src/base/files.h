@@ -112,7 +112,7 @@ struct Stretch {
   size_t size = 0;
 };
 
-/// Text, or a stretch of another file to copy without passing through the program's memory.
+/// Text, or a stretch of another file to copy.
 using Piece = std::variant<std::string_view, Stretch>;
 
 /// `write_pieces` for pieces that may be stretches of other files, owner's only. Answers the file that was
@@ -136,7 +136,7 @@ class PagedText {
   void resize(size_t size);
 
   /// Gives back the whole pages among these bytes, which read as zeros afterwards.
-  void release(size_t begin, size_t end) const;
+  void release(size_t begin, size_t end);
 
  private:
   char* data_ = nullptr;

@@ -124,8 +124,7 @@ namespace {
 /// stand in the text as the writer writes them keep their place in the held file, and then the text that has
 /// been taken apart is given back as the parse goes, so that the text and all the records are never in memory
 /// at once.
-std::optional<Records> parse_elements(const files::PagedText& paged,
-                                      const std::shared_ptr<const HeldFile>& held,
+std::optional<Records> parse_elements(files::PagedText& paged, const std::shared_ptr<const HeldFile>& held,
                                       const std::vector<std::string_view>& elements) {
   const std::string_view text = paged.view();
   Records records(elements.size());
