@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 
@@ -64,14 +65,72 @@ Result<> write_all(const Descriptor& file, std::span<const std::string_view> pie
   return {};
 }
 
-Result<std::string> read_open(const Descriptor& file) {
+/// Copies the stretch to where `file` stands, inside the kernel.
+Result<> copy_stretch(const Descriptor& file, const Stretch& stretch) {
+  auto offset = static_cast<off_t>(stretch.offset);
+  for (size_t left = stretch.size; left > 0;) {
+    const ssize_t copied = ::copy_file_range(stretch.file->get(), &offset, file.get(), nullptr, left, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0) return fail(os_error());
+    if (copied == 0) return fail(os_error(ENODATA));
+    left -= copied;
+  }
+  return {};
+}
+
+/// Adds the stretch to the text to write.
+Result<> read_stretch(std::string& text, const Stretch& stretch) {
+  const size_t start = text.size();
+  text.resize(start + stretch.size);
+  for (size_t done = 0; done < stretch.size;) {
+    const ssize_t count =
+        ::pread(stretch.file->get(), text.data() + start + done, stretch.size - done, stretch.offset + done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return fail(os_error());
+    if (count == 0) return fail(os_error(ENODATA));
+    done += count;
+  }
+  return {};
+}
+
+/// Large stretches are copied inside the kernel. Everything else is gathered in a buffer and written a
+/// buffer at a time: a copy for each of many small stretches would cost more than passing them through here.
+Result<> write_all(const Descriptor& file, std::span<const Piece> pieces) {
+  constexpr size_t BUFFER = size_t{1} << 20;
+  std::string buffer;
+  buffer.reserve(BUFFER);
+  const auto flush = [&]() -> Result<> {
+    TRY(write_all(file, std::array{std::string_view(buffer)}));
+    buffer.clear();
+    return {};
+  };
+  for (const Piece& piece : pieces) {
+    const auto* stretch = std::get_if<Stretch>(&piece);
+    const size_t size = stretch ? stretch->size : std::get<std::string_view>(piece).size();
+    if (buffer.size() + size > BUFFER) TRY(flush());
+    if (stretch && size >= BUFFER) {
+      TRY(copy_stretch(file, *stretch));
+    } else if (stretch) {
+      TRY(read_stretch(buffer, *stretch));
+    } else if (size >= BUFFER) {
+      TRY(write_all(file, std::array{std::get<std::string_view>(piece)}));
+    } else {
+      buffer += std::get<std::string_view>(piece);
+    }
+  }
+  return flush();
+}
+
+template <class Text = std::string>
+Result<Text> read_open(const Descriptor& file) {
   struct stat status{};
   if (::fstat(file.get(), &status) != 0) return fail(os_error());
   if (S_ISDIR(status.st_mode)) return fail(os_error(EISDIR));
   if (!S_ISREG(status.st_mode)) return fail("일반 파일이 아닙니다");
   if (static_cast<std::uintmax_t>(status.st_size) > MAX_READ_BYTES) return fail(too_large());
 
-  std::string content(status.st_size + 1, '\0');
+  Text content;
+  content.resize(status.st_size + 1);
   for (size_t length = 0;;) {
     // The file grew after it was measured.
     if (length > MAX_READ_BYTES) return fail(too_large());
@@ -140,8 +199,8 @@ Result<> remove_stale(int folder, const char* name) {
 Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   // Writers of one file take turns; only a process that keeps planting files outlasts this.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             mode_of(access)));
+    Descriptor file(
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_of(access)));
     if (!file) {
       if (errno != EEXIST) return fail(os_error());
       TRY(remove_stale(folder, name.c_str()));
@@ -162,22 +221,24 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   return fail(os_error(EEXIST));
 }
 
-/// Writes through the temporary file, which goes again whenever the write fails.
-Result<> write_in(int folder, const std::string& name, const std::string& temporary,
-                  std::span<const std::string_view> pieces, Access access) {
+/// Writes through the temporary file, which goes again whenever the write fails. Answers the file, unlocked.
+template <class Pieces>
+Result<Descriptor> write_in(int folder, const std::string& name, const std::string& temporary,
+                            const Pieces& pieces, Access access) {
   TRY(check_path(name));
-  const Descriptor file = TRY(claim(folder, temporary, access));
+  Descriptor file = TRY(claim(folder, temporary, access));
   Result<> written = write_all(file, pieces);
   if (written &&
       (::fsync(file.get()) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0))
     written = fail(os_error());
   if (!written) {
     ::unlinkat(folder, temporary.c_str(), 0);
-    return written;
+    return fail(written.error());
   }
   // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
   ::fsync(folder);
-  return {};
+  ::flock(file.get(), LOCK_UN);
+  return file;
 }
 
 /// Far deeper than any folder of ours.
@@ -202,7 +263,7 @@ void make_private_at(int folder, const char* name, int depth) {
     const Result<std::string> content = theirs ? read_open(theirs) : fail("");
     if (content) {
       const std::string_view whole = *content;
-      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), {&whole, 1}, Access::OwnerOnly);
+      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), std::span(&whole, 1), Access::OwnerOnly);
     }
     return;
   }
@@ -230,8 +291,9 @@ void make_private_inside(int inside, int depth) {
   ::closedir(listing);
 }
 
-Result<> write_through(const fs::path& path, const std::string& temporary,
-                       std::span<const std::string_view> pieces, Access access) {
+template <class Piece>
+Result<Descriptor> write_through(const fs::path& path, const std::string& temporary,
+                                 std::span<const Piece> pieces, Access access) {
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
   TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
@@ -380,6 +442,56 @@ Result<std::optional<std::string>> read_if_there(const fs::path& path) {
   return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
 }
 
+PagedText::PagedText(PagedText&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+PagedText& PagedText::operator=(PagedText other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+  return *this;
+}
+
+PagedText::~PagedText() {
+  if (data_) ::munmap(data_, capacity_);
+}
+
+void PagedText::resize(size_t size) {
+  if (size > capacity_) {
+    const size_t page = ::sysconf(_SC_PAGESIZE);
+    const size_t capacity = (size + page - 1) / page * page;
+    void* grown = data_
+                      ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                      : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+  }
+  size_ = size;
+}
+
+void PagedText::release(size_t begin, size_t end) {
+  const size_t page = ::sysconf(_SC_PAGESIZE);
+  begin = (begin + page - 1) / page * page;
+  end = std::min(end, size_) / page * page;
+  if (begin < end) ::madvise(data_ + begin, end - begin, MADV_DONTNEED);
+}
+
+Result<std::optional<Held>> read_held_if_there(const fs::path& path) {
+  Result<Descriptor> file = open_file(path, O_RDONLY);
+  Result<PagedText> text = file ? read_open<PagedText>(*file) : Result<PagedText>(fail(file.error()));
+  if (text) return std::optional(Held{std::move(*text), std::move(*file)});
+  if (!is_there(path)) return std::nullopt;
+  return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
+}
+
+Result<std::string> read_again(const Descriptor& file) {
+  if (::lseek(file.get(), 0, SEEK_SET) != 0) return fail(os_error());
+  return read_open(file);
+}
+
 Result<std::optional<std::string>> read_if_there(const fs::path& folder, const fs::path& file) {
   Result<std::string> text = read_below(folder, file);
   if (text) return std::optional(std::move(*text));
@@ -397,7 +509,12 @@ Result<> write(const fs::path& path, std::string_view content, Access access) {
 }
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
-  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, access);
+  TRY(write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, access));
+  return {};
+}
+
+Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces) {
+  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly);
 }
 
 namespace {
@@ -423,7 +540,8 @@ Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below
 }
 
 Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content) {
-  return write_in(folder.get(), name, document_temporary(name), {&content, 1}, Access::Default);
+  TRY(write_in(folder.get(), name, document_temporary(name), std::span(&content, 1), Access::Default));
+  return {};
 }
 
 Result<> append(const fs::path& path, std::string_view content) {

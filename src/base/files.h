@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/descriptor.h"
@@ -102,6 +104,57 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 /// The same for content that lies in pieces.
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
+
+/// Bytes of a file that is held open, from `offset` on.
+struct Stretch {
+  const Descriptor* file = nullptr;
+  std::uint64_t offset = 0;
+  size_t size = 0;
+};
+
+/// Text, or a stretch of another file to copy.
+using Piece = std::variant<std::string_view, Stretch>;
+
+/// `write_pieces` for pieces that may be stretches of other files, owner's only. Answers the file that was
+/// written, open for reading, so that a later write can copy from it. A stretch that the file no longer holds
+/// in full fails the write.
+Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces);
+
+/// Text in memory of its own from the system, whose pages can be given back a stretch at a time: for a large
+/// file that is read once and taken apart, so that the parts already taken need not stay.
+class PagedText {
+ public:
+  PagedText() = default;
+  PagedText(PagedText&& other) noexcept;
+  PagedText& operator=(PagedText other) noexcept;
+  ~PagedText();
+
+  std::string_view view() const { return {data_, size_}; }
+  char* data() { return data_; }
+  size_t size() const { return size_; }
+  /// Throws std::bad_alloc when the system has no memory to give.
+  void resize(size_t size);
+
+  /// Gives back the whole pages among these bytes, which read as zeros afterwards.
+  void release(size_t begin, size_t end);
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+/// A file's content, and the file that it was read from, still open.
+struct Held {
+  PagedText text;
+  Descriptor file;
+};
+
+/// `read_if_there` that keeps the file open.
+Result<std::optional<Held>> read_held_if_there(const fs::path& path);
+
+/// The whole of an open file, from its start, as `read` takes it in.
+Result<std::string> read_again(const Descriptor& file);
 
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.

@@ -1,5 +1,6 @@
 #include "quotation/rows.h"
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -29,8 +30,9 @@ Result<Selection> selection_of(std::string_view list) {
   return fail("알 수 없는 견적 목록: {}", list);
 }
 
-/// One list as it was last asked for: the whole answer while nothing has been committed since, and each row
-/// for as long as its quotation stands. Rows of quotations that changed or went are dropped the next time.
+/// One list as it was last asked for: the whole answer while nothing has been committed since, and where each
+/// row stands in it for as long as its quotation stands, so that the next answer copies the rows of
+/// quotations that did not change. Rows of quotations that changed or went are dropped the next time.
 class WrittenList {
  public:
   std::shared_ptr<const std::string> of(const store::Snapshot& snapshot, const Selection& selection) {
@@ -39,27 +41,31 @@ class WrittenList {
     store::Records quotations = selection.filter(snapshot.records());
     selection.sort(quotations);
 
-    std::unordered_map<const Json*, Kept> kept;
-    kept.reserve(quotations.size());
-    std::vector<RowText> rows;
+    std::vector<std::string_view> rows;
     rows.reserve(quotations.size());
+    // Rows written anew; a deque, so that the views of those before stay where they are.
+    std::deque<std::string> fresh;
     size_t size = 2;
     for (const store::Record& quotation : quotations) {
       const auto known = kept_.find(quotation.get());
       // The address alone could be that of a newer record, made where a freed one was.
-      RowText row = known != kept_.end() && known->second.quotation.lock() == quotation
-                        ? known->second.row
-                        : std::make_shared<const std::string>(json::compact(list_row(*quotation)));
-      size += row->size() + 1;
-      kept.insert_or_assign(quotation.get(), Kept{quotation, row});
-      rows.push_back(std::move(row));
+      if (known != kept_.end() && known->second.quotation.lock() == quotation) {
+        rows.push_back(std::string_view(*text_).substr(known->second.offset, known->second.size));
+      } else {
+        rows.push_back(fresh.emplace_back(json::compact(list_row(*quotation))));
+      }
+      size += rows.back().size() + 1;
     }
+    std::unordered_map<const Json*, Kept> kept;
+    kept.reserve(quotations.size());
     auto text = std::make_shared<std::string>();
     text->reserve(size);
     *text += '[';
-    for (const RowText& row : rows) {
-      if (text->size() > 1) *text += ',';
-      *text += *row;
+    for (size_t index = 0; index < rows.size(); ++index) {
+      if (index > 0) *text += ',';
+      kept.insert_or_assign(quotations[index].get(),
+                            Kept{quotations[index], text->size(), rows[index].size()});
+      *text += rows[index];
     }
     *text += ']';
     kept_ = std::move(kept);
@@ -69,10 +75,11 @@ class WrittenList {
   }
 
  private:
-  using RowText = std::shared_ptr<const std::string>;
   struct Kept {
     std::weak_ptr<const Json> quotation;
-    RowText row;
+    /// Of the row in `text_`.
+    size_t offset;
+    size_t size;
   };
   std::mutex mutex_;
   std::unordered_map<const Json*, Kept> kept_;

@@ -43,12 +43,15 @@ const Digest& digest_of(const Record& record);
 /// Whether the record's text in the file form is at hand, so that a write copies it instead of serialising.
 bool has_file_form(const Record& record);
 
-/// Fails when the text is no JSON array. The records keep their text where it stands as the writer writes
-/// it, and with it the text itself, which costs no more than the first write would.
-Result<Records> parse_records(std::string text);
+/// Fails when the text is no JSON array. Where the file holds a record's text as the writer writes it, the
+/// record keeps the place of its text in the file, which stays open, and not the text.
+Result<Records> parse_records(files::Held read);
 
-/// A record is serialised the first time it is written and keeps its text, so that a write costs little more
-/// than the disk does. Only the holder of the collection's write lock may call this.
+/// A record is serialised the first time it is written; after that, and after a load that found it in the
+/// writer's form, a write copies its text from the file last read or written, inside the kernel, so that a
+/// write costs little more than the disk does and the text costs no memory. A file that another program has
+/// changed where it stands since is not copied from: its records are serialised once more. Only the holder
+/// of the collection's write lock may call this.
 Result<> write_records(const fs::path& path, const Records& records);
 
 }  // namespace store

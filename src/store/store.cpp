@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+#include <malloc.h>
+
 #include "base/crypto.h"
 #include "base/json.h"
 #include "base/timestamp.h"
@@ -61,7 +63,10 @@ struct Collection {
   static void retire(std::shared_ptr<const Contents> earlier) {
     constexpr size_t WORTH_A_THREAD = 1000;
     if (earlier->records.size() < WORTH_A_THREAD) return;
-    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.reset(); });
+    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable {
+      earlier.reset();
+      ::malloc_trim(0);
+    });
   }
 
   std::shared_ptr<const Contents> read() {
@@ -70,11 +75,11 @@ struct Collection {
       contents->unreadable = no_folder;
       return contents;
     }
-    Result<std::optional<std::string>> text = files::read_if_there(path);
-    if (!text) {
-      contents->unreadable = std::move(text.error());
-    } else if (*text) {
-      Result<Records> records = parse_records(std::move(**text));
+    Result<std::optional<files::Held>> read = files::read_held_if_there(path);
+    if (!read) {
+      contents->unreadable = std::move(read.error());
+    } else if (*read) {
+      Result<Records> records = parse_records(std::move(**read));
       if (records) {
         contents->assign(std::move(*records));
       } else {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "base/json_writer.h"
 #include "records.h"
 #include "store/contents.h"
@@ -119,6 +122,67 @@ TEST_F(FileForm, WritesEveryFileAsTheWriterWouldFromScratch) {
     Json expected = values;
     if (!expected.empty()) expected.erase(expected.begin());
     EXPECT_EQ(read_file(collection_file(ITEMS)), written_anew(expected));
+  }
+}
+
+/// Writes into the collection file where it stands, as an editor that saves in place would, and puts its time
+/// of change back.
+void change_in_place(std::string_view how) {
+  const fs::path path = collection_file(ITEMS);
+  struct stat before{};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const Descriptor file(::open(path.c_str(), O_WRONLY));
+  ASSERT_TRUE(file);
+  if (how == "overwritten") {
+    // Text of the same length over the middle of the file, in the writer's form.
+    const std::string_view other = "\"r1\"";
+    const std::string text = read_file(path);
+    const size_t at = text.find("\"r2\"");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(::pwrite(file.get(), other.data(), other.size(), static_cast<off_t>(at)),
+              ssize_t(other.size()));
+  } else if (how == "truncated") {
+    ASSERT_EQ(::ftruncate(file.get(), before.st_size / 2), 0);
+  } else {
+    ASSERT_EQ(::pwrite(file.get(), "\n\n", 2, before.st_size), 2);
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::futimens(file.get(), times), 0);
+}
+
+TEST_F(FileForm, WritesEveryRecordAsLoadedWhateverBecameOfTheFileItWasReadFrom) {
+  for (const std::string_view how : {"overwritten", "truncated", "grown", "left alone"}) {
+    SCOPED_TRACE(how);
+    Json expected = assorted_values(60);
+    write_collection(ITEMS, written_anew(expected));
+    ASSERT_TRUE(store::init());
+    ASSERT_EQ(store::count(ITEMS), expected.size());
+    // Changes in the file the records were read from, then in each one written since.
+    for (int round = 0; round < 3; ++round) {
+      if (how != "left alone") change_in_place(how);
+      const std::string id = fmt::format("new{}", round);
+      ASSERT_TRUE(store::insert(ITEMS, {{"id", id}}));
+      expected.push_back(*store::find_by_id(ITEMS, id));
+      ASSERT_TRUE(store::update(ITEMS, "r3", {{"round", round}}));
+      expected[3] = *store::find_by_id(ITEMS, "r3");
+      EXPECT_EQ(read_file(collection_file(ITEMS)), written_anew(expected));
+    }
+  }
+}
+
+TEST_F(FileForm, NamesTheFaultOfALargeDamagedFileAsThatOfASmallOne) {
+  // Large enough to be parsed on several threads, which give back the text they have taken apart.
+  std::string text = written_anew(assorted_values(20'000));
+  ASSERT_GT(text.size(), size_t{4} << 20);
+  // A key without its colon, which leaves the elements apart as they were.
+  for (const size_t at : {text.find("\": ", text.size() / 3), text.rfind("\": ")}) {
+    std::string damaged = text;
+    damaged.at(at + 1) = ' ';
+    SCOPED_TRACE(at);
+    write_collection(ITEMS, damaged);
+    ASSERT_TRUE(store::init());
+    EXPECT_EQ(store::Transaction(ITEMS).fault(),
+              fmt::format("items.json 파일이 손상되었습니다: {}", json::parse(damaged).error()));
   }
 }
 
