@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t MAX_WORKERS = 4;
 constexpr size_t THINGS_PER_WORKER = 64;
-/// Reading, cutting and comparing a document costs about as much as starting a thread.
+/// Reading, cutting and comparing a document costs about as much as handing it to a helper thread.
 constexpr size_t FILES_PER_WORKER = 8;
 constexpr size_t CHUNKS_WORTH_A_THREAD = 4096;
 
@@ -91,15 +91,8 @@ struct Stored {
   size_t count = 0;
 };
 
-/// Runs `work` with the numbers 0 to `workers` - 1 at once, the first on this thread.
-void in_parallel(size_t workers, const std::function<void(size_t)>& work) {
-  std::vector<std::jthread> others;
-  for (size_t worker = 1; worker < workers; ++worker) others.emplace_back(work, worker);
-  work(0);
-}
-
-/// As many workers as a list of that many things is worth: a thread costs about as much as reading a few
-/// small files.
+/// As many workers as a list of that many things is worth: waking a helper costs about as much as reading a
+/// few small files.
 size_t workers_for(size_t count) {
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_WORKERS);
   return std::clamp<size_t>(count / THINGS_PER_WORKER, 1, threads);
@@ -116,7 +109,7 @@ Stored stored_chunks(const store::Snapshot& snapshot, std::string_view path) {
   // In parts, since a large corpus makes this the longest step before reading.
   const size_t parts = workers_for(chunks.size() / 16);
   std::vector<std::vector<Run>> runs(parts);
-  in_parallel(parts, [&](size_t part) {
+  tasks::in_parallel(parts, [&](size_t part) {
     for (size_t index = chunks.size() * part / parts; index < chunks.size() * (part + 1) / parts; ++index) {
       const Json& chunk = *chunks[index];
       if (json::text(chunk, "folderPath") != path) continue;
@@ -265,7 +258,7 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
                              const Stored& stored) {
   std::vector<Read> reads(candidates.size());
   std::atomic<size_t> next = 0;
-  in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
+  tasks::in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
     for (size_t index = next++; index < candidates.size(); index = next++) {
       if (candidates[index].kind == "text") reads[index] = read_file(root, candidates[index], stored);
     }
