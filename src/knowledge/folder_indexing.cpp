@@ -128,8 +128,17 @@ Stored stored_chunks(const store::Snapshot& snapshot, std::string_view path) {
       stored.count += run.records.size();
     }
   }
-  for (const auto& [file_path, records] : by_file)
-    stored.by_file.emplace(file_path, stored_document(records));
+  // Taking the records apart reads each of them whole, which is the longer part in a large folder.
+  std::vector<std::pair<std::string_view, std::vector<const Json*>>> files(
+      std::make_move_iterator(by_file.begin()), std::make_move_iterator(by_file.end()));
+  std::vector<std::optional<StoredDocument>> documents(files.size());
+  std::atomic<size_t> next = 0;
+  tasks::in_parallel(workers_for(stored.count / 16), [&](size_t) {
+    for (size_t index = next++; index < files.size(); index = next++)
+      documents[index] = stored_document(files[index].second);
+  });
+  for (size_t index = 0; index < files.size(); ++index)
+    stored.by_file.emplace(files[index].first, std::move(documents[index]));
   return stored;
 }
 
