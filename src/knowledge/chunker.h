@@ -17,7 +17,7 @@ inline constexpr size_t MAX_CHUNKS = 80;
 std::vector<std::string> chunk_text(std::string_view document);
 
 /// The same chunks, each handed to `take` as soon as it is cut, for as long as `take` answers true: a caller
-/// that only compares them makes no copy. A chunk's text lasts only for the call.
+/// that only compares them keeps none. A chunk's text lasts only for the call.
 void cut_text(std::string_view document, const std::function<bool(std::string_view chunk)>& take);
 
 }  // namespace corpus

@@ -183,13 +183,13 @@ const StoredDocument* comparable(const Stored& stored, const Document& document)
   return &*file;
 }
 
-/// Whether the text cuts into chunks of exactly these texts. Compares each chunk as it is cut, and copies
-/// none.
+/// Whether the text cuts into chunks of exactly these texts. Compares each chunk as it is cut, keeping none,
+/// and stops at the first that differs.
 bool cuts_into(std::string_view content, const std::vector<const std::string*>& texts) {
   size_t count = 0;
   bool same = true;
   cut_text(content, [&](std::string_view chunk) {
-    same = count < texts.size() && chunk == *texts[count];
+    same = same && count < texts.size() && chunk == *texts[count];
     ++count;
     return same;
   });
