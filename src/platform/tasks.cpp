@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -28,8 +29,8 @@ struct Call {
   const std::function<void(size_t)>& work;
   const size_t count;
   std::atomic<size_t> next = 1;
-  /// Places in the queue that are not yet done; guarded by the helpers' mutex.
-  size_t pending = 0;
+  /// Places in the queue that are not yet done.
+  std::atomic<size_t> pending = 0;
 
   void run() {
     for (size_t number = next++; number < count; number = next++) work(number);
@@ -50,9 +51,15 @@ class Helpers {
     for (size_t place = 1; place < count; ++place) ready_.notify_one();
     work(0);
     call.run();
+    {
+      const std::lock_guard lock(mutex_);
+      // The places that no helper took are done by now.
+      call.pending -= std::erase(queue_, &call);
+    }
+    // A helper that took a place has one number at most to finish, often sooner than this thread would wake.
+    const auto awake_until = std::chrono::steady_clock::now() + AWAKE_FOR;
+    while (call.pending > 0 && std::chrono::steady_clock::now() < awake_until) std::this_thread::yield();
     std::unique_lock lock(mutex_);
-    // The places that no helper took are done by now.
-    call.pending -= std::erase(queue_, &call);
     done_.wait(lock, [&] { return call.pending == 0; });
   }
 
@@ -76,12 +83,15 @@ class Helpers {
       queue_.pop_front();
       lock.unlock();
       call->run();
+      // The call may be gone as soon as its last place is done.
+      const bool last = --call->pending == 0;
       lock.lock();
-      if (--call->pending == 0) done_.notify_all();
+      if (last) done_.notify_all();
     }
   }
 
   static constexpr size_t MOST = 16;
+  static constexpr std::chrono::microseconds AWAKE_FOR{100};
 
   std::mutex mutex_;
   std::condition_variable ready_;
