@@ -393,20 +393,25 @@ Result<HeldFolder> HeldFolder::folder(const std::string& name) const {
 
 std::vector<std::pair<std::string, fs::file_type>> HeldFolder::entries() const {
   std::vector<std::pair<std::string, fs::file_type>> entries;
-  // The listing gets a descriptor of its own, which it closes.
-  DIR* listing = ::fdopendir(::openat(descriptor_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing) return entries;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    unsigned char type = entry->d_type;
-    struct stat status{};
-    // Some file systems leave the type to be asked for.
-    if (type == DT_UNKNOWN && ::fstatat(descriptor_.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
-      type = IFTODT(status.st_mode);
-    entries.emplace_back(name, type_of(type));
+  // Listed through the held descriptor itself, from its start: a listing of its own would cost a descriptor
+  // and several calls more, for each folder of a walk.
+  if (::lseek(descriptor_.get(), 0, SEEK_SET) != 0) return entries;
+  alignas(dirent64) char listed[1 << 15];
+  for (ssize_t size = 0; (size = ::getdents64(descriptor_.get(), listed, sizeof listed)) > 0;) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listed + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      unsigned char type = entry->d_type;
+      struct stat status{};
+      // Some file systems leave the type to be asked for.
+      if (type == DT_UNKNOWN &&
+          ::fstatat(descriptor_.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+        type = IFTODT(status.st_mode);
+      entries.emplace_back(name, type_of(type));
+    }
   }
-  ::closedir(listing);
   return entries;
 }
 

@@ -48,7 +48,8 @@ class HeldFolder {
   Result<HeldFolder> folder(const std::string& name) const;
 
   /// Each name inside, in the system's order, with its type as the listing tells it; a link is a `symlink`.
-  /// Empty when the folder cannot be read.
+  /// Empty when the folder cannot be read. The listing goes through the held descriptor, so two threads must
+  /// not list one folder at once; reading files meanwhile is safe.
   std::vector<std::pair<std::string, fs::file_type>> entries() const;
 
   /// The whole of the regular file `name` inside, as `read_below(root(), below() / name)` reads it.

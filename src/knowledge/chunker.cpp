@@ -1,7 +1,6 @@
 #include "knowledge/chunker.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "base/text.h"
 
@@ -17,7 +16,10 @@ std::string_view take_until(std::string_view& rest, std::string_view separator) 
 
 class Packer {
  public:
-  bool full() const { return chunks_.size() == MAX_CHUNKS; }
+  explicit Packer(const std::function<bool(std::string_view)>& take) : take_(take) {}
+
+  /// No chunk is to come: the document gave the most that it may, or the taker wants no more.
+  bool full() const { return stopped_ || count_ == MAX_CHUNKS; }
 
   void add(std::string_view piece, std::string_view separator) {
     if (open_.size() + separator.size() + piece.size() > CHUNK_BYTES) close_chunk();
@@ -36,28 +38,33 @@ class Packer {
     close_chunk();
   }
 
-  std::vector<std::string> finish() {
-    close_chunk();
-    return std::move(chunks_);
-  }
+  void finish() { close_chunk(); }
 
  private:
   void close_chunk() {
-    if (!open_.empty() && !full()) chunks_.push_back(open_);
+    if (!open_.empty() && !full()) {
+      ++count_;
+      stopped_ = !take_(open_);
+    }
     open_.clear();
   }
 
-  std::vector<std::string> chunks_;
+  const std::function<bool(std::string_view)>& take_;
+  size_t count_ = 0;
+  bool stopped_ = false;
   std::string open_;
 };
 
 }  // namespace
 
-std::vector<std::string> chunk_text(std::string_view document) {
-  if (text::is_blank(document)) return {};
-  if (document.size() <= CHUNK_BYTES) return {std::string(document)};
+void cut_text(std::string_view document, const std::function<bool(std::string_view chunk)>& take) {
+  if (text::is_blank(document)) return;
+  if (document.size() <= CHUNK_BYTES) {
+    take(document);
+    return;
+  }
 
-  Packer packer;
+  Packer packer(take);
   while (!document.empty() && !packer.full()) {
     const std::string_view paragraph = text::trim(take_until(document, "\n\n"));
     if (paragraph.size() > CHUNK_BYTES) {
@@ -66,7 +73,16 @@ std::vector<std::string> chunk_text(std::string_view document) {
       packer.add(paragraph, "\n\n");
     }
   }
-  return packer.finish();
+  packer.finish();
+}
+
+std::vector<std::string> chunk_text(std::string_view document) {
+  std::vector<std::string> chunks;
+  cut_text(document, [&](std::string_view chunk) {
+    chunks.emplace_back(chunk);
+    return true;
+  });
+  return chunks;
 }
 
 }  // namespace corpus

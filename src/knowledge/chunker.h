@@ -1,6 +1,7 @@
 // Cutting a document into pieces small enough for a search hit or one question to the LLM.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,9 @@ inline constexpr size_t MAX_CHUNKS = 80;
 /// an overlong paragraph line by line; a line is never cut, however long. What follows the first `MAX_CHUNKS`
 /// chunks is dropped.
 std::vector<std::string> chunk_text(std::string_view document);
+
+/// The same chunks, each handed to `take` as soon as it is cut, for as long as `take` answers true: a caller
+/// that only compares them keeps none. A chunk's text lasts only for the call.
+void cut_text(std::string_view document, const std::function<bool(std::string_view chunk)>& take);
 
 }  // namespace corpus

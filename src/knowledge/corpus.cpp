@@ -1,5 +1,6 @@
 #include "knowledge/corpus.h"
 
+#include <array>
 #include <map>
 #include <unordered_set>
 
@@ -70,13 +71,24 @@ std::string title_of(const Document& document, size_t index) {
   return fmt::format("{} ({}/{})", document.title, index + 1, document.chunks.size());
 }
 
-/// `title_of` without making the text, since an unchanged folder asks this of every chunk.
-bool is_title(std::string_view title, const Document& document, size_t index) {
-  if (document.chunks.size() == 1) return title == document.title;
-  if (!title.starts_with(document.title)) return false;
-  char numbers[48];
-  const auto end = fmt::format_to_n(numbers, sizeof numbers, " ({}/{})", index + 1, document.chunks.size());
-  return title.substr(document.title.size()) == std::string_view(numbers, end.out);
+/// What follows the title of chunk `index` of `count`, without making a text.
+class Numbers {
+ public:
+  Numbers(size_t index, size_t count) {
+    if (count != 1) size_ = fmt::format_to_n(text_, sizeof text_, " ({}/{})", index + 1, count).size;
+  }
+  std::string_view text() const { return {text_, size_}; }
+
+ private:
+  char text_[48];
+  size_t size_ = 0;
+};
+
+/// Whether `title` is `title_of` chunk `index` of `count` chunks of a document with that title, without
+/// making the text, since an unchanged folder asks this of every chunk.
+bool is_title(std::string_view title, std::string_view document_title, size_t index, size_t count) {
+  return title.starts_with(document_title) &&
+         title.substr(document_title.size()) == Numbers(index, count).text();
 }
 
 /// Whether the path's chunks are already these, in this order. Compares texts before it makes any record,
@@ -162,32 +174,60 @@ bool is_chunk_of(const Json& record, const Document& document, size_t index) {
   const std::string* title = nullptr;
   return next("createdAt") && is("filePath", document.file_path) && next("folderPath") && next("id") &&
          is("kind", document.kind) && (!document.source || is("source", *document.source)) &&
-         is("text", document.chunks[index]) && (title = next("title")) && is_title(*title, document, index) &&
-         next("updatedAt");
+         is("text", document.chunks[index]) && (title = next("title")) &&
+         is_title(*title, document.title, index, document.chunks.size()) && next("updatedAt");
 }
 
-Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents,
-                            const store::Records* compared) {
-  size_t chunk_count = 0;
-  for (const Document& document : documents) chunk_count += document.chunks.size();
-  details.update({{"path", path}, {"addedAt", timestamp::utc()}, {"chunkCount", chunk_count}});
-
-  Change change;
-  // Chunks that come out as they are stored stay where they are, and their file is not written again.
-  const store::Records& current = change.chunks.records();
-  const bool still_compared =
-      compared && compared->data() == current.data() && compared->size() == current.size();
-  const bool changed = !still_compared && !has_chunks(current, path, documents);
-  // Kept only for a change, since copying a large corpus's records is most of an unchanged folder's commit.
-  store::Records earlier_chunks;
-  if (changed) {
-    earlier_chunks = current;
-    std::vector<Json> chunks = records_of(path, documents);
-    keep_unchanged_ids(earlier_chunks, path, chunks);
-    knowledge::remove_where(change.chunks, "folderPath", path);
-    for (Json& chunk : chunks) change.chunks.insert(std::move(chunk));
+std::optional<StoredDocument> stored_document(const std::vector<const Json*>& records) {
+  // The members that `is_chunk_of` asks for of a document without a source, in the same order.
+  constexpr std::array<std::string_view, 8> KEYS = {"createdAt", "filePath", "folderPath", "id",
+                                                    "kind",      "text",     "title",      "updatedAt"};
+  constexpr size_t KIND = 4;
+  constexpr size_t TEXT = 5;
+  constexpr size_t TITLE = 6;
+  StoredDocument stored;
+  stored.texts.reserve(records.size());
+  for (size_t index = 0; index < records.size(); ++index) {
+    const auto* members = records[index]->get_ptr<const Json::object_t*>();
+    if (!members || members->size() != KEYS.size()) return std::nullopt;
+    std::array<const std::string*, KEYS.size()> values{};
+    auto member = members->begin();
+    for (size_t key = 0; key < KEYS.size(); ++key, ++member) {
+      values[key] = member->second.get_ptr<const std::string*>();
+      if (member->first != KEYS[key] || !values[key]) return std::nullopt;
+    }
+    const std::string_view title = *values[TITLE];
+    if (index == 0) {
+      const Numbers numbers(0, records.size());
+      if (!title.ends_with(numbers.text())) return std::nullopt;
+      stored.kind = *values[KIND];
+      stored.title = title.substr(0, title.size() - numbers.text().size());
+    }
+    if (*values[KIND] != stored.kind || !is_title(title, stored.title, index, records.size()))
+      return std::nullopt;
+    stored.texts.push_back(values[TEXT]);
   }
-  if (!changed) {
+  return stored;
+}
+
+namespace {
+
+/// The folder's details with what every folder record says.
+Json folder_record(std::string_view path, Json details, size_t chunk_count) {
+  details.update({{"path", path}, {"addedAt", timestamp::utc()}, {"chunkCount", chunk_count}});
+  return details;
+}
+
+bool stands_as(const store::Records& compared, const store::Records& current) {
+  return compared.data() == current.data() && compared.size() == current.size();
+}
+
+/// Puts the folder record in place once its chunks are, and commits both. `earlier_chunks` are the records
+/// before a change of the chunks, and null when they stay as they were: a folder record that says the same
+/// then stays too, with the time at which these chunks were first indexed.
+Result<Json> put_folder(Change& change, std::string_view path, Json details,
+                        const store::Records* earlier_chunks) {
+  if (!earlier_chunks) {
     if (const store::Record folder = same_folder(change.folders.records(), details)) return *folder;
   }
   knowledge::remove_where(change.folders, "path", path);
@@ -196,10 +236,37 @@ Result<Json> replace_folder(std::string_view path, Json details, const std::vect
   // The large write goes first: it is the one that a full disk refuses, and then there is nothing to undo.
   TRY(change.chunks.commit());
   if (const Result<> written = change.folders.commit(); !written) {
-    if (changed) restore(change.chunks, earlier_chunks);
+    if (earlier_chunks) restore(change.chunks, *earlier_chunks);
     return fail(written.error());
   }
   return *folder;
+}
+
+}  // namespace
+
+Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents) {
+  size_t chunk_count = 0;
+  for (const Document& document : documents) chunk_count += document.chunks.size();
+  details = folder_record(path, std::move(details), chunk_count);
+
+  Change change;
+  // Chunks that come out as they are stored stay where they are, and their file is not written again.
+  const store::Records& current = change.chunks.records();
+  if (has_chunks(current, path, documents)) return put_folder(change, path, std::move(details), nullptr);
+  // Kept only for a change, since copying a large corpus's records is most of an unchanged folder's commit.
+  const store::Records earlier_chunks = current;
+  std::vector<Json> chunks = records_of(path, documents);
+  keep_unchanged_ids(earlier_chunks, path, chunks);
+  knowledge::remove_where(change.chunks, "folderPath", path);
+  for (Json& chunk : chunks) change.chunks.insert(std::move(chunk));
+  return put_folder(change, path, std::move(details), &earlier_chunks);
+}
+
+std::optional<Result<Json>> keep_folder(std::string_view path, Json details, size_t chunk_count,
+                                        const store::Records& compared) {
+  Change change;
+  if (!stands_as(compared, change.chunks.records())) return std::nullopt;
+  return put_folder(change, path, folder_record(path, std::move(details), chunk_count), nullptr);
 }
 
 Result<Json> import_text(std::string_view label, std::string_view title, std::string_view content,

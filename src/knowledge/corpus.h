@@ -34,14 +34,30 @@ struct Document {
 /// Puts the documents' chunks, and a folder record with the members of `details`, in place of all that `path`
 /// had. Chunks that come out exactly as they are stored are left as they are. Answers the folder record as
 /// stored.
-///
-/// `compared` is for a caller that has found the documents to be the chunks of this collection as it stood
-/// then: while it still stands so, they are not compared again.
-Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents,
-                            const store::Records* compared = nullptr);
+Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents);
+
+/// For a caller that has found a folder's documents to be exactly the chunks of this collection as it stood
+/// then: while it still stands so, puts the folder record in place as `replace_folder` would, and writes no
+/// chunk. None once the collection has changed, and then nothing is done.
+std::optional<Result<Json>> keep_folder(std::string_view path, Json details, size_t chunk_count,
+                                        const store::Records& compared);
 
 /// Whether the record is chunk `index` of the document, as `replace_folder` would store it.
 bool is_chunk_of(const Json& record, const Document& document, size_t index);
+
+/// The stored chunks of one file, taken apart so that a document can be compared with them by its texts.
+struct StoredDocument {
+  std::string_view kind;
+  /// The document's `title`, without the numbers.
+  std::string_view title;
+  /// Each chunk's text, in their order.
+  std::vector<const std::string*> texts;
+};
+
+/// The records that the store holds for one file of an indexed folder, in their order, taken apart: a
+/// document without a source is as stored (`is_chunk_of` holds for each record) exactly when it has this kind
+/// and title, and as many chunks with these texts. None when no document would be stored so.
+std::optional<StoredDocument> stored_document(const std::vector<const Json*>& records);
 
 /// `folders`, `files`, `totalBytes` and `byKind`.
 Json stats();

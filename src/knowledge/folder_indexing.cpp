@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -20,7 +22,7 @@ namespace {
 
 constexpr size_t MAX_WORKERS = 4;
 constexpr size_t THINGS_PER_WORKER = 64;
-/// Reading, cutting and comparing a document costs about as much as starting a thread.
+/// Reading, cutting and comparing a document costs about as much as handing it to a helper thread.
 constexpr size_t FILES_PER_WORKER = 8;
 constexpr size_t CHUNKS_WORTH_A_THREAD = 4096;
 
@@ -31,52 +33,66 @@ constexpr size_t HELD_FOLDERS = 64;
 struct Candidate {
   /// The folder that holds it, when it is held open.
   std::shared_ptr<const files::HeldFolder> folder;
-  std::string name;
-  fs::path path;
-  /// The same, below the folder that was named.
+  /// Where it is below the folder that was named, when its own is not held.
   fs::path below;
+  std::string name;
+  /// The folder path as the caller gave it, joined with the relative names.
+  std::string path;
   std::string_view kind;
 };
 
+/// `folder / name` as a path joins them, for a name without a separator.
+std::string joined(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && !path.ends_with('/')) path += '/';
+  return path.append(name);
+}
+
+/// The name's extension without its dot, as a path has it: none for a name whose only dot is its first
+/// character.
+std::string_view extension_of(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name == "..") return {};
+  return name.substr(dot + 1);
+}
+
 /// Walks the folder without following a link, holding open the first folders that have files to read.
-void collect_candidates(const std::shared_ptr<const files::HeldFolder>& at,
+/// `folder` is its path as the caller gave it, joined with the names below.
+void collect_candidates(const std::shared_ptr<const files::HeldFolder>& at, const std::string& folder,
                         std::vector<Candidate>& candidates, size_t& held) {
   bool holds = false;
-  const fs::path& below = at->below();
-  const fs::path folder = below.empty() ? at->root() : at->root() / below;
   for (const auto& [name, type] : at->entries()) {
     if (type == fs::file_type::symlink) continue;
     if (type == fs::file_type::directory) {
-      if (Result<files::HeldFolder> inside = at->folder(name))
-        collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*inside)), candidates, held);
-    } else if (const std::string extension = fs::path(name).extension(); !extension.empty()) {
-      if (const auto kind = file_kind(extension.substr(1))) {
-        if (!holds && held < HELD_FOLDERS) {
-          holds = true;
-          ++held;
-        }
-        candidates.push_back({holds ? at : nullptr, name, folder / name, below / name, *kind});
+      if (Result<files::HeldFolder> inside = at->folder(name)) {
+        collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*inside)),
+                           joined(folder, name), candidates, held);
       }
+    } else if (const auto kind = file_kind(extension_of(name))) {
+      if (!holds && held < HELD_FOLDERS) {
+        holds = true;
+        ++held;
+      }
+      candidates.push_back({.folder = holds ? at : nullptr,
+                            .below = holds ? fs::path() : at->below() / name,
+                            .name = name,
+                            .path = joined(folder, name),
+                            .kind = *kind});
     }
   }
 }
 
-/// The chunk records that the store holds for each file of the folder, in their order, and how many the
-/// folder has in all.
+/// The chunk records that a snapshot of the store holds for each file of one folder, taken apart, and how
+/// many the folder has in all.
 struct Stored {
-  std::unordered_map<std::string_view, std::vector<const Json*>> by_file;
+  store::Snapshot snapshot;
+  /// None for a file whose records are not as indexing stores them.
+  std::unordered_map<std::string_view, std::optional<StoredDocument>> by_file;
   size_t count = 0;
 };
 
-/// Runs `work` with the numbers 0 to `workers` - 1 at once, the first on this thread.
-void in_parallel(size_t workers, const std::function<void(size_t)>& work) {
-  std::vector<std::jthread> others;
-  for (size_t worker = 1; worker < workers; ++worker) others.emplace_back(work, worker);
-  work(0);
-}
-
-/// As many workers as a list of that many things is worth: a thread costs about as much as reading a few
-/// small files.
+/// As many workers as a list of that many things is worth: waking a helper costs about as much as reading a
+/// few small files.
 size_t workers_for(size_t count) {
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_WORKERS);
   return std::clamp<size_t>(count / THINGS_PER_WORKER, 1, threads);
@@ -88,11 +104,12 @@ struct Run {
   std::vector<const Json*> records;
 };
 
-Stored stored_chunks(const store::Records& chunks, std::string_view path) {
+Stored stored_chunks(const store::Snapshot& snapshot, std::string_view path) {
+  const store::Records& chunks = snapshot.records();
   // In parts, since a large corpus makes this the longest step before reading.
   const size_t parts = workers_for(chunks.size() / 16);
   std::vector<std::vector<Run>> runs(parts);
-  in_parallel(parts, [&](size_t part) {
+  tasks::in_parallel(parts, [&](size_t part) {
     for (size_t index = chunks.size() * part / parts; index < chunks.size() * (part + 1) / parts; ++index) {
       const Json& chunk = *chunks[index];
       if (json::text(chunk, "folderPath") != path) continue;
@@ -102,34 +119,98 @@ Stored stored_chunks(const store::Records& chunks, std::string_view path) {
       runs[part].back().records.push_back(&chunk);
     }
   });
-  Stored stored;
+  std::unordered_map<std::string_view, std::vector<const Json*>> by_file;
+  Stored stored{.snapshot = snapshot};
   for (std::vector<Run>& part : runs) {
     for (Run& run : part) {
-      std::vector<const Json*>& records = stored.by_file[run.file_path];
+      std::vector<const Json*>& records = by_file[run.file_path];
       records.insert(records.end(), run.records.begin(), run.records.end());
       stored.count += run.records.size();
     }
   }
+  // Taking the records apart reads each of them whole, which is the longer part in a large folder.
+  std::vector<std::pair<std::string_view, std::vector<const Json*>>> files(
+      std::make_move_iterator(by_file.begin()), std::make_move_iterator(by_file.end()));
+  std::vector<std::optional<StoredDocument>> documents(files.size());
+  std::atomic<size_t> next = 0;
+  tasks::in_parallel(workers_for(stored.count / 16), [&](size_t) {
+    for (size_t index = next++; index < files.size(); index = next++)
+      documents[index] = stored_document(files[index].second);
+  });
+  for (size_t index = 0; index < files.size(); ++index)
+    stored.by_file.emplace(files[index].first, std::move(documents[index]));
   return stored;
 }
 
-/// Whether the document gave all of its chunks, and they are the records that the store holds for it.
-bool as_stored(const Document& document, const Stored& stored) {
-  const auto found = stored.by_file.find(document.file_path);
-  const size_t count = found == stored.by_file.end() ? 0 : found->second.size();
-  if (document.chunks.size() != count || count >= MAX_CHUNKS) return false;
-  for (size_t index = 0; index < count; ++index) {
-    if (!is_chunk_of(*found->second[index], document, index)) return false;
+/// The stored folders, taken apart once for each state of the collection: a folder indexed again unchanged
+/// leaves it as it was, so from its second time on only the texts of its files are compared.
+class StoredFolders {
+ public:
+  std::shared_ptr<const Stored> find(const store::Snapshot& snapshot, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    if (snapshot_ != snapshot) return nullptr;
+    const auto found = folders_.find(path);
+    return found == folders_.end() ? nullptr : found->second;
   }
-  return true;
+
+  void keep(const std::string& path, std::shared_ptr<const Stored> stored) {
+    const std::lock_guard lock(mutex_);
+    if (snapshot_ != stored->snapshot) {
+      folders_.clear();
+      snapshot_ = stored->snapshot;
+    }
+    folders_[path] = std::move(stored);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<store::Snapshot> snapshot_;
+  std::map<std::string, std::shared_ptr<const Stored>> folders_;
+};
+
+StoredFolders stored_folders;
+
+/// The stored chunks of the document's file when they would be its chunks if they had the same texts: its
+/// kind and title, and all of its chunks, since a text cut short at the most chunks may go on differently.
+const StoredDocument* comparable(const Stored& stored, const Document& document) {
+  static const StoredDocument NONE;
+  const auto found = stored.by_file.find(document.file_path);
+  if (found == stored.by_file.end()) return &NONE;
+  const std::optional<StoredDocument>& file = found->second;
+  if (!file || file->texts.size() >= MAX_CHUNKS || file->kind != document.kind ||
+      file->title != document.title)
+    return nullptr;
+  return &*file;
 }
 
-/// What a file gives: its chunks, and whether they are those that the store holds.
+/// Whether the text cuts into chunks of exactly these texts. Compares each chunk as it is cut, keeping none,
+/// and stops at the first that differs.
+bool cuts_into(std::string_view content, const std::vector<const std::string*>& texts) {
+  size_t count = 0;
+  bool same = true;
+  cut_text(content, [&](std::string_view chunk) {
+    same = same && count < texts.size() && chunk == *texts[count];
+    ++count;
+    return same;
+  });
+  return same && count == texts.size();
+}
+
+bool are_texts(const std::vector<std::string>& chunks, const std::vector<const std::string*>& texts) {
+  return std::ranges::equal(chunks, texts, {}, {},
+                            [](const std::string* text) -> const std::string& { return *text; });
+}
+
+/// What a file gives.
 struct Read {
+  /// Without chunks when they are those stored.
   Document document;
-  bool as_stored = false;
+  /// The chunks stored for the file, when the file gives just those.
+  const StoredDocument* stored = nullptr;
   /// What was read, or what the folder holds when the file could not be read.
   std::uintmax_t bytes = 0;
+
+  size_t chunk_count() const { return stored ? stored->texts.size() : document.chunks.size(); }
 };
 
 /// The size of a regular file that could not be read, and 0 for anything else; a link is not followed.
@@ -148,11 +229,12 @@ std::uintmax_t size_of(const fs::path& path) {
 /// document of the user's: the files are read without following one.
 Read read_file(const fs::path& root, const Candidate& file, const Stored& stored) {
   Read read;
-  const std::string stem = file.path.stem();
+  // A candidate's name has an extension.
+  const std::string_view stem = std::string_view(file.name).substr(0, file.name.rfind('.'));
   Document& document = read.document;
-  document = {.file_path = files::display(file.path),
+  document = {.file_path = text::lossy(file.path),
               .kind = std::string(file.kind),
-              .title = text::is_utf8(stem) ? stem : "(이름 없음)"};
+              .title = text::is_utf8(stem) ? std::string(stem) : "(이름 없음)"};
   const Result<std::string> content =
       file.folder ? file.folder->read(file.name) : files::read_below(root, file.below);
   if (!content) {
@@ -160,15 +242,22 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
     return read;
   }
   read.bytes = content->size();
+  const StoredDocument* same = comparable(stored, document);
   if (file.kind == "text") {
+    if (same && cuts_into(*content, same->texts)) {
+      read.stored = same;
+      return read;
+    }
     document.chunks = chunk_text(*content);
-    read.as_stored = as_stored(document, stored);
-    if (!read.as_stored && !text::is_utf8(*content)) document.chunks.clear();
+    if (!text::is_utf8(*content)) document.chunks.clear();
     return read;
   }
   if (const Result<std::string> text = office::text_reader_for(file.path)(*content))
     document.chunks = chunk_text(*text);
-  read.as_stored = as_stored(document, stored);
+  if (same && are_texts(document.chunks, same->texts)) {
+    read.stored = same;
+    document.chunks.clear();
+  }
   return read;
 }
 
@@ -178,7 +267,7 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
                              const Stored& stored) {
   std::vector<Read> reads(candidates.size());
   std::atomic<size_t> next = 0;
-  in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
+  tasks::in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
     for (size_t index = next++; index < candidates.size(); index = next++) {
       if (candidates[index].kind == "text") reads[index] = read_file(root, candidates[index], stored);
     }
@@ -187,6 +276,12 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
     if (candidates[index].kind != "text") reads[index] = read_file(root, candidates[index], stored);
   }
   return reads;
+}
+
+void walk(const std::string& path, std::vector<Candidate>& candidates) {
+  size_t held = 0;
+  if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
+    collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), path, candidates, held);
 }
 
 /// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing
@@ -211,42 +306,64 @@ Result<Json> index_folder(const std::string& path) {
   std::error_code error;
   if (path.contains('\0') || !fs::is_directory(path, error)) return fail("폴더가 아닙니다: {}", path);
 
-  // The records that `stored` points to belong to this snapshot, which therefore stays for as long as they
-  // are compared. In a large corpus they are found while the folder is walked; a small one is looked through
-  // in less time than a thread takes to start.
+  // The records that `stored` points to belong to its snapshot, which it holds. In a large corpus they are
+  // found while the folder is walked; a small one is looked through in less time than a thread takes to
+  // start.
   const store::Snapshot snapshot = store::load(store::CORPUS_CHUNKS);
-  Stored stored;
+  std::shared_ptr<const Stored> stored = stored_folders.find(snapshot, path);
   std::vector<Candidate> candidates;
-  {
-    const auto find = [&] { stored = stored_chunks(snapshot.records(), path); };
-    const bool beside = snapshot.size() >= CHUNKS_WORTH_A_THREAD;
-    const std::jthread finding = beside ? std::jthread(find) : std::jthread();
-    size_t held = 0;
-    if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
-      collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), candidates, held);
-    if (!beside) find();
+  if (stored) {
+    walk(path, candidates);
+  } else {
+    const auto find = [&] { stored = std::make_shared<const Stored>(stored_chunks(snapshot, path)); };
+    {
+      const std::jthread finding =
+          snapshot.size() >= CHUNKS_WORTH_A_THREAD ? std::jthread(find) : std::jthread();
+      walk(path, candidates);
+      if (!finding.joinable()) find();
+    }
+    stored_folders.keep(path, stored);
   }
 
+  std::vector<Read> reads = read_files(path, candidates, *stored);
   std::uint64_t bytes = 0;
   size_t added = 0;
-  std::vector<Document> documents;
-  bool all_as_stored = true;
-  size_t stored_chunks_seen = 0;
-  for (Read& read : read_files(path, candidates, stored)) {
+  size_t files_as_stored = 0;
+  size_t chunks_as_stored = 0;
+  for (const Read& read : reads) {
     bytes += read.bytes;
-    added += read.document.chunks.size();
-    all_as_stored = all_as_stored && read.as_stored;
-    if (read.as_stored) stored_chunks_seen += read.document.chunks.size();
-    documents.push_back(std::move(read.document));
+    added += read.chunk_count();
+    if (read.stored) {
+      ++files_as_stored;
+      chunks_as_stored += read.stored->texts.size();
+    }
   }
+  const Json details = {{"fileCount", candidates.size()}, {"byteTotal", bytes}};
+  const auto answer = [&](const Json& folder) {
+    return Json{
+        {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
+  };
   // Every file as stored, and nothing stored for a file that is gone. Since a folder's chunks are stored file
   // by file in the order of the walk, that is the whole comparison, and the store need not repeat it.
-  const bool unchanged = all_as_stored && stored_chunks_seen == stored.count;
-  const Json folder = TRY(replace_folder(path, {{"fileCount", candidates.size()}, {"byteTotal", bytes}},
-                                         documents, unchanged ? &snapshot.records() : nullptr));
+  if (files_as_stored == reads.size() && chunks_as_stored == stored->count) {
+    if (const std::optional<Result<Json>> kept = keep_folder(path, details, added, snapshot.records())) {
+      if (!*kept) return fail(kept->error());
+      return answer(**kept);
+    }
+  }
+
+  // The chunks of a file as stored are the stored texts, which the records still hold.
+  std::vector<Document> documents;
+  documents.reserve(reads.size());
+  for (Read& read : reads) {
+    if (read.stored) {
+      for (const std::string* text : read.stored->texts) read.document.chunks.push_back(*text);
+    }
+    documents.push_back(std::move(read.document));
+  }
+  const Json folder = TRY(replace_folder(path, details, documents));
   retire(std::move(documents), added);
-  return Json{
-      {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
+  return answer(folder);
 }
 
 }  // namespace corpus

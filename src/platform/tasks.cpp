@@ -1,9 +1,15 @@
 #include "platform/tasks.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <list>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/files.h"
@@ -18,7 +24,93 @@ bool has_ended(const std::future<void>& task) {
   return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+/// One call of `in_parallel`, whose numbers go to whoever asks next.
+struct Call {
+  const std::function<void(size_t)>& work;
+  const size_t count;
+  std::atomic<size_t> next = 1;
+  /// Places in the queue that are not yet done.
+  std::atomic<size_t> pending = 0;
+
+  void run() {
+    for (size_t number = next++; number < count; number = next++) work(number);
+  }
+};
+
+/// Threads that wait for a place in a call, kept for the life of the program.
+class Helpers {
+ public:
+  void run(size_t count, const std::function<void(size_t)>& work) {
+    Call call{.work = work, .count = count};
+    {
+      const std::lock_guard lock(mutex_);
+      call.pending = count - 1;
+      queue_.insert(queue_.end(), count - 1, &call);
+      start(count - 1);
+    }
+    for (size_t place = 1; place < count; ++place) ready_.notify_one();
+    work(0);
+    call.run();
+    {
+      const std::lock_guard lock(mutex_);
+      // The places that no helper took are done by now.
+      call.pending -= std::erase(queue_, &call);
+    }
+    // A helper that took a place has one number at most to finish, often sooner than this thread would wake.
+    const auto awake_until = std::chrono::steady_clock::now() + AWAKE_FOR;
+    while (call.pending > 0 && std::chrono::steady_clock::now() < awake_until) std::this_thread::yield();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return call.pending == 0; });
+  }
+
+ private:
+  /// Up to `wanted` helpers in all, as far as the system has threads to spare.
+  void start(size_t wanted) {
+    for (wanted = std::min(wanted, MOST); started_ < wanted; ++started_) {
+      try {
+        std::thread([this] { serve(); }).detach();
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+  }
+
+  void serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      ready_.wait(lock, [&] { return !queue_.empty(); });
+      Call* call = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      call->run();
+      // The call may be gone as soon as its last place is done.
+      const bool last = --call->pending == 0;
+      lock.lock();
+      if (last) done_.notify_all();
+    }
+  }
+
+  static constexpr size_t MOST = 16;
+  static constexpr std::chrono::microseconds AWAKE_FOR{100};
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable done_;
+  std::deque<Call*> queue_;
+  size_t started_ = 0;
+};
+
 }  // namespace
+
+void in_parallel(size_t count, const std::function<void(size_t)>& work) {
+  if (count <= 1) {
+    if (count == 1) work(0);
+    return;
+  }
+  // Never destroyed, since its threads wait to the end.
+  static Helpers& helpers = *new Helpers;
+  helpers.run(count, work);
+}
 
 Result<> spawn(std::function<void()> task) {
   const std::lock_guard lock(mutex);

@@ -1,9 +1,11 @@
 // Work that goes on beside the main thread.
 //
 // Each task has a thread of its own. Tasks are few and spend their time waiting on the network, so they can
-// be written as plain blocking code, and no number of waiting tasks keeps another from starting.
+// be written as plain blocking code, and no number of waiting tasks keeps another from starting. Work that a
+// caller waits for, split into parts, goes to a few helper threads that are kept for it instead.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "base/result.h"
@@ -15,5 +17,12 @@ Result<> spawn(std::function<void()> task);
 
 /// Returns once no task is running.
 void wait_for_all();
+
+/// Runs `work` with each number from 0 to `count` - 1, several at once: 0 on this thread, the others on
+/// helper threads that wait between calls, so that work of a millisecond is not eaten up by starting threads.
+/// Returns once every number has run. A number that no helper has taken up when this thread is done with its
+/// own runs here, so a call goes on, one number after another, when every helper is busy or none could be
+/// started. `work` must not throw.
+void in_parallel(size_t count, const std::function<void(size_t)>& work);
 
 }  // namespace tasks

@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -45,6 +46,25 @@ TEST(Files, SettingAsideNeverReplacesAnEarlierCopy) {
   const fs::path second = files::set_aside("items.json").value();
   EXPECT_EQ(read_file(first), "first");
   EXPECT_EQ(read_file(second), "second");
+}
+
+TEST(Files, AHeldFolderListsEveryEntryWithItsTypeEachTimeItIsAsked) {
+  // Far more names than one read of the listing takes in.
+  std::set<std::pair<std::string, fs::file_type>> expected;
+  for (int file = 0; file < 2000; ++file) {
+    const std::string name = fmt::format("{:0>40}.txt", file);
+    write_file("folder/" + name, "");
+    expected.emplace(name, fs::file_type::regular);
+  }
+  fs::create_directory("folder/sub");
+  fs::create_directory_symlink("sub", "folder/link");
+  expected.insert({{"sub", fs::file_type::directory}, {"link", fs::file_type::symlink}});
+  const files::HeldFolder folder = files::HeldFolder::open("folder").value();
+  for (int time = 1; time <= 2; ++time) {
+    const auto entries = folder.entries();
+    EXPECT_EQ(entries.size(), expected.size()) << time;
+    EXPECT_EQ(std::set(entries.begin(), entries.end()), expected) << time;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,17 @@ TEST(Chunker, CutsOnlyBetweenParagraphsAndLines) {
        {"x", bytes(700), bytes(700, 'b'), "y"}},
       {"eighty at most", repeated(bytes(1000) + "\n\n", 200), std::vector(80, bytes(1000))},
   };
-  for (const auto& [name, document, chunks] : cases) EXPECT_EQ(corpus::chunk_text(document), chunks) << name;
+  for (const auto& [name, document, chunks] : cases) {
+    EXPECT_EQ(corpus::chunk_text(document), chunks) << name;
+    // Told to stop at the first chunk, the cutting hands over no other.
+    std::vector<std::string> taken;
+    corpus::cut_text(document, [&](std::string_view chunk) {
+      taken.emplace_back(chunk);
+      return false;
+    });
+    EXPECT_EQ(taken, std::vector(chunks.begin(), chunks.begin() + std::min<size_t>(chunks.size(), 1)))
+        << name;
+  }
 }
 
 }  // namespace

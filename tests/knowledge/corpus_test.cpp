@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -237,6 +238,59 @@ TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
   write_file("docs/b.txt", "고침\xFF");
   EXPECT_EQ(answer()["added"], 2);
   EXPECT_THAT(each(read_collection("corpusChunks"), "filePath"), Not(testing::Contains("docs/b.txt")));
+}
+
+TEST_F(Corpus, IndexesAgainWhatChangedSinceAnUnchangedIndexing) {
+  const std::string paragraph = repeated("가", 300);
+  write_file("docs/a.txt", paragraph + "\n\n" + paragraph);
+  write_file("docs/b.txt", "그대로");
+  Driver app;
+  const auto chunks = [] {
+    std::vector<Json> kept;
+    for (const Json& chunk : read_collection("corpusChunks"))
+      kept.push_back({chunk["folderPath"], chunk["filePath"], chunk["kind"], chunk["title"], chunk["text"]});
+    return kept;
+  };
+  const Json first = app.ok("corpus_index_folder", DOCS);
+  const std::vector<Json> indexed = chunks();
+  ASSERT_THAT(indexed, SizeIs(3));
+
+  // Each change comes after an indexing that found the folder unchanged, whose findings must not outlive it.
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"removed", [&] { app.ok("corpus_remove_folder", DOCS); }},
+      {"imported", [&] { app.ok("corpus_import_text", import_args("docs", "b", "그대로")); }},
+      {"cleared", [&] { app.ok("corpus_clear"); }},
+  };
+  for (const auto& [change, make] : changes) {
+    EXPECT_EQ(app.ok("corpus_index_folder", DOCS)["added"], 3) << change;
+    make();
+    const Json again = app.ok("corpus_index_folder", DOCS);
+    EXPECT_EQ(again["added"], 3) << change;
+    EXPECT_EQ(chunks(), indexed) << change;
+    EXPECT_EQ(read_collection("corpusFolders"), Json::array({again["folder"]})) << change;
+    EXPECT_EQ(again["folder"]["chunkCount"], 3) << change;
+  }
+
+  // A text changed by as many bytes as it had, with the time of the file set back, is read as it is now.
+  const auto by_title = [] {
+    std::map<std::string, Json> chunks;
+    for (const Json& chunk : read_collection("corpusChunks"))
+      chunks[chunk["title"].get<std::string>()] = chunk;
+    return chunks;
+  };
+  const auto before = by_title();
+  const auto time = fs::last_write_time("docs/a.txt");
+  const std::string changed = "나" + paragraph.substr(3);
+  write_file("docs/a.txt", changed + "\n\n" + paragraph);
+  fs::last_write_time("docs/a.txt", time);
+  EXPECT_EQ(app.ok("corpus_index_folder", DOCS)["bytes"], first["bytes"]);
+  const auto after = by_title();
+  EXPECT_EQ(after.at("a (1/2)")["text"], changed);
+  EXPECT_NE(after.at("a (1/2)")["id"], before.at("a (1/2)")["id"]);
+  for (const char* title : {"a (2/2)", "b"}) {
+    EXPECT_EQ(after.at(title)["id"], before.at(title)["id"]) << title;
+    EXPECT_EQ(after.at(title)["text"], before.at(title)["text"]) << title;
+  }
 }
 
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {

@@ -1,0 +1,62 @@
+#include "platform/tasks.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "support/testing.h"
+
+namespace test {
+namespace {
+
+TEST(Tasks, RunsEveryNumberOnceForEachOfManyCallersAtOnce) {
+  // More callers and numbers than there are helpers, so that callers share them and do the rest themselves.
+  constexpr size_t CALLERS = 8;
+  constexpr size_t COUNT = 40;
+  constexpr int ROUNDS = 50;
+  std::array<std::array<std::atomic<int>, COUNT>, CALLERS> runs{};
+  {
+    std::vector<std::jthread> callers;
+    for (size_t caller = 0; caller < CALLERS; ++caller) {
+      callers.emplace_back([&, caller] {
+        for (int round = 1; round <= ROUNDS; ++round) {
+          tasks::in_parallel(COUNT, [&](size_t number) { ++runs[caller][number]; });
+          // Every number has run by the time the call returns.
+          for (size_t number = 0; number < COUNT; ++number) {
+            ASSERT_EQ(runs[caller][number], round) << caller << " " << number;
+          }
+        }
+      });
+    }
+  }
+  std::atomic<bool> zero_here = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  tasks::in_parallel(1,
+                     [&](size_t number) { zero_here = number == 0 && std::this_thread::get_id() == caller; });
+  EXPECT_TRUE(zero_here);
+  tasks::in_parallel(0, [](size_t) { ADD_FAILURE() << "no number to run"; });
+}
+
+TEST(Tasks, RunsNumbersOnOtherThreadsWhileTheFirstRuns) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool second_started = false;
+  bool seen = false;
+  tasks::in_parallel(2, [&](size_t number) {
+    std::unique_lock lock(mutex);
+    if (number == 1) {
+      second_started = true;
+      changed.notify_all();
+      return;
+    }
+    // Only a helper can start the second while the first waits here; a generous bound keeps a fault from
+    // hanging the run.
+    seen = changed.wait_for(lock, std::chrono::seconds(30), [&] { return second_started; });
+  });
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace test
