@@ -6,8 +6,6 @@
 #include <set>
 #include <thread>
 
-#include <malloc.h>
-
 #include "base/crypto.h"
 #include "base/json.h"
 #include "base/timestamp.h"
@@ -63,10 +61,7 @@ struct Collection {
   static void retire(std::shared_ptr<const Contents> earlier) {
     constexpr size_t WORTH_A_THREAD = 1000;
     if (earlier->records.size() < WORTH_A_THREAD) return;
-    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable {
-      earlier.reset();
-      ::malloc_trim(0);
-    });
+    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.reset(); });
   }
 
   std::shared_ptr<const Contents> read() {
