@@ -79,17 +79,32 @@ export class RealWindow {
   async close() {
     await this.display.focused(WINDOW_TITLE);
     await this.display.xdotool('key', 'alt+F4');
-    // A window that stays open fails the test with what the program said, rather than at the suite's timeout.
+    return (await this.#ended('alt+F4')).code;
+  }
+
+  /** Sends the program a signal, such as 'SIGTERM'. */
+  signal(name) {
+    this.#process.kill(name);
+  }
+
+  /** Sends the signal and resolves with how the program ended: `{code, signal}`. */
+  async end(name) {
+    this.signal(name);
+    return this.#ended(name);
+  }
+
+  /** A window that stays open fails the test with what the program said, rather than at the suite's timeout. */
+  async #ended(cause) {
     let waited;
     const stillOpen = new Promise((_, reject) => {
       waited = setTimeout(
-        () => reject(new Error(`the window is still open after alt+F4\n${this.trace}`)),
+        () => reject(new Error(`the window is still open after ${cause}\n${this.trace}`)),
         PATIENCE_MS,
       );
     });
-    const [code] = await Promise.race([this.#exited, stillOpen]).finally(() => clearTimeout(waited));
+    const [code, signal] = await Promise.race([this.#exited, stillOpen]).finally(() => clearTimeout(waited));
     this.page.detach();
-    return code;
+    return { code, signal };
   }
 
   async #destroy() {
