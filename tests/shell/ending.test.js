@@ -5,17 +5,20 @@ import { test } from 'node:test';
 import { eventually } from '../support/eventually.js';
 import { CUSTOMER, draftOf, quotationOf } from '../support/quotations.js';
 import { RealWindow } from '../support/real-window.js';
+import { SessionManager } from '../support/session-manager.js';
 
-/** The window on these records, without the sample data and the first-start guide. */
-async function openWindow(t) {
+/** The window, not started yet, on these records, without the sample data and the first-start guide. */
+async function prepareWindow(t) {
   const app = await RealWindow.create(t);
   app.home.writeUserState({ seenOnboarding: true, seedOptOut: true });
   app.home.writeCollection('customers', [CUSTOMER]);
   app.home.writeCollection('quotations', [quotationOf(1)]);
   const draft = draftOf({ items: draftOf().items.slice(0, 1) });
   app.home.writeCollection('draftTabs', [{ id: 't1', title: '상자', customerName: '새 상사', draft }]);
-  return app.start();
+  return app;
 }
+
+const openWindow = async (t) => (await prepareWindow(t)).start();
 
 /** The fields whose edits wait for a pause in typing before they are stored, and how to reach each. */
 const FIELDS = [
@@ -46,6 +49,8 @@ const FIELDS = [
 ];
 
 const valueOf = (field) => document.querySelector(field)?.value;
+
+const [, , NOTES] = FIELDS;
 
 test('SIGTERM right after typing keeps what was typed', async (t) => {
   for (const { name, field, typed, open } of FIELDS) {
@@ -85,4 +90,22 @@ test('a second signal ends at once', async (t) => {
   await eventually(() => /ending on SIGTERM/.test(app.trace));
   // Ended by the signal itself, not by the close that still waits for the page.
   assert.deepEqual(await app.end('SIGINT'), { code: null, signal: 'SIGINT' });
+});
+
+test("the end of the desktop's session keeps what was typed, and the manager waits for it", async (t) => {
+  const app = await prepareWindow(t);
+  const session = await SessionManager.start(t, app.home);
+  const env = { DBUS_SESSION_BUS_ADDRESS: session.address };
+  await app.start({ env });
+  await session.hears('registered ai.velmont.mallang');
+  await NOTES.open(app.page);
+  await app.page.type(NOTES.field, NOTES.typed);
+  session.endSession();
+  assert.deepEqual(await app.ended('the end of the session'), { code: 0, signal: null });
+  // Asked whether it may end, and then told that it ends: the program answered both.
+  assert.deepEqual(session.said.filter((line) => line.startsWith('ready')), ['ready 1', 'ready 2']);
+
+  await app.start({ env });
+  await NOTES.open(app.page);
+  await eventually(async () => assert.equal(await app.page.evaluate(valueOf, NOTES.field), NOTES.typed));
 });
