@@ -51,11 +51,11 @@ void serve(GDBusConnection*, const char* sender, const char*, const char*, const
     const char* app_id = nullptr;
     g_variant_get(args, "(&s&s)", &app_id, nullptr);
     client = sender;
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", CLIENT_PATH));
-    return say(std::string("registered ") + app_id);
+    say(std::string("registered ") + app_id);
+    return g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", CLIENT_PATH));
   }
-  g_dbus_method_invocation_return_value(invocation, nullptr);
   say("ready " + std::to_string(++answers));
+  g_dbus_method_invocation_return_value(invocation, nullptr);
   // The session ends once the client has agreed that it may.
   if (answers == 1) emit("EndSession");
 }

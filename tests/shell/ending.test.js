@@ -102,8 +102,13 @@ test("the end of the desktop's session keeps what was typed, and the manager wai
   await app.page.type(NOTES.field, NOTES.typed);
   session.endSession();
   assert.deepEqual(await app.ended('the end of the session'), { code: 0, signal: null });
-  // Asked whether it may end, and then told that it ends: the program answered both.
-  assert.deepEqual(session.said.filter((line) => line.startsWith('ready')), ['ready 1', 'ready 2']);
+  // Asked whether it may end, and then told that it ends: the program answered both, the second time once the
+  // page had stored the notes.
+  await session.hears('ready 2');
+  assert.deepEqual(
+    session.said.filter((line) => line.startsWith('ready')),
+    ['ready 1', 'ready 2'],
+  );
 
   await app.start({ env });
   await NOTES.open(app.page);

@@ -1,5 +1,5 @@
 // The backend's log as it grows.
-import { byId, on, onClick, scrollToEnd, setText } from '../../shared/dom.js';
+import { byId, on, onBusyClick, onClick, scrollToEnd, setText } from '../../shared/dom.js';
 import { clockTime, errorText } from '../../shared/format.js';
 import { append, html } from '../../shared/html.js';
 
@@ -48,7 +48,7 @@ on('rt-log-level', 'change', reload);
 // A folded view has no height, so it could not follow.
 on('rt-log-panel', 'toggle', followEnd);
 onClick('rt-log-refresh', reload);
-onClick('rt-log-clear', () => window.api.runtimeLog.clear().then(reload));
-onClick('rt-log-open-file', () =>
+onBusyClick('rt-log-clear', () => window.api.runtimeLog.clear().then(reload));
+onBusyClick('rt-log-open-file', () =>
   window.api.runtimeLog.openDir().catch((error) => alert(`폴더 열기 실패: ${errorText(error)}`)),
 );
