@@ -164,11 +164,13 @@ test('a double click on a button that writes, exports, sends or opens makes one 
         quotations: [quotationOf(1)],
         draftTabs: [draftTab],
       });
+      const calls = {};
       for (const row of buttons) {
         await row.open?.(app);
         if (row.button) await app.page.waitForSelector(`${row.button}:not([disabled])`);
-        assert.equal(await callsOfADoubleClick(app, row), 1, row.caption);
+        calls[row.caption] = await callsOfADoubleClick(app, row);
       }
+      assert.deepEqual(calls, Object.fromEntries(buttons.map(({ caption }) => [caption, 1])));
     });
   }
 });
