@@ -23,8 +23,8 @@ constexpr std::array ENDING_SIGNALS{SIGTERM, SIGINT, SIGHUP};
 std::atomic<bool> asked{false};
 int wake_fd = -1;
 
-/// The signal's own end: the parent learns which signal it was, as if none had been caught. Inside the handler
-/// the signal is blocked, so it is let through once it is pending again.
+/// The signal's own end: the parent learns which signal it was, as if none had been caught. Inside the
+/// handler the signal is blocked, so it is let through once it is pending again.
 [[noreturn]] void end_by(int number) {
   std::signal(number, SIG_DFL);
   std::raise(number);

@@ -41,18 +41,19 @@ void answer_ready(const State& state, bool wait) {
   GVariant* ready = g_variant_new("(bs)", TRUE, "");
   const char* path = state.client_path.c_str();
   if (!wait) {
-    return g_dbus_connection_call(state.bus.get(), MANAGER, path, CLIENT_INTERFACE, "EndSessionResponse", ready,
-                                  nullptr, G_DBUS_CALL_FLAGS_NONE, MANAGER_PATIENCE_MS, nullptr, nullptr,
-                                  nullptr);
+    return g_dbus_connection_call(state.bus.get(), MANAGER, path, CLIENT_INTERFACE, "EndSessionResponse",
+                                  ready, nullptr, G_DBUS_CALL_FLAGS_NONE, MANAGER_PATIENCE_MS, nullptr,
+                                  nullptr, nullptr);
   }
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GVariant) reply =
-      g_dbus_connection_call_sync(state.bus.get(), MANAGER, path, CLIENT_INTERFACE, "EndSessionResponse", ready,
-                                  nullptr, G_DBUS_CALL_FLAGS_NONE, MANAGER_PATIENCE_MS, nullptr, &error);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      state.bus.get(), MANAGER, path, CLIENT_INTERFACE, "EndSessionResponse", ready, nullptr,
+      G_DBUS_CALL_FLAGS_NONE, MANAGER_PATIENCE_MS, nullptr, &error);
   if (!reply) TRACE.warn("the session manager did not hear the end: {}", error->message);
 }
 
-void hear(GDBusConnection*, const char*, const char*, const char*, const char* name, GVariant*, gpointer data) {
+void hear(GDBusConnection*, const char*, const char*, const char*, const char* name, GVariant*,
+          gpointer data) {
   auto& state = *static_cast<State*>(data);
   const std::string_view signal = name;
   // Asked whether the session may end: nothing stands in the way, and nothing ends yet.

@@ -15,9 +15,9 @@ std::string take_startup_id();
 /// The bus refers to the client until the process ends, so it lasts as long.
 class SessionClient {
  public:
-  /// Registers in the background as `app_id`, the name of the desktop entry. At the end of the session, or when
-  /// the manager asks the program to stop, `end` runs on the main thread, where it is to close the program as
-  /// the window's own close does. Without a session bus or manager nothing happens.
+  /// Registers in the background as `app_id`, the name of the desktop entry. At the end of the session, or
+  /// when the manager asks the program to stop, `end` runs on the main thread, where it is to close the
+  /// program as the window's own close does. Without a session bus or manager nothing happens.
   SessionClient(std::string app_id, std::string startup_id, std::function<void()> end);
   SessionClient(const SessionClient&) = delete;
   SessionClient& operator=(const SessionClient&) = delete;

@@ -74,8 +74,9 @@ void owned(GDBusConnection* connection, const char*, gpointer) {
 }  // namespace
 
 int main() {
-  g_bus_own_name(G_BUS_TYPE_SESSION, MANAGER, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, owned,
-                 +[](GDBusConnection*, const char*, gpointer) { std::exit(1); }, nullptr, nullptr);
+  g_bus_own_name(
+      G_BUS_TYPE_SESSION, MANAGER, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, owned,
+      +[](GDBusConnection*, const char*, gpointer) { std::exit(1); }, nullptr, nullptr);
   std::thread([] {
     for (std::string line; std::getline(std::cin, line);) {
       if (line == "end") g_idle_add_once([](gpointer) { emit("QueryEndSession"); }, nullptr);
