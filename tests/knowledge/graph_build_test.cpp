@@ -122,13 +122,15 @@ TEST_F(GraphBuild, WorksBackwardsAndRepeatsOnlyWhatChanged) {
 
   EXPECT_EQ(build({{"limit", 0}}), "skipped 0, limit 0:");
   EXPECT_EQ(build({{"limit", 1}}), "skipped 0, limit 1: 글3");
-  EXPECT_EQ(build({{"limit", 9}}), "skipped 1, limit 2: 글2 글1");
+  // An answer that could not be read is asked again.
+  EXPECT_EQ(build({{"limit", 9}}), "skipped 0, limit 3: 글3 글2 글1");
   EXPECT_EQ(build({{"limit", 9}}), "skipped 3, limit 3:");
   EXPECT_THAT(build_log(app).back(), StartsWith("info ■ 모든 청크가 최신 상태입니다."));
   EXPECT_EQ(build({{"forceRebuild", true}}), "skipped 0, limit 3: 글3 글2 글1");
   EXPECT_THAT(read_collection("graphProcessed"), SizeIs(3));
   EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(4));
-  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(5));
+  // A forced rebuild stores no relation of a chunk twice.
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(3));
 
   app.finish();
   write_collection(
