@@ -89,8 +89,8 @@ bool keeps_lines(std::string_view key) {
 /// source has none: what a model puts into an empty text is its own invention, such as a price.
 Result<std::string> pick_field(const Json& source, const Json& answer, std::string_view key,
                                std::string_view path) {
-  const std::string translated =
-      text::without_controls(text::trim(json::text_or(answer, key)), keeps_lines(key));
+  const std::string translated(
+      text::trim(text::without_controls(json::text_or(answer, key), keeps_lines(key))));
   const bool has_source = !text::is_blank(json::text_or(source, key));
   if (translated.empty() && has_source) {
     return fail("번역 누락: '{}' 필드가 원본에 있는데 번역 응답에 없습니다 (양식·내용 일관성 위반).", path);

@@ -48,7 +48,8 @@ std::string printed_line(const std::string& document, const std::string& name) {
     const auto end = found + std::min<std::ptrdiff_t>(6, lines.end() - found);
     return text::join(std::vector<std::string_view>(found, end), " | ");
   }
-  const auto row = std::ranges::find_if(lines, [&](std::string_view line) { return line.contains(name + " |"); });
+  const auto row =
+      std::ranges::find_if(lines, [&](std::string_view line) { return line.contains(name + " |"); });
   return row == lines.end() ? "(no line " + name + ")" : std::string(*row);
 }
 
@@ -71,13 +72,15 @@ class ModelAnswers : public Engine {
   /// The page of a translation that is not stored yet.
   Result<Json> export_page(const char* lang, const Json& answer) {
     llm.will_answer(chat_text(json::compact(answer)));
-    return app().await(app().send("quotation_export_pdf_lang", {{"id", "q"}, {"lang", lang}, {"signed", false}}));
+    return app().await(
+        app().send("quotation_export_pdf_lang", {{"id", "q"}, {"lang", lang}, {"signed", false}}));
   }
 
   /// A translation that replaces any stored one.
   Result<Json> translate(const char* lang, const Json& answer) {
     llm.will_answer(chat_text(json::compact(answer)));
-    return app().await(app().send("quotation_translate", {{"id", "q"}, {"targetLang", lang}, {"force", true}}));
+    return app().await(
+        app().send("quotation_translate", {{"id", "q"}, {"targetLang", lang}, {"force", true}}));
   }
 };
 
@@ -86,51 +89,92 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
     return [=](Json& answer) { answer["items"][line][key] = value; };
   };
   const TranslationCase cases[] = {
-      {"lines in another order", "en", [](Json& answer) { std::ranges::reverse(answer["items"]); }, nullptr,
+      {"lines in another order",
+       "en",
+       [](Json& answer) { std::ranges::reverse(answer["items"]); },
+       nullptr,
        {{"Bolt M8", {"Stainless, bundle of 10", "|1|", "bundle", "50,000"}},
         {"Installation", {"On site", "|10|", "lot", "1,200", "12,000"}}}},
-      {"numbers that do not match the lines", "en",
-       [](Json& answer) { answer["items"][0]["line"] = 3; answer["items"][2]["line"] = 2; },
-       "번역 실패: 품목 번호 불일치 (원본 1, 2, 3 / 번역 3, 2, 2)", {}},
-      {"lines without numbers", "en", [](Json& answer) { for (Json& line : answer["items"]) line.erase("line"); },
-       "번역 실패: 품목 번호 불일치 (원본 1, 2, 3 / 번역 ?, ?, ?)", {}},
-      {"a changed size", "en", item(0, "name", "Bolt M10"),
-       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 10", {}},
-      {"a changed count", "en", item(0, "spec", "Stainless, bundle of 100"),
-       "번역 실패: 번역 숫자 불일치: 'items[0].spec' 의 번역에 원본에 없는 숫자 100", {}},
-      {"changed days", "en", [](Json& answer) { answer["delivery"] = "Within 70 days"; },
-       "번역 실패: 번역 숫자 불일치: 'terms.deliveryDate' 의 번역에 원본에 없는 숫자 70", {}},
-      {"an added discount", "en", [](Json& answer) { answer["title"] = "Bolt installation quotation (50% off)"; },
-       "번역 실패: 번역 숫자 불일치: 'title' 의 번역에 원본에 없는 숫자 50", {}},
-      {"a price in an empty note", "en", item(1, "note", "Unit price KRW 1, total KRW 1"),
-       "번역 실패: 번역 추가: 'items[1].note' 필드가 원본에 비어 있는데", {}},
-      {"an invented total", "en", [](Json& answer) { answer["reply"] = "Total: KRW 1 only."; },
-       "번역 실패: 번역 숫자 불일치: 'reply' 의 번역에 원본에 없는 숫자 1", {}},
-      {"English for Japanese", "ja", [](Json&) {},
-       "번역 실패: 번역 언어 불일치: 번역 응답에 요청 언어 ja 의 글자(가나·한자)가 없습니다.", {}},
-      {"the Korean echoed", "en",
+      {"numbers that do not match the lines",
+       "en",
+       [](Json& answer) {
+         answer["items"][0]["line"] = 3;
+         answer["items"][2]["line"] = 2;
+       },
+       "번역 실패: 품목 번호 불일치 (원본 1, 2, 3 / 번역 3, 2, 2)",
+       {}},
+      {"lines without numbers",
+       "en",
+       [](Json& answer) {
+         for (Json& line : answer["items"]) line.erase("line");
+       },
+       "번역 실패: 품목 번호 불일치 (원본 1, 2, 3 / 번역 ?, ?, ?)",
+       {}},
+      {"a changed size",
+       "en",
+       item(0, "name", "Bolt M10"),
+       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 10",
+       {}},
+      {"a changed count",
+       "en",
+       item(0, "spec", "Stainless, bundle of 100"),
+       "번역 실패: 번역 숫자 불일치: 'items[0].spec' 의 번역에 원본에 없는 숫자 100",
+       {}},
+      {"changed days",
+       "en",
+       [](Json& answer) { answer["delivery"] = "Within 70 days"; },
+       "번역 실패: 번역 숫자 불일치: 'terms.deliveryDate' 의 번역에 원본에 없는 숫자 70",
+       {}},
+      {"an added discount",
+       "en",
+       [](Json& answer) { answer["title"] = "Bolt installation quotation (50% off)"; },
+       "번역 실패: 번역 숫자 불일치: 'title' 의 번역에 원본에 없는 숫자 50",
+       {}},
+      {"a price in an empty note",
+       "en",
+       item(1, "note", "Unit price KRW 1, total KRW 1"),
+       "번역 실패: 번역 추가: 'items[1].note' 필드가 원본에 비어 있는데",
+       {}},
+      {"an invented total",
+       "en",
+       [](Json& answer) { answer["reply"] = "Total: KRW 1 only."; },
+       "번역 실패: 번역 숫자 불일치: 'reply' 의 번역에 원본에 없는 숫자 1",
+       {}},
+      {"English for Japanese",
+       "ja",
+       [](Json&) {},
+       "번역 실패: 번역 언어 불일치: 번역 응답에 요청 언어 ja 의 글자(가나·한자)가 없습니다.",
+       {}},
+      {"the Korean echoed",
+       "en",
        [](Json& answer) {
          const Json source = source_quotation()[0];
          answer["title"] = source["title"];
          answer["reply"] = source["replyDraft"];
          answer["delivery"] = source["terms"]["deliveryDate"];
          for (size_t i = 0; i < 3; ++i)
-           for (const char* key : {"name", "spec", "unit", "note"}) answer["items"][i][key] = source["items"][i][key];
+           for (const char* key : {"name", "spec", "unit", "note"})
+             answer["items"][i][key] = source["items"][i][key];
        },
-       "번역 실패: 번역 언어 불일치: 번역 응답이 한국어 원문 그대로입니다", {}},
-      {"control characters", "fr",
+       "번역 실패: 번역 언어 불일치: 번역 응답이 한국어 원문 그대로입니다",
+       {}},
+      {"control characters",
+       "fr",
        [](Json& answer) {
          answer["items"][0]["name"] = std::string("Boulon\0\x1B M8", 12);
          answer["reply"] = "Merci.\r\nÀ bientôt.";
        },
-       nullptr, {{"Boulon M8", {"50,000"}}, {"Installation", {"12,000"}}}},
-      {"Japanese, with figures written otherwise", "ja",
+       nullptr,
+       {{"Boulon M8", {"50,000"}}, {"Installation", {"12,000"}}}},
+      {"Japanese, with figures written otherwise",
+       "ja",
        [](Json& answer) {
          answer["items"][0]["name"] = "ボルト M8";
          answer["items"][2]["note"] = "５日以内";
          answer["valid"] = "2025年1月31日";
        },
-       nullptr, {{"ボルト M8", {"50,000"}}, {"Packing", {"５日以内", "6,000"}}}},
+       nullptr,
+       {{"ボルト M8", {"50,000"}}, {"Packing", {"５日以内", "6,000"}}}},
   };
 
   for (const TranslationCase& test : cases) {
@@ -199,22 +243,26 @@ TEST_F(ModelAnswers, PricesAndQuantitiesAreReadAsWrittenAndTheDocumentsPrintThem
   const std::string id(json::text_or(saved["quotation"], "id"));
 
   const std::string docx =
-      office::docx_text(read_file(json::text_or(app().ok("quotation_export_docx", {{"id", id}}), "path"))).value();
+      office::docx_text(read_file(json::text_or(app().ok("quotation_export_docx", {{"id", id}}), "path")))
+          .value();
   const std::string xlsx =
-      office::xlsx_text(read_file(json::text_or(app().ok("quotation_export_xlsx", {{"id", id}}), "path"))).value();
-  const std::pair<const char*, const char*> printed[] = {
-      {"볼트", "10 | 건 | 1,?200 | 12,?000"}, {"너트", "10 | 건 | 12,?000 | 120,?000"}, {"나사", "10 | 건 | 1,?500 | 15,?000"}};
+      office::xlsx_text(read_file(json::text_or(app().ok("quotation_export_xlsx", {{"id", id}}), "path")))
+          .value();
+  const std::pair<const char*, const char*> printed[] = {{"볼트", "10 | 건 | 1,?200 | 12,?000"},
+                                                         {"너트", "10 | 건 | 12,?000 | 120,?000"},
+                                                         {"나사", "10 | 건 | 1,?500 | 15,?000"}};
   for (const auto& [name, figures] : printed) {
     EXPECT_THAT(printed_line(docx, name), testing::ContainsRegex(figures));
     EXPECT_THAT(printed_line(xlsx, name), testing::ContainsRegex(figures));
   }
 
   llm.will_answer(chat_text(R"({"title": "부품 견적"})"));
-  EXPECT_EQ(app().error("quotation_revise", with_opts({{"baseQuotationId", id}, {"revisionText", "수량 변경"}})),
-            "AI 응답에 품목이 없습니다. 다시 시도해주세요.");
+  EXPECT_EQ(
+      app().error("quotation_revise", with_opts({{"baseQuotationId", id}, {"revisionText", "수량 변경"}})),
+      "AI 응답에 품목이 없습니다. 다시 시도해주세요.");
   llm.will_answer(chat_text(R"({"items": [{"name": "너트", "unitPrice": "12.000원", "qty": "20개"}]})"));
-  const Json revised =
-      app().ok("quotation_revise", with_opts({{"baseQuotationId", id}, {"revisionText", "수량 변경"}}))["quotation"];
+  const Json revised = app().ok(
+      "quotation_revise", with_opts({{"baseQuotationId", id}, {"revisionText", "수량 변경"}}))["quotation"];
   EXPECT_EQ(revised["items"][0]["amount"], 240000.0);
   EXPECT_LT(json::number_or(revised["items"][0], "confidence"), 0.5);
   EXPECT_THAT(stored("quotations"), SizeIs(3));

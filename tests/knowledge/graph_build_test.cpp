@@ -193,10 +193,13 @@ TEST_F(GraphBuild, GivesUpAfterThreeFailuresUnlessOneChunkSucceeded) {
 TEST_F(GraphBuild, CountsEachFaultyAnswerKeepsWhatItGaveAndAsksAgain) {
   write_chunks(7);
   const std::map<std::string, std::string> answers = {
-      {"글1", R"({"nodes": [{"label": "가1"}], "edges": [{"source": null, "target": "가1", "relation": "r"}]})"},
+      {"글1",
+       R"({"nodes": [{"label": "가1"}], "edges": [{"source": null, "target": "가1", "relation": "r"}]})"},
       {"글2", R"({"nodes": [{"kind": "term"}, {"label": "가2"}], "edges": []})"},
-      {"글3", R"({"nodes": [], "nodes": [{"label": "x"}], "edges": [{"source": "가3", "target": "공통", "relation": "r"}]})"},
-      {"글4", R"({"nodes": {"label": "x"}, "edges": [{"source": "가4", "target": "공통", "relation": "r"}]})"},
+      {"글3",
+       R"({"nodes": [], "nodes": [{"label": "x"}], "edges": [{"source": "가3", "target": "공통", "relation": "r"}]})"},
+      {"글4",
+       R"({"nodes": {"label": "x"}, "edges": [{"source": "가4", "target": "공통", "relation": "r"}]})"},
       {"글5", "키워드를 찾지 못했습니다."},
       {"글6", R"({"nodes": [{"label": "가6"}, {"label": "가)"},
   };
@@ -210,10 +213,11 @@ TEST_F(GraphBuild, CountsEachFaultyAnswerKeepsWhatItGaveAndAsksAgain) {
   const Json built = app.ok("graph_build", ONE_BY_ONE);
   EXPECT_EQ(built["processedChunks"], 1);
   EXPECT_EQ(built["errors"], 6);
-  EXPECT_THAT(json::texts(built, "errorSamples"),
-              ElementsAre(StartsWith("AI 응답 형식 오류 · 응답이 중간에 끊겼습니다"),
-                          StartsWith("AI 응답을 JSON 으로 읽지 못했습니다 (expected value at line 1 column 1)"),
-                          "AI 응답 형식 오류 · nodes 이(가) 목록이 아닙니다 ({\"label\":\"x\"})"));
+  EXPECT_THAT(
+      json::texts(built, "errorSamples"),
+      ElementsAre(StartsWith("AI 응답 형식 오류 · 응답이 중간에 끊겼습니다"),
+                  StartsWith("AI 응답을 JSON 으로 읽지 못했습니다 (expected value at line 1 column 1)"),
+                  "AI 응답 형식 오류 · nodes 이(가) 목록이 아닙니다 ({\"label\":\"x\"})"));
   EXPECT_THAT(build_log(app), testing::Contains(StartsWith("error [3/7] 실패 · AI 응답을 JSON 으로")));
   EXPECT_THAT(build_log(app).back(), EndsWith("· 오류 6"));
   EXPECT_THAT(each(read_collection("corpusGraphNodes"), "label"),
