@@ -191,7 +191,7 @@ std::vector<double> korean_numbers(std::string_view text) {
 
 bool is_plain_number(std::string_view text) {
   static const Regex PLAIN(R"(^\s*-?(?:[0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)(?:\.[0-9]+)?\s*\z)");
-  return PLAIN.found_in(text);
+  return PLAIN.found_in(text) && !groups_with_dots(text::trim(text));
 }
 
 std::optional<double> read_leading_number(std::string_view text) {
