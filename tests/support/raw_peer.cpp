@@ -25,11 +25,13 @@ constexpr std::string_view END_OF_HEAD = "\r\n\r\n";
 
 /// The value of `Content-Length` in a request's head, 0 when there is none.
 size_t told_length(std::string_view head) {
+  constexpr std::string_view FIELD = "\r\ncontent-length:";
   const std::string lower = text::to_lower(head);
-  const size_t at = lower.find("\r\ncontent-length:");
+  const size_t at = lower.find(FIELD);
   if (at == lower.npos) return 0;
-  std::string_view value =
-      text::trim(std::string_view(lower).substr(at + 17, lower.find('\r', at + 2) - at - 17));
+  const size_t start = at + FIELD.size();
+  const std::string_view value =
+      text::trim(std::string_view(lower).substr(start, lower.find('\r', start) - start));
   size_t length = 0;
   std::from_chars(value.data(), value.data() + value.size(), length);
   return length;
