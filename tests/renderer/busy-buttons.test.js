@@ -91,6 +91,7 @@ const BUTTONS = {
       button: '#item-form button',
       command: 'item_save',
     },
+    { caption: '품목 삭제', button: '#items-list [data-action="remove"]', command: 'item_remove' },
     {
       caption: '회사 프로필 저장',
       open: (app) => app.goTo('us', 'profile'),
