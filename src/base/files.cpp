@@ -14,6 +14,7 @@
 
 #include "base/descriptor.h"
 #include "base/json.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 
@@ -21,12 +22,6 @@ namespace files {
 namespace {
 
 std::function<void(const fs::path&, const fs::path&)> read_below_seam;
-
-/// The system would end the path at a NUL and so reach another file than the one named.
-Result<> check_path(const fs::path& path) {
-  if (path.native().contains('\0')) return fail(os_error(EINVAL));
-  return {};
-}
 
 Result<Descriptor> open_file(const fs::path& path, int flags, Access access = Access::Default) {
   TRY(check_path(path));
@@ -241,56 +236,6 @@ Result<Descriptor> write_in(int folder, const std::string& name, const std::stri
   return file;
 }
 
-/// Far deeper than any folder of ours.
-constexpr int MAX_PRIVATE_DEPTH = 32;
-
-void make_private_inside(int inside, int depth);
-
-/// Takes group's and others' access away from the entry `name` of `folder` and, for a folder, from all that
-/// it holds. A link is never followed. A file or link that someone else owns, which only an earlier version's
-/// open folder let them make, is replaced by a copy of the owner's, or removed.
-void make_private_at(int folder, const char* name, int depth) {
-  struct stat status{};
-  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (S_ISLNK(status.st_mode)) {
-    // The owner's own links, such as a folder moved to another disk, stay; someone else's would lead the
-    // program to their data.
-    if (status.st_uid != ::geteuid()) ::unlinkat(folder, name, 0);
-    return;
-  }
-  if (S_ISREG(status.st_mode) && status.st_uid != ::geteuid()) {
-    const Descriptor theirs(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    const Result<std::string> content = theirs ? read_open(theirs) : fail("");
-    if (content) {
-      const std::string_view whole = *content;
-      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), std::span(&whole, 1), Access::OwnerOnly);
-    }
-    return;
-  }
-  // Without /proc the system cannot spare a link the change; the entry was none a moment ago, and the change
-  // only takes access away.
-  if ((status.st_mode & 077) != 0 &&
-      ::fchmodat(folder, name, status.st_mode & 0700, AT_SYMLINK_NOFOLLOW) != 0)
-    ::fchmodat(folder, name, status.st_mode & 0700, 0);
-  if (!S_ISDIR(status.st_mode) || depth >= MAX_PRIVATE_DEPTH) return;
-  make_private_inside(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), depth);
-}
-
-/// The same for all that the open folder holds; takes the descriptor over.
-void make_private_inside(int inside, int depth) {
-  if (inside < 0) return;
-  DIR* const listing = ::fdopendir(inside);
-  if (!listing) {
-    ::close(inside);
-    return;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") make_private_at(inside, entry->d_name, depth + 1);
-  }
-  ::closedir(listing);
-}
-
 template <class Piece>
 Result<Descriptor> write_through(const fs::path& path, const std::string& temporary,
                                  std::span<const Piece> pieces, Access access) {
@@ -363,6 +308,11 @@ Result<Descriptor> open_below(const fs::path& folder, const fs::path& below, int
 
 std::string os_error(int code) {
   return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+Result<> check_path(const fs::path& path) {
+  if (path.native().contains('\0')) return fail(os_error(EINVAL));
+  return {};
 }
 
 Result<std::string> read(const fs::path& path) {
@@ -522,6 +472,11 @@ Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> piece
   return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly);
 }
 
+Result<> write_at(int folder, const std::string& name, std::string_view content, Access access) {
+  TRY(write_in(folder, name, fit_name(name, ".tmp"), std::span(&content, 1), access));
+  return {};
+}
+
 namespace {
 
 std::string document_temporary(const std::string& name) {
@@ -561,37 +516,6 @@ Result<> create_folders(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return fail(os_error(error.value()));
   return {};
-}
-
-Result<> create_private_folders(const fs::path& folder) {
-  TRY(check_path(folder));
-  std::error_code ignored;
-  if (folder.empty() || fs::is_directory(folder, ignored)) return {};
-  TRY(create_private_folders(folder_of(fs::absolute(folder, ignored).lexically_normal())));
-  if (::mkdir(folder.c_str(), 0700) == 0) {
-    // Exactly this, whatever the umask.
-    ::chmod(folder.c_str(), 0700);
-    return {};
-  }
-  if (errno != EEXIST) return fail(os_error());
-  if (!fs::is_directory(folder, ignored)) return fail(os_error(EEXIST));
-  return {};
-}
-
-Result<> create_named_private_folders(const fs::path& folder) {
-  if (Result<> created = create_private_folders(folder); !created)
-    return fail("{}: {}", display(folder), created.error());
-  return {};
-}
-
-void make_private(const fs::path& path) {
-  if (!check_path(path)) return;
-  // The folder itself is taken as the owner has it, moved elsewhere through a link or not.
-  const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return make_private_at(AT_FDCWD, path.c_str(), 0);
-  struct stat status{};
-  if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) ::fchmod(folder, status.st_mode & 0700);
-  make_private_inside(folder, 0);
 }
 
 Result<fs::path> set_aside(const fs::path& path) {

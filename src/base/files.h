@@ -23,6 +23,9 @@ namespace files {
 
 std::string os_error(int code = errno);
 
+/// Fails for a path with a NUL inside, which the system would cut short there and so reach another file.
+Result<> check_path(const fs::path& path);
+
 /// The most that `read` takes in: far above any file of ours, and far below what would exhaust the memory, so
 /// that a huge or sparse file is an error to report and no reason to end the program.
 inline constexpr size_t MAX_READ_BYTES = size_t{512} << 20;
@@ -106,6 +109,10 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
 
+/// `write` for the entry `name` of the open folder `folder` (or AT_FDCWD), which is never followed if it is a
+/// link, through `name` + ".tmp" beside it. Creates no folder.
+Result<> write_at(int folder, const std::string& name, std::string_view content, Access access);
+
 /// Bytes of a file that is held open, from `offset` on.
 struct Stretch {
   const Descriptor* file = nullptr;
@@ -174,19 +181,6 @@ Result<> append(const fs::path& path, std::string_view content);
 
 /// Creates the folder and its missing ancestors.
 Result<> create_folders(const fs::path& folder);
-
-/// The same for a folder of the program's own: each one made is the owner's alone (0700), whatever the umask,
-/// as the XDG rules ask. Folders that are there already keep their mode.
-Result<> create_private_folders(const fs::path& folder);
-
-/// The same, with the folder named in the error.
-Result<> create_named_private_folders(const fs::path& folder);
-
-/// Takes group's and others' access away from the file, or the folder and everything in it, for what an
-/// earlier version left open: folders become 0700 and files 0600 (0700 for a program). Links are never
-/// followed. A file of someone else's is replaced by a copy of the owner's, and a link of someone else's
-/// removed. Never fails: what cannot be changed stays as it is.
-void make_private(const fs::path& path);
 
 /// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
 /// Returns that name.

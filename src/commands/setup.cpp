@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "base/privacy.h"
 #include "base/trace.h"
 #include "company/template_index.h"
 #include "core/build_settings.h"
