@@ -13,6 +13,7 @@
 #include <sys/uio.h>
 
 #include "base/descriptor.h"
+#include "base/folder_texts.h"
 #include "base/json.h"
 #include "base/privacy.h"
 #include "base/text.h"
@@ -189,8 +190,9 @@ Result<> remove_stale(int folder, const char* name) {
 }
 
 /// Creates the temporary file afresh, for one writer at a time, with exactly the mode asked for (the umask's
-/// for a document). It is never opened where it stands: whoever planted a file there would otherwise own what
-/// it becomes, and a link would lead the content anywhere.
+/// for a document) where the file system keeps modes, and with the mount's where it keeps none. It is never
+/// opened where it stands: whoever planted a file there would otherwise own what it becomes, and a link would
+/// lead the content anywhere.
 Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   // Writers of one file take turns; only a process that keeps planting files outlasts this.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -206,10 +208,11 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
     if (::fstat(file.get(), &opened) != 0) return fail(os_error());
     // Another writer took it for stale before this one held it.
     if (!is_named(folder, name.c_str(), opened)) continue;
-    if (access != Access::Default && ::fchmod(file.get(), mode_of(access)) != 0) {
-      const int error = errno;
-      ::unlinkat(folder, name.c_str(), 0);
-      return fail(os_error(error));
+    if (access != Access::Default) {
+      if (Result<> set = set_mode(file.get(), mode_of(access)); !set) {
+        ::unlinkat(folder, name.c_str(), 0);
+        return fail(set.error());
+      }
     }
     return file;
   }
@@ -242,7 +245,9 @@ Result<Descriptor> write_through(const fs::path& path, const std::string& tempor
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
   TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
-  return write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access);
+  Descriptor file = TRY(write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access));
+  if (access == Access::OwnerOnly) check_private(file.get(), folder);
+  return file;
 }
 
 /// The names that lead from a folder to something below it; none may lead out of it.
@@ -469,7 +474,17 @@ Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pi
 }
 
 Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces) {
-  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly);
+  Descriptor written =
+      TRY(write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly));
+  // A file system may lose track of a file that was renamed while it was open: through the temporary file's
+  // descriptor, fusefat reads zeros where the content is. Opened by its new name, it reads what it holds.
+  Descriptor renamed(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat held{};
+  struct stat named{};
+  if (renamed && ::fstat(renamed.get(), &named) == 0 && ::fstat(written.get(), &held) == 0 &&
+      named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+    return renamed;
+  return written;
 }
 
 Result<> write_at(int folder, const std::string& name, std::string_view content, Access access) {
@@ -486,15 +501,21 @@ std::string document_temporary(const std::string& name) {
 }  // namespace
 
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below) {
-  TRY(create_folders(base));
-  Descriptor at = TRY(open_folder(base));
+  const std::vector<std::string> steps = TRY(steps_of(below));
+  if (Result<> made = create_folders(base); !made) return fail(folder_not_made(base, made.error()));
+  const auto not_made = [](const fs::path& folder) {
+    const int error = errno;
+    return fail(folder_not_made(folder, os_error(error), error));
+  };
+  Descriptor at(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at) return not_made(base);
   fs::path reached = base;
-  for (const std::string& step : TRY(steps_of(below))) {
+  for (const std::string& step : steps) {
     reached /= step;
-    if (::mkdirat(at.get(), step.c_str(), 0777) != 0 && errno != EEXIST) return fail(os_error());
+    if (::mkdirat(at.get(), step.c_str(), 0777) != 0 && errno != EEXIST) return not_made(reached);
     at = open_step(at.get(), step.c_str());
-    if (!at && errno == ELOOP) return fail("{}: 링크로 된 폴더에는 쓰지 않습니다", display(reached));
-    if (!at) return fail(os_error());
+    if (!at && errno == ELOOP) return fail(folder_not_made(reached, "링크로 된 폴더에는 쓰지 않습니다"));
+    if (!at) return not_made(reached);
   }
   return at;
 }

@@ -166,8 +166,9 @@ Result<std::string> read_again(const Descriptor& file);
 
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.
-/// That fails with "/home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다". `base` is taken as the
-/// user has it, links included.
+/// That fails with "폴더 생성 실패: /home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다", and
+/// any other failure names its folder in the same way (see `folder_not_made`). `base` is taken as the user
+/// has it, links included.
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below);
 
 /// `write` for a file in a folder that people look into, such as an exported document: the file `name` in a

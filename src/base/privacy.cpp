@@ -1,8 +1,15 @@
 #include "base/privacy.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+
+#include "base/text.h"
 
 namespace files {
 namespace {
@@ -54,7 +61,64 @@ void make_private_inside(int inside, int depth) {
   ::closedir(listing);
 }
 
+/// The magic number of FUSE file systems, fuseblk ones included.
+constexpr decltype(statfs::f_type) FUSE_MAGIC = 0x65735546;
+
+/// Who may reach a file of a FUSE file system, as its mount says.
+enum class FuseReach { Owner, ByMode, Anyone };
+
+/// Read from the mount of the device in /proc/self/mountinfo, whose lines end with " - ", the type, the
+/// source and the file system's own options: "… 0:44 / /media/u/STICK rw - fuse.fusefat fusefat
+/// rw,user_id=1000,group_id=1000,allow_other".
+FuseReach fuse_reach(dev_t device) {
+  const std::string numbers = fmt::format(" {}:{} ", major(device), minor(device));
+  const std::string mounts = read("/proc/self/mountinfo").value_or("");
+  for (const std::string_view line : text::split(mounts, "\n")) {
+    if (!line.contains(numbers)) continue;
+    const std::vector<std::string_view> words = text::split(line, " ");
+    const auto has = [&](std::string_view option) {
+      return std::ranges::any_of(words, [&](std::string_view word) {
+        return std::ranges::count(text::split(word, ","), option) > 0;
+      });
+    };
+    // Without allow_other, only the user who mounted it may enter; with it, the kernel checks modes only when
+    // asked to, and the program behind it checks what it likes: fusefat, nothing.
+    if (!has("allow_other")) return FuseReach::Owner;
+    return has("default_permissions") ? FuseReach::ByMode : FuseReach::Anyone;
+  }
+  // Without /proc nothing tells more than the mode.
+  return FuseReach::ByMode;
+}
+
+std::mutex not_private_mutex;
+std::vector<fs::path> not_private;
+
 }  // namespace
+
+Result<> set_mode(int file, mode_t mode) {
+  if (::fchmod(file, mode) == 0 || errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP) return {};
+  return fail(os_error());
+}
+
+bool is_private(int descriptor) {
+  struct stat status{};
+  struct statfs system{};
+  if (::fstat(descriptor, &status) != 0 || ::fstatfs(descriptor, &system) != 0) return false;
+  const FuseReach reach = system.f_type == FUSE_MAGIC ? fuse_reach(status.st_dev) : FuseReach::ByMode;
+  if (reach != FuseReach::ByMode) return reach == FuseReach::Owner;
+  return status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+void check_private(int file, const fs::path& folder) {
+  if (is_private(file)) return;
+  const std::lock_guard lock(not_private_mutex);
+  if (std::ranges::count(not_private, folder) == 0) not_private.push_back(folder);
+}
+
+std::vector<fs::path> not_private_folders() {
+  const std::lock_guard lock(not_private_mutex);
+  return not_private;
+}
 
 Result<> create_private_folders(const fs::path& folder) {
   TRY(check_path(folder));
