@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 
+#include "base/crypto.h"
 #include "base/descriptor.h"
 #include "base/json.h"
 #include "base/text.h"
@@ -65,37 +66,45 @@ Result<> write_all(const Descriptor& file, std::span<const std::string_view> pie
   return {};
 }
 
-/// Copies the stretch to where `file` stands, inside the kernel.
-Result<> copy_stretch(const Descriptor& file, const Stretch& stretch) {
-  auto offset = static_cast<off_t>(stretch.offset);
-  for (size_t left = stretch.size; left > 0;) {
-    const ssize_t copied = ::copy_file_range(stretch.file->get(), &offset, file.get(), nullptr, left, 0);
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0) return fail(os_error());
-    if (copied == 0) return fail(os_error(ENODATA));
-    left -= copied;
+/// Reads the stretches of held files through a window of its own, a megabyte or more at a time, since records
+/// follow each other in the file they come from and a read for each would cost more than its copy.
+class StretchReader {
+ public:
+  /// The bytes that the file holds now where the stretch stands, valid until the next call; none when the
+  /// file holds less than all of them.
+  Result<std::optional<std::string_view>> read(const Stretch& stretch) {
+    if (stretch.file != file_ || stretch.offset < start_ || stretch.offset + stretch.size > start_ + size_)
+      TRY(fill(stretch));
+    if (stretch.offset + stretch.size > start_ + size_) return std::nullopt;
+    return std::optional(std::string_view(window_).substr(stretch.offset - start_, stretch.size));
   }
-  return {};
-}
 
-/// Adds the stretch to the text to write.
-Result<> read_stretch(std::string& text, const Stretch& stretch) {
-  const size_t start = text.size();
-  text.resize(start + stretch.size);
-  for (size_t done = 0; done < stretch.size;) {
-    const ssize_t count =
-        ::pread(stretch.file->get(), text.data() + start + done, stretch.size - done, stretch.offset + done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return fail(os_error());
-    if (count == 0) return fail(os_error(ENODATA));
-    done += count;
+ private:
+  Result<> fill(const Stretch& stretch) {
+    constexpr size_t WINDOW = size_t{1} << 20;
+    window_.resize(std::max(WINDOW, stretch.size));
+    file_ = stretch.file;
+    start_ = stretch.offset;
+    size_ = 0;
+    while (size_ < window_.size()) {
+      const ssize_t count =
+          ::pread(file_->get(), window_.data() + size_, window_.size() - size_, static_cast<off_t>(start_ + size_));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return fail(os_error());
+      if (count == 0) break;
+      size_ += count;
+    }
+    return {};
   }
-  return {};
-}
 
-/// Large stretches are copied inside the kernel. Everything else is gathered in a buffer and written a
-/// buffer at a time: a copy for each of many small stretches would cost more than passing them through here.
-Result<> write_all(const Descriptor& file, std::span<const Piece> pieces) {
+  std::string window_;
+  const Descriptor* file_ = nullptr;
+  std::uint64_t start_ = 0;
+  size_t size_ = 0;
+};
+
+/// Everything is gathered in a buffer and written a buffer at a time; large texts go as they are.
+Result<> write_all(const Descriptor& file, std::span<const Piece> pieces, const Rewrite& rewrite) {
   constexpr size_t BUFFER = size_t{1} << 20;
   std::string buffer;
   buffer.reserve(BUFFER);
@@ -104,18 +113,24 @@ Result<> write_all(const Descriptor& file, std::span<const Piece> pieces) {
     buffer.clear();
     return {};
   };
-  for (const Piece& piece : pieces) {
-    const auto* stretch = std::get_if<Stretch>(&piece);
-    const size_t size = stretch ? stretch->size : std::get<std::string_view>(piece).size();
-    if (buffer.size() + size > BUFFER) TRY(flush());
-    if (stretch && size >= BUFFER) {
-      TRY(copy_stretch(file, *stretch));
-    } else if (stretch) {
-      TRY(read_stretch(buffer, *stretch));
-    } else if (size >= BUFFER) {
-      TRY(write_all(file, std::array{std::get<std::string_view>(piece)}));
+  const auto add = [&](std::string_view bytes) -> Result<> {
+    if (buffer.size() + bytes.size() > BUFFER) TRY(flush());
+    if (bytes.size() >= BUFFER) return write_all(file, std::array{bytes});
+    buffer += bytes;
+    return {};
+  };
+  StretchReader reader;
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const auto* stretch = std::get_if<Stretch>(&pieces[index]);
+    if (!stretch) {
+      TRY(add(std::get<std::string_view>(pieces[index])));
+      continue;
+    }
+    const std::optional<std::string_view> bytes = TRY(reader.read(*stretch));
+    if (bytes && crypto::fingerprint(*bytes) == stretch->fingerprint) {
+      TRY(add(*bytes));
     } else {
-      buffer += std::get<std::string_view>(piece);
+      TRY(add(TRY(rewrite(index))));
     }
   }
   return flush();
@@ -222,12 +237,12 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
 }
 
 /// Writes through the temporary file, which goes again whenever the write fails. Answers the file, unlocked.
-template <class Pieces>
+template <class Pieces, class... Rewrite>
 Result<Descriptor> write_in(int folder, const std::string& name, const std::string& temporary,
-                            const Pieces& pieces, Access access) {
+                            const Pieces& pieces, Access access, const Rewrite&... rewrite) {
   TRY(check_path(name));
   Descriptor file = TRY(claim(folder, temporary, access));
-  Result<> written = write_all(file, pieces);
+  Result<> written = write_all(file, pieces, rewrite...);
   if (written &&
       (::fsync(file.get()) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0))
     written = fail(os_error());
@@ -291,13 +306,31 @@ void make_private_inside(int inside, int depth) {
   ::closedir(listing);
 }
 
-template <class Piece>
-Result<Descriptor> write_through(const fs::path& path, const std::string& temporary,
-                                 std::span<const Piece> pieces, Access access) {
+template <class Pieces, class... Rewrite>
+Result<Descriptor> write_through(const fs::path& path, const Pieces& pieces, Access access,
+                                 const Rewrite&... rewrite) {
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
   TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
-  return write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access);
+  return write_in(TRY(open_folder(folder)).get(), path.filename(), fit_name(path.filename().native(), ".tmp"),
+                  pieces, access, rewrite...);
+}
+
+/// Where a write of `path` lands: at the end of the owner's own links. Someone else's link is refused, since
+/// it would lead the owner's data wherever they chose.
+Result<fs::path> own_link_target(fs::path path) {
+  constexpr int MOST_LINKS = 40;
+  for (int link = 0; link < MOST_LINKS; ++link) {
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    if (status.st_uid != ::geteuid())
+      return fail("{}: 다른 사용자의 링크를 따라 쓰지 않습니다", display(path));
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return fail(os_error(error.value()));
+    path = target.is_absolute() ? target : folder_of(path) / target;
+  }
+  return fail(os_error(ELOOP));
 }
 
 /// The names that lead from a folder to something below it; none may lead out of it.
@@ -514,12 +547,12 @@ Result<> write(const fs::path& path, std::string_view content, Access access) {
 }
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
-  TRY(write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, access));
+  TRY(write_through(path, pieces, access));
   return {};
 }
 
-Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces) {
-  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly);
+Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces, const Rewrite& rewrite) {
+  return write_through(TRY(own_link_target(path)), pieces, Access::OwnerOnly, rewrite);
 }
 
 namespace {

@@ -106,20 +106,32 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
 
-/// Bytes of a file that is held open, from `offset` on.
+/// Bytes of a file that is held open, from `offset` on, with the fingerprint (`crypto::fingerprint`) that
+/// they had when they were read or written.
 struct Stretch {
   const Descriptor* file = nullptr;
   std::uint64_t offset = 0;
   size_t size = 0;
+  std::uint64_t fingerprint = 0;
 };
 
 /// Text, or a stretch of another file to copy.
 using Piece = std::variant<std::string_view, Stretch>;
 
-/// `write_pieces` for pieces that may be stretches of other files, owner's only. Answers the file that was
-/// written, open for reading, so that a later write can copy from it. A stretch that the file no longer holds
-/// in full fails the write.
-Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces);
+/// The bytes to write in place of the stretch that is the piece at `index`, when the file no longer holds the
+/// bytes that its fingerprint was taken of.
+using Rewrite = std::function<Result<std::string>(size_t index)>;
+
+/// `write_pieces` for pieces that may be stretches of other files, owner's only. A stretch is copied only
+/// once its bytes, read into memory, have shown the fingerprint it was given, so that what another program
+/// wrote into that file since, in place and within one tick of the clock, never passes for ours; any other
+/// stretch is written as `rewrite` gives it. No copy is left to the kernel, which would copy whatever the file
+/// holds by then.
+///
+/// A link at `path` that is the owner's own, such as a file kept on another disk, is followed, and the file
+/// where it leads is replaced as atomically as any other; a link of anyone else's is refused. Answers the
+/// file that was written, open for reading, so that a later write can copy from it.
+Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces, const Rewrite& rewrite);
 
 /// Text in memory of its own from the system, whose pages can be given back a stretch at a time: for a large
 /// file that is read once and taken apart, so that the parts already taken need not stay.
