@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -180,7 +181,7 @@ class Build {
                        .edges = payload.edges.size()});
     }
     TRY(change.commit());
-    mark_processed(marks);
+    TRY(mark_processed(marks));
     stored_records_ = change.nodes.records().size() + change.edges.records().size();
     unwritten_.clear();
     unwritten_records_ = 0;
@@ -218,13 +219,17 @@ class Build {
     for (const ExtractedEdge& edge : payload.edges) {
       if (!is_relation(edge.source, edge.target)) continue;
       const std::string_view tag = normalize_tag(edge.tag);
-      insert_edge(change, {.source_id = node_id(edge.source, OTHER_KIND),
-                           .target_id = node_id(edge.target, OTHER_KIND),
-                           .relation = edge.relation,
-                           .tag = tag,
-                           .confidence = normalize_confidence(edge.confidence, tag),
-                           .chunk_id = job.chunk.id,
-                           .scopes = job.scopes});
+      NewEdge added{.source_id = node_id(edge.source, OTHER_KIND),
+                    .target_id = node_id(edge.target, OTHER_KIND),
+                    .relation = edge.relation,
+                    .tag = tag,
+                    .confidence = normalize_confidence(edge.confidence, tag),
+                    .chunk_id = job.chunk.id,
+                    .scopes = job.scopes};
+      // A chunk extracted again, after a kill before its mark or by a forced rebuild, repeats its facts.
+      if (!facts_.insert(fact_key(added.source_id, added.target_id, added.relation, added.chunk_id)).second)
+        continue;
+      insert_edge(change, added);
       ++edges_added_;
     }
     nodes_added_ += labels_.size() - known_labels;
@@ -237,8 +242,15 @@ class Build {
             {"limitUsed", limit_used},       {"totalChunks", total_chunks_}};
   }
 
+  static std::unordered_set<std::string> load_facts() {
+    std::unordered_set<std::string> facts;
+    for (const store::Record& edge : store::load(store::GRAPH_EDGES)) facts.insert(fact_key(*edge));
+    return facts;
+  }
+
   const BuildOptions& options_;
   LabelIndex labels_ = load_label_index();
+  std::unordered_set<std::string> facts_ = load_facts();
   std::uint64_t total_chunks_ = 0;
   size_t processed_ = 0;
   size_t nodes_added_ = 0;
@@ -261,6 +273,7 @@ Result<Json> build(const BuildOptions& options) {
   const std::lock_guard lock(running().one_at_a_time);
 
   TRY(check_credential());
+  TRY(repair());
   SourceChunks chunks = gather_sources(options.folder_paths);
   build_chunk_scope_filter(chunks, options.scope);
   if (chunks.empty()) {
