@@ -67,7 +67,7 @@ void Contents::assign(Records all) {
 
 StoredRecord::StoredRecord(Json json)
     : value(std::move(json)),
-      digest{is_active(value), is_active_draft(value), json::text_or(value, "createdAt")} {}
+      digest{is_active(value), is_active_draft(value), time_key(json::text_or(value, "createdAt"))} {}
 
 Record make_record(Json value) {
   return Record(std::make_shared<const StoredRecord>(std::move(value)));

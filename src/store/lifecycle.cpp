@@ -100,11 +100,11 @@ Records filter_archived(const Records& records) {
 }
 
 void sort_by_deleted_at_desc(Records& records) {
-  store::sort_by_text_desc(records, "deletedAt");
+  store::sort_by_time_desc(records, "deletedAt");
 }
 
 void sort_by_archived_at_desc(Records& records) {
-  store::sort_by_text_desc(records, "archivedAt");
+  store::sort_by_time_desc(records, "archivedAt");
 }
 
 std::string not_found_error(std::string_view collection, std::string_view id) {

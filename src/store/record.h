@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/json.h"
+#include "store/time_key.h"
 
 namespace store {
 
@@ -15,7 +16,8 @@ namespace store {
 struct Digest {
   bool active;
   bool active_draft;
-  std::string_view created_at;
+  /// As `time_key` orders it.
+  TimeKey created_at;
 };
 
 struct HeldFile;

@@ -46,6 +46,24 @@ class Lifecycle : public testing::TestWithParam<Kind> {
   std::optional<Driver> app;
 };
 
+TEST_P(Lifecycle, ListsTheTrashAndTheArchiveByTheMomentOfEachMoveInAnyTimeZone) {
+  // Seoul's clock text is nine hours ahead of London's: as text, the earlier move would come first.
+  const auto in = [&](const char* zone, const std::string& verb, const std::string& id) {
+    app.reset();
+    app.emplace(Driver::Options{.environment = {{"TZ", zone}}});
+    ok(verb, {{"id", id}});
+  };
+  in("KST-9", "soft_delete", "a");
+  in("UTC0", "soft_delete", "c");
+  in("KST-9", "archive", "b");
+  in("UTC0", "archive", "a");
+  EXPECT_EQ(places(), "|c|a b");
+  in("KST-9", "restore", "c");
+  in("KST-9", "soft_delete", "b");
+  in("UTC0", "soft_delete", "c");
+  EXPECT_EQ(places(), "|c b|a");
+}
+
 TEST_P(Lifecycle, MovesARecordBetweenTheListsAndAuditsEachMove) {
   struct Step {
     std::string verb, action, places;
