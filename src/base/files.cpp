@@ -237,23 +237,39 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
 }
 
 /// Writes through the temporary file, which goes again whenever the write fails. Answers the file, unlocked.
+/// A disk that takes no more is named as `shown` when there is one.
 template <class Pieces, class... Rewrite>
-Result<Descriptor> write_in(int folder, const std::string& name, const std::string& temporary,
-                            const Pieces& pieces, Access access, const Rewrite&... rewrite) {
+Result<Descriptor> write_at(const fs::path& shown, int folder, const std::string& name,
+                            const std::string& temporary, const Pieces& pieces, Access access,
+                            const Rewrite&... rewrite) {
   TRY(check_path(name));
-  Descriptor file = TRY(claim(folder, temporary, access));
+  const auto failure = [&](std::string text, int code) {
+    return fail(!shown.empty() && takes_no_more(code) ? no_room_error(shown, code) : std::move(text));
+  };
+  errno = 0;
+  Result<Descriptor> claimed = claim(folder, temporary, access);
+  if (!claimed) return failure(std::move(claimed.error()), errno);
+  Descriptor file = std::move(*claimed);
+  errno = 0;
   Result<> written = write_all(file, pieces, rewrite...);
   if (written &&
       (::fsync(file.get()) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0))
     written = fail(os_error());
   if (!written) {
+    const int code = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
-    return fail(written.error());
+    return failure(std::move(written.error()), code);
   }
   // Makes the rename itself survive a power cut. The new content is in place whatever this answers.
   ::fsync(folder);
   ::flock(file.get(), LOCK_UN);
   return file;
+}
+
+template <class Pieces>
+Result<Descriptor> write_in(int folder, const std::string& name, const std::string& temporary,
+                            const Pieces& pieces, Access access) {
+  return write_at({}, folder, name, temporary, pieces, access);
 }
 
 /// Far deeper than any folder of ours.
@@ -312,8 +328,8 @@ Result<Descriptor> write_through(const fs::path& path, const Pieces& pieces, Acc
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
   TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
-  return write_in(TRY(open_folder(folder)).get(), path.filename(), fit_name(path.filename().native(), ".tmp"),
-                  pieces, access, rewrite...);
+  return write_at(folder, TRY(open_folder(folder)).get(), path.filename(),
+                  fit_name(path.filename().native(), ".tmp"), pieces, access, rewrite...);
 }
 
 /// Where a write of `path` lands: at the end of the owner's own links. Someone else's link is refused, since
@@ -396,6 +412,30 @@ Result<Descriptor> open_below(const fs::path& folder, const fs::path& below, int
 
 std::string os_error(int code) {
   return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+bool takes_no_more(int code) {
+  return code == ENOSPC || code == EDQUOT || code == EROFS;
+}
+
+std::string no_room_error(const fs::path& folder, int code) {
+  const std::string shown = display(folder.empty() ? fs::path(".") : folder);
+  switch (code) {
+    case EDQUOT:
+      return fmt::format(
+          "{} 폴더에 쓸 수 있는 디스크 할당량을 다 써서 저장하지 못했습니다. 필요 없는 파일을 지우거나 관리자에게 "
+          "할당량을 늘려 달라고 한 뒤 다시 시도하세요.",
+          shown);
+    case EROFS:
+      return fmt::format(
+          "{} 폴더가 있는 디스크가 읽기 전용이라 저장하지 못했습니다. 쓸 수 있게 다시 연결한 뒤 다시 시도하세요.",
+          shown);
+    default:
+      return fmt::format(
+          "{} 폴더가 있는 디스크에 빈 공간이 없어 저장하지 못했습니다. 필요 없는 파일을 지우거나 옮겨 공간을 "
+          "만든 뒤 다시 시도하세요.",
+          shown);
+  }
 }
 
 Result<std::string> read(const fs::path& path) {

@@ -23,6 +23,15 @@ namespace files {
 
 std::string os_error(int code = errno);
 
+/// Whether a write failed because the disk takes no more: no space left, the user's quota spent, or a file
+/// system that is read-only.
+bool takes_no_more(int code);
+
+/// For such a failure, what the user is told, once, in place of the system's text: which folder, what is wrong
+/// and what to do. "/home/u/.local/share/tallydesk/data 폴더가 있는 디스크에 빈 공간이 없어 저장하지
+/// 못했습니다. …". Every write that the program makes says it so.
+std::string no_room_error(const fs::path& folder, int code);
+
 /// The most that `read` takes in: far above any file of ours, and far below what would exhaust the memory, so
 /// that a huge or sparse file is an error to report and no reason to end the program.
 inline constexpr size_t MAX_READ_BYTES = size_t{512} << 20;
@@ -94,7 +103,8 @@ Json read_json_object(const fs::path& path);
 enum class Access { Default = 0666, OwnerOnly = 0600, Executable = 0755 };
 
 /// The one way to write a file: into `path` + ".tmp", flushed to disk, then renamed. After a failure or a
-/// crash the file holds its old content or the new, never a mixture. Missing folders are created, the
+/// crash the file holds its old content or the new, never a mixture. A disk that takes no more fails with
+/// `no_room_error`. Missing folders are created, the
 /// owner's alone unless the file is a `Default` one.
 ///
 /// The temporary file is made afresh, never opened where it stands: whatever is found at its name (what a

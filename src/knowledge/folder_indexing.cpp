@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -315,13 +316,22 @@ Result<Json> index_folder(const std::string& path) {
   if (stored) {
     walk(path, candidates);
   } else {
-    const auto find = [&] { stored = std::make_shared<const Stored>(stored_chunks(snapshot, path)); };
+    // A failed allocation on the thread would end the program; it is thrown again here.
+    std::exception_ptr failure;
+    const auto find = [&] {
+      try {
+        stored = std::make_shared<const Stored>(stored_chunks(snapshot, path));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    };
     {
       const std::jthread finding =
           snapshot.size() >= CHUNKS_WORTH_A_THREAD ? std::jthread(find) : std::jthread();
       walk(path, candidates);
       if (!finding.joinable()) find();
     }
+    if (failure) std::rethrow_exception(failure);
     stored_folders.keep(path, stored);
   }
 

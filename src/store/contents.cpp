@@ -94,7 +94,9 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
   const std::string_view text = paged.view();
   Records records(elements.size());
   std::atomic<bool> failed = false;
-  const auto parse_range = [&](size_t begin, size_t end) {
+  // A failed allocation on a helper thread would end the program: it is thrown again on this one.
+  std::atomic<bool> out_of_memory = false;
+  const auto parse_range_or_run_short = [&](size_t begin, size_t end) {
     // Each thread gives back only bytes of its own elements.
     constexpr size_t RELEASED_AT_ONCE = size_t{256} << 10;
     const size_t first_byte = begin < end ? elements[begin].data() - text.data() : 0;
@@ -119,6 +121,14 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
       }
     }
   };
+  const auto parse_range = [&](size_t begin, size_t end) {
+    try {
+      parse_range_or_run_short(begin, end);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+      failed = true;
+    }
+  };
   // Below this many per thread a thread costs more than it saves.
   constexpr size_t PER_THREAD = 2'000;
   constexpr size_t MOST_THREADS = 8;
@@ -136,6 +146,7 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
     }
     parse_range(0, std::min(share, elements.size()));
   }
+  if (out_of_memory) throw std::bad_alloc();
   if (failed) return std::nullopt;
   return records;
 }

@@ -35,7 +35,8 @@ inline const Digest& digest_of(const Record& record) {
 /// Whether the record's text in the file form is at hand, so that a write copies it instead of serialising.
 bool has_file_form(const Record& record);
 
-/// Fails when the text is no JSON array. Where the file holds a record's text as the writer writes it, the
+/// Fails when the text is no JSON array; throws std::bad_alloc when memory runs short, whichever thread it
+/// ran short on. Where the file holds a record's text as the writer writes it, the
 /// record keeps the place of its text in the file, which stays open, and not the text.
 Result<Records> parse_records(files::Held read);
 
