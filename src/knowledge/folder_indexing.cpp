@@ -163,6 +163,14 @@ class StoredFolders {
     folders_[path] = std::move(stored);
   }
 
+  /// Lets go of the records of a state that a change has replaced. They hold the file that they were read
+  /// from, which no name leads to any more: its space on the disk comes back only once nothing holds it.
+  void forget() {
+    const std::lock_guard lock(mutex_);
+    folders_.clear();
+    snapshot_.reset();
+  }
+
  private:
   std::mutex mutex_;
   std::optional<store::Snapshot> snapshot_;
@@ -372,6 +380,7 @@ Result<Json> index_folder(const std::string& path) {
     documents.push_back(std::move(read.document));
   }
   const Json folder = TRY(replace_folder(path, details, documents));
+  stored_folders.forget();
   retire(std::move(documents), added);
   return answer(folder);
 }
