@@ -21,9 +21,9 @@ std::string new_uuid();
 /// The 32 bytes of the digest.
 std::string sha256(std::string_view bytes);
 
-/// A keyed 64-bit fingerprint of the bytes, with a key that is drawn at random once per process: no one outside
-/// the process can make other bytes with the same fingerprint, so equal fingerprints prove, within the
-/// process, that bytes are the ones that were fingerprinted. About a gigabyte a second.
+/// A keyed 64-bit fingerprint of the bytes, with a key that is drawn at random once per process: no one
+/// outside the process can make other bytes with the same fingerprint, so equal fingerprints prove, within
+/// the process, that bytes are the ones that were fingerprinted. About a gigabyte a second.
 std::uint64_t fingerprint(std::string_view bytes);
 
 /// Two lower-case digits per byte.

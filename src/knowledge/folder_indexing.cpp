@@ -33,7 +33,7 @@ constexpr size_t HELD_FOLDERS = 64;
 
 struct Candidate {
   /// The folder that holds it, when it is held open.
-  std::shared_ptr<const files::HeldFolder> folder;
+  std::shared_ptr<const files::OpenFolder> folder;
   /// Where it is below the folder that was named, when its own is not held.
   fs::path below;
   std::string name;
@@ -59,14 +59,14 @@ std::string_view extension_of(std::string_view name) {
 
 /// Walks the folder without following a link, holding open the first folders that have files to read.
 /// `folder` is its path as the caller gave it, joined with the names below.
-void collect_candidates(const std::shared_ptr<const files::HeldFolder>& at, const std::string& folder,
+void collect_candidates(const std::shared_ptr<const files::OpenFolder>& at, const std::string& folder,
                         std::vector<Candidate>& candidates, size_t& held) {
   bool holds = false;
   for (const auto& [name, type] : at->entries()) {
     if (type == fs::file_type::symlink) continue;
     if (type == fs::file_type::directory) {
-      if (Result<files::HeldFolder> inside = at->folder(name)) {
-        collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*inside)),
+      if (Result<files::OpenFolder> inside = at->folder(name)) {
+        collect_candidates(std::make_shared<const files::OpenFolder>(std::move(*inside)),
                            joined(folder, name), candidates, held);
       }
     } else if (const auto kind = file_kind(extension_of(name))) {
@@ -289,8 +289,8 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
 
 void walk(const std::string& path, std::vector<Candidate>& candidates) {
   size_t held = 0;
-  if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
-    collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), path, candidates, held);
+  if (Result<files::OpenFolder> root = files::OpenFolder::open(path))
+    collect_candidates(std::make_shared<const files::OpenFolder>(std::move(*root)), path, candidates, held);
 }
 
 /// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing

@@ -165,7 +165,8 @@ Result<Json> repair() {
     return !node_ids.contains(json::text_or(edge, "sourceId")) &&
            !node_ids.contains(json::text_or(edge, "targetId"));
   });
-  for (const store::Record& edge : change.edges.records()) named_chunks.emplace(json::text_or(*edge, "chunkId"));
+  for (const store::Record& edge : change.edges.records())
+    named_chunks.emplace(json::text_or(*edge, "chunkId"));
   // A chunk names a node only when it made it, so a chunk whose keywords were all known already and that gave
   // no edge leaves no trace but its mark: that one is taken for whole unless no node is left at all.
   const size_t orphans = marks.remove_if([&](const Json& mark) {

@@ -18,7 +18,7 @@ namespace store {
 
 /// A file that records' text stands in, held open: the one they were read from or last written to. Once the
 /// store has written another in its place it has no name, but another program may still write it.
-struct HeldFile {
+struct SourceFile {
   Descriptor file;
 };
 
@@ -37,7 +37,7 @@ Result<> make_text(const StoredRecord& record) {
   return {};
 }
 
-void keep_stretch(const StoredRecord& record, std::shared_ptr<const HeldFile> held, std::uint64_t at) {
+void keep_place(const StoredRecord& record, std::shared_ptr<const SourceFile> held, std::uint64_t at) {
   record.form.file = std::move(held);
   record.form.offset = at;
   std::string().swap(record.form.text);
@@ -89,7 +89,8 @@ namespace {
 /// stand in the text as the writer writes them keep their place in the held file, and then the text that has
 /// been taken apart is given back as the parse goes, so that the text and all the records are never in memory
 /// at once.
-std::optional<Records> parse_elements(files::PagedText& paged, const std::shared_ptr<const HeldFile>& held,
+std::optional<Records> parse_elements(files::ReleasableText& paged,
+                                      const std::shared_ptr<const SourceFile>& held,
                                       const std::vector<std::string_view>& elements) {
   const std::string_view text = paged.view();
   Records records(elements.size());
@@ -112,11 +113,11 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
         FileForm& form = records[index].stored().form;
         form.size = elements[index].size();
         form.fingerprint = crypto::fingerprint(elements[index]);
-        keep_stretch(records[index].stored(), held, elements[index].data() - text.data());
+        keep_place(records[index].stored(), held, elements[index].data() - text.data());
       }
       const size_t parsed = elements[index].data() + elements[index].size() - text.data();
       if (held && parsed - released >= RELEASED_AT_ONCE) {
-        paged.release(first_byte, parsed);
+        paged.free_memory(first_byte, parsed);
         released = parsed;
       }
     }
@@ -153,10 +154,10 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
 
 }  // namespace
 
-Result<Records> parse_records(files::Held read) {
+Result<Records> parse_records(files::FileContent read) {
   std::string_view text = read.text.view();
-  std::shared_ptr<const HeldFile> held;
-  if (read.file) held = std::make_shared<const HeldFile>(std::move(read.file));
+  std::shared_ptr<const SourceFile> held;
+  if (read.file) held = std::make_shared<const SourceFile>(std::move(read.file));
   const std::optional<std::vector<std::string_view>> elements = split_array(text);
   if (std::optional<Records> records = elements ? parse_elements(read.text, held, *elements) : std::nullopt)
     return *records;
@@ -197,7 +198,7 @@ Result<> write_records(const fs::path& path, const Records& records) {
     offsets.push_back(at);
     at += form.size;
     if (form.file) {
-      pieces.emplace_back(files::Stretch{&form.file->file, form.offset, form.size, form.fingerprint});
+      pieces.emplace_back(files::FileRange{&form.file->file, form.offset, form.size, form.fingerprint});
     } else {
       pieces.emplace_back(std::string_view(form.text));
     }
@@ -214,15 +215,16 @@ Result<> write_records(const fs::path& path, const Records& records) {
     if (text.size() != record.form.size) return fail("{}: 기록의 길이가 맞지 않습니다", files::display(path));
     return text;
   };
-  auto written = std::make_shared<const HeldFile>(HeldFile{TRY(files::write_held(path, pieces, rewrite))});
+  auto written =
+      std::make_shared<const SourceFile>(SourceFile{TRY(files::write_keeping_open(path, pieces, rewrite))});
   // Closing the last hold on a large file that no name leads to any more frees its blocks on the disk, which
   // takes as long as writing it did: that is done on a thread of its own, after the answer.
-  std::vector<std::shared_ptr<const HeldFile>> earlier;
+  std::vector<std::shared_ptr<const SourceFile>> earlier;
   for (size_t index = 0; index < records.size(); ++index) {
     const FileForm& form = records[index].stored().form;
     if (form.file && form.file != written && std::ranges::find(earlier, form.file) == earlier.end())
       earlier.push_back(form.file);
-    keep_stretch(records[index].stored(), written, offsets[index]);
+    keep_place(records[index].stored(), written, offsets[index]);
   }
   if (!earlier.empty())
     std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.clear(); });

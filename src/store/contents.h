@@ -38,7 +38,7 @@ bool has_file_form(const Record& record);
 /// Fails when the text is no JSON array; throws std::bad_alloc when memory runs short, whichever thread it
 /// ran short on. Where the file holds a record's text as the writer writes it, the
 /// record keeps the place of its text in the file, which stays open, and not the text.
-Result<Records> parse_records(files::Held read);
+Result<Records> parse_records(files::FileContent read);
 
 /// A record is serialised the first time it is written; after that, and after a load that found it in the
 /// writer's form, a write copies its text from the file last read or written, so that a write costs little

@@ -39,7 +39,9 @@ Result<> mark_all(std::string_view collection, const std::vector<std::string>& i
   const Result<> written = transaction.commit();
   // Nothing could be read, so nothing is known of any id.
   if (!written && found == 0) return written;
-  if (!written) failures.push_back(fmt::format("{}개 중 {}개를 저장하지 못했습니다: {}", ids.size(), found, written.error()));
+  if (!written)
+    failures.push_back(
+        fmt::format("{}개 중 {}개를 저장하지 못했습니다: {}", ids.size(), found, written.error()));
   if (!failures.empty()) return fail("일부 실패: {}", text::join(failures, ", "));
   return {};
 }

@@ -1,4 +1,5 @@
-// A record as the store keeps it: its value, what lists ask of it, and where its text in the file form stands.
+// A record as the store keeps it: its value, what lists ask of it, and where its text in the file form
+// stands.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +21,14 @@ struct Digest {
   TimeKey created_at;
 };
 
-struct HeldFile;
+struct SourceFile;
 
 /// The record's text as an element of the file's array, without the separator before it: a stretch of a file
 /// that the store holds open, or else text of its own. The text is made when the record is first written, and
 /// dropped once a file holds it, so that the file form costs no memory. The fingerprint is that of the text,
 /// and a stretch is copied only while the file still shows it.
 struct FileForm {
-  std::shared_ptr<const HeldFile> file;
+  std::shared_ptr<const SourceFile> file;
   std::uint64_t offset = 0;
   size_t size = 0;
   std::uint64_t fingerprint = 0;

@@ -85,9 +85,10 @@ Records filter_same_customer_version(const Records& records, std::string_view cu
 TimeKey time_key(std::string_view stamp) {
   const std::optional<timestamp::Time> moment = timestamp::parse(stamp);
   if (!moment) return {.text = stamp};
-  return {.is_moment = true,
-          .nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment->time_since_epoch()).count(),
-          .text = stamp};
+  return {
+      .is_moment = true,
+      .nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment->time_since_epoch()).count(),
+      .text = stamp};
 }
 
 void sort_by_time_desc(Records& records, std::string_view key) {

@@ -41,7 +41,6 @@ Records filter_by_name(const Records& records, std::string_view name);
 Records filter_same_customer_version(const Records& records, std::string_view customer_id,
                                      std::int64_t version);
 
-
 /// Newest first, by `time_key`.
 void sort_by_time_desc(Records& records, std::string_view key);
 void sort_by_created_at_desc(Records& records);

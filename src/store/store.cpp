@@ -82,7 +82,7 @@ struct Collection {
   }
 
   void read_into(Contents& contents) {
-    Result<std::optional<files::Held>> read = files::read_held_if_there(path);
+    Result<std::optional<files::FileContent>> read = files::read_keeping_open_if_there(path);
     if (!read) {
       contents.unreadable = std::move(read.error());
     } else if (*read) {

@@ -67,7 +67,8 @@ TEST_F(Corpus, IndexingAgainTakesItsOwnTimeAndHoldsNoChunkFileThatItReplaced) {
   ASSERT_EQ(::stat(collection_file("corpusChunks").c_str(), &written), 0);
 
   const Json again = app.ok("corpus_index_folder", DOCS)["folder"];
-  EXPECT_GT(timestamp::parse(json::text_or(again, "addedAt")), timestamp::parse(json::text_or(first, "addedAt")));
+  EXPECT_GT(timestamp::parse(json::text_or(again, "addedAt")),
+            timestamp::parse(json::text_or(first, "addedAt")));
   EXPECT_EQ(app.ok("corpus_list_folders"), Json::array({again}));
   EXPECT_EQ(again["id"], first["id"]);
   struct stat unchanged{};

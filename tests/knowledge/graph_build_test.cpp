@@ -377,7 +377,8 @@ TEST_F(GraphBuild, AClearKilledAtAnyWriteLeavesAWholeMapForTheNextBuild) {
       Driver app;
       app.ok("app_info");
       const KilledAtRename killer(app.pid(), rename);
-      if (!killer.attached()) GTEST_SKIP() << "strace, which kills the clear at its writes, cannot trace here";
+      if (!killer.attached())
+        GTEST_SKIP() << "strace, which kills the clear at its writes, cannot trace here";
       const std::int64_t clear = app.send("graph_clear");
       EXPECT_THROW(app.await(clear), std::runtime_error);
       app.kill();

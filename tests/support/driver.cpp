@@ -62,7 +62,8 @@ Driver::Driver(const Options& options) : trace_path_(home().parent_path() / (cry
   std::vector<char*> environment(entries.size() + 1);
   std::ranges::transform(entries, environment.begin(), [](std::string& entry) { return entry.data(); });
 
-  const int error = posix_spawnp(&pid_, arguments[0], &actions, nullptr, arguments.data(), environment.data());
+  const int error =
+      posix_spawnp(&pid_, arguments[0], &actions, nullptr, arguments.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error(files::os_error(error));
 }
