@@ -141,16 +141,6 @@ Result<Json> clear() {
   return removed;
 }
 
-std::string fact_key(std::string_view source_id, std::string_view target_id, std::string_view relation,
-                     std::string_view chunk_id) {
-  return fmt::format("{}\x1f{}\x1f{}\x1f{}", source_id, target_id, relation, chunk_id);
-}
-
-std::string fact_key(const Json& edge) {
-  return fact_key(json::text_or(edge, "sourceId"), json::text_or(edge, "targetId"),
-                  json::text_or(edge, "relation"), json::text_or(edge, "chunkId"));
-}
-
 Result<Json> repair() {
   Change change;
   store::Transaction marks(store::GRAPH_PROCESSED);

@@ -89,9 +89,4 @@ Result<Json> clear();
 /// the next build extracts those chunks again. Answers how many of each went.
 Result<Json> repair();
 
-/// What identifies a fact of a chunk, so that no build stores it twice: its ends, its relation and its chunk.
-std::string fact_key(const Json& edge);
-std::string fact_key(std::string_view source_id, std::string_view target_id, std::string_view relation,
-                     std::string_view chunk_id);
-
 }  // namespace graph
