@@ -35,6 +35,13 @@ std::string new_uuid() {
   return id;
 }
 
+std::uint64_t fingerprint(std::string_view bytes) {
+  static const std::string key = random_bytes(crypto_shorthash_KEYBYTES);
+  std::uint64_t print = 0;
+  crypto_shorthash(reinterpret_cast<unsigned char*>(&print), raw(bytes), bytes.size(), raw(key));
+  return print;
+}
+
 std::string sha256(std::string_view bytes) {
   std::string digest(crypto_hash_sha256_BYTES, '\0');
   crypto_hash_sha256(raw_buffer(digest), raw(bytes), bytes.size());

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 
+#include "base/file_access.h"
 #include "base/text.h"
 
 namespace files {
@@ -34,7 +35,10 @@ void make_private_at(int folder, const char* name, int depth) {
   if (S_ISREG(status.st_mode) && status.st_uid != ::geteuid()) {
     const Descriptor theirs(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const Result<std::string> content = theirs ? read_again(theirs) : fail("");
-    if (content) std::ignore = write_at(folder, name, *content, Access::OwnerOnly);
+    if (content) {
+      const std::string_view whole = *content;
+      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), std::span(&whole, 1), Access::OwnerOnly);
+    }
     return;
   }
   // Without /proc the system cannot spare a link the change; the entry was none a moment ago, and the change

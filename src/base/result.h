@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/core.h>
@@ -21,6 +22,11 @@ template <class... Args>
 std::unexpected<std::string> fail(fmt::format_string<Args...> format, Args&&... args) {
   return std::unexpected(fmt::format(format, std::forward<Args>(args)...));
 }
+
+/// What a command answers when the system had no more memory to give it: whatever it was doing is left
+/// undone, and the program goes on.
+inline constexpr std::string_view OUT_OF_MEMORY =
+    "메모리가 부족해 작업을 마치지 못했습니다. 다른 프로그램을 닫거나 다루는 자료를 줄인 뒤 다시 시도하세요.";
 
 /// The value of a Result; on failure the enclosing function returns the error instead.
 ///

@@ -23,6 +23,9 @@ std::unordered_map<std::string, Command> commands_by_name() {
 Result<std::string> run_guarded(const Command& command, const Invocation& invocation) {
   try {
     return command.run(invocation.args, invocation.desktop);
+  } catch (const std::bad_alloc&) {
+    TRACE.error("{}: out of memory", command.name);
+    return fail(std::string(OUT_OF_MEMORY));
   } catch (const std::exception& error) {
     TRACE.error("{} threw: {}", command.name, error.what());
     return fail("내부 오류: {}", error.what());

@@ -54,25 +54,42 @@ const AppConfig& get() {
 }
 
 AppConfig load() {
+  bool found = false;
   for (const std::string_view name : {"app.config.prod.json", "app.config.json"}) {
     for (const std::string_view folder : {"config/", "../config/", "../../config/", "../../../config/"}) {
       const std::string path = fmt::format("{}{}", folder, name);
       // Read where it was checked, since a link on the way may be turned elsewhere meanwhile.
       const Result<fs::path> trusted = trusted_path(path);
       if (!trusted) {
+        found = true;
         TRACE.warn("config skipped: {}: {}", path, trusted.error());
         continue;
       }
-      const Result<Json> value = files::read_json(*trusted);
-      std::optional<AppConfig> config = value ? decode_app_config(*value) : std::nullopt;
-      if (!config) continue;
+      Result<std::optional<std::string>> text = files::read_if_there(*trusted);
+      if (text && !*text) continue;
+      found = true;
+      // Whoever wrote the file learns which one it was and where it went wrong.
+      const Result<Json> value = text ? json::parse(**text) : Result<Json>(fail(text.error()));
+      if (!value) {
+        TRACE.warn("config skipped: {}: {}", path, value.error());
+        continue;
+      }
+      std::optional<AppConfig> config = decode_app_config(*value);
+      if (!config) {
+        TRACE.warn("config skipped: {}: a key is missing or holds a value of the wrong type", path);
+        continue;
+      }
       config->llm.openai_base_url = base_url_of(config->llm.openai);
       config->llm.velmont_base_url = base_url_of(config->llm.velmont);
       TRACE.info("config loaded: {}", path);
       return std::move(*config);
     }
   }
-  TRACE.warn("config not found → defaults");
+  if (found) {
+    TRACE.warn("no usable config → defaults");
+  } else {
+    TRACE.warn("config not found → defaults");
+  }
   return default_app_config();
 }
 

@@ -112,8 +112,8 @@ bool has_chunks(const store::Records& stored, std::string_view path, const std::
   return document == documents.end();
 }
 
-/// The path's one folder record when it says what `details` say: indexing it again then changes nothing, so
-/// the record stays, with the time at which these chunks were first indexed.
+/// The path's one folder record when it says what `details` say, but for the time: indexing it again then
+/// changes no chunk.
 store::Record same_folder(const store::Records& folders, const Json& details) {
   const auto path = json::text(details, "path");
   store::Record found;
@@ -224,11 +224,16 @@ bool stands_as(const store::Records& compared, const store::Records& current) {
 
 /// Puts the folder record in place once its chunks are, and commits both. `earlier_chunks` are the records
 /// before a change of the chunks, and null when they stay as they were: a folder record that says the same
-/// then stays too, with the time at which these chunks were first indexed.
+/// then stays too, and takes only the time of this indexing, so that the chunks need no write.
 Result<Json> put_folder(Change& change, std::string_view path, Json details,
                         const store::Records* earlier_chunks) {
   if (!earlier_chunks) {
-    if (const store::Record folder = same_folder(change.folders.records(), details)) return *folder;
+    if (const store::Record folder = same_folder(change.folders.records(), details)) {
+      const store::Record indexed =
+          change.folders.update(json::text_or(*folder, "id"), {{"addedAt", details["addedAt"]}});
+      TRY(change.folders.commit());
+      return *indexed;
+    }
   }
   knowledge::remove_where(change.folders, "path", path);
   const store::Record folder = change.folders.insert(std::move(details));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -32,7 +33,7 @@ constexpr size_t HELD_FOLDERS = 64;
 
 struct Candidate {
   /// The folder that holds it, when it is held open.
-  std::shared_ptr<const files::HeldFolder> folder;
+  std::shared_ptr<const files::OpenFolder> folder;
   /// Where it is below the folder that was named, when its own is not held.
   fs::path below;
   std::string name;
@@ -58,14 +59,14 @@ std::string_view extension_of(std::string_view name) {
 
 /// Walks the folder without following a link, holding open the first folders that have files to read.
 /// `folder` is its path as the caller gave it, joined with the names below.
-void collect_candidates(const std::shared_ptr<const files::HeldFolder>& at, const std::string& folder,
+void collect_candidates(const std::shared_ptr<const files::OpenFolder>& at, const std::string& folder,
                         std::vector<Candidate>& candidates, size_t& held) {
   bool holds = false;
   for (const auto& [name, type] : at->entries()) {
     if (type == fs::file_type::symlink) continue;
     if (type == fs::file_type::directory) {
-      if (Result<files::HeldFolder> inside = at->folder(name)) {
-        collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*inside)),
+      if (Result<files::OpenFolder> inside = at->folder(name)) {
+        collect_candidates(std::make_shared<const files::OpenFolder>(std::move(*inside)),
                            joined(folder, name), candidates, held);
       }
     } else if (const auto kind = file_kind(extension_of(name))) {
@@ -160,6 +161,14 @@ class StoredFolders {
       snapshot_ = stored->snapshot;
     }
     folders_[path] = std::move(stored);
+  }
+
+  /// Lets go of the records of a state that a change has replaced. They hold the file that they were read
+  /// from, which no name leads to any more: its space on the disk comes back only once nothing holds it.
+  void forget() {
+    const std::lock_guard lock(mutex_);
+    folders_.clear();
+    snapshot_.reset();
   }
 
  private:
@@ -280,8 +289,8 @@ std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>&
 
 void walk(const std::string& path, std::vector<Candidate>& candidates) {
   size_t held = 0;
-  if (Result<files::HeldFolder> root = files::HeldFolder::open(path))
-    collect_candidates(std::make_shared<const files::HeldFolder>(std::move(*root)), path, candidates, held);
+  if (Result<files::OpenFolder> root = files::OpenFolder::open(path))
+    collect_candidates(std::make_shared<const files::OpenFolder>(std::move(*root)), path, candidates, held);
 }
 
 /// Freeing the texts of a large folder, which several threads cut, takes a fair part of the time of indexing
@@ -315,13 +324,22 @@ Result<Json> index_folder(const std::string& path) {
   if (stored) {
     walk(path, candidates);
   } else {
-    const auto find = [&] { stored = std::make_shared<const Stored>(stored_chunks(snapshot, path)); };
+    // A failed allocation on the thread would end the program; it is thrown again here.
+    std::exception_ptr failure;
+    const auto find = [&] {
+      try {
+        stored = std::make_shared<const Stored>(stored_chunks(snapshot, path));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    };
     {
       const std::jthread finding =
           snapshot.size() >= CHUNKS_WORTH_A_THREAD ? std::jthread(find) : std::jthread();
       walk(path, candidates);
       if (!finding.joinable()) find();
     }
+    if (failure) std::rethrow_exception(failure);
     stored_folders.keep(path, stored);
   }
 
@@ -362,6 +380,7 @@ Result<Json> index_folder(const std::string& path) {
     documents.push_back(std::move(read.document));
   }
   const Json folder = TRY(replace_folder(path, details, documents));
+  stored_folders.forget();
   retire(std::move(documents), added);
   return answer(folder);
 }

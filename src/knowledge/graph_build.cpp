@@ -185,7 +185,7 @@ class Build {
                        .edges = payload.edges.size()});
     }
     TRY(change.commit());
-    mark_processed(marks);
+    TRY(mark_processed(marks));
     stored_records_ = change.nodes.records().size() + change.edges.records().size();
     unwritten_.clear();
     unwritten_records_ = 0;
@@ -296,6 +296,7 @@ Result<Json> build(const BuildOptions& options) {
   const std::lock_guard lock(running().one_at_a_time);
 
   TRY(check_credential());
+  TRY(repair());
   SourceChunks chunks = gather_sources(options.folder_paths);
   build_chunk_scope_filter(chunks, options.scope);
   if (chunks.empty()) {

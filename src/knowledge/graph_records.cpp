@@ -108,8 +108,8 @@ ProcessedMap load_processed() {
   return processed;
 }
 
-void mark_processed(const std::vector<Mark>& marks) {
-  if (marks.empty()) return;
+Result<> mark_processed(const std::vector<Mark>& marks) {
+  if (marks.empty()) return {};
   store::Transaction processed(store::GRAPH_PROCESSED);
   // One pass over the earlier marks, however many chunks are marked.
   std::unordered_set<std::string_view> chunk_ids;
@@ -125,7 +125,7 @@ void mark_processed(const std::vector<Mark>& marks) {
                       {"edges", mark.edges},
                       {"processedAt", timestamp::utc()}});
   }
-  std::ignore = processed.commit();
+  return processed.commit();
 }
 
 Result<Json> clear() {
@@ -135,9 +135,38 @@ Result<Json> clear() {
   Json removed = {{"nodes", knowledge::remove_all(change.nodes)},
                   {"edges", knowledge::remove_all(change.edges)},
                   {"processedCleared", knowledge::remove_all(marks)}};
-  TRY(change.commit());
   TRY(marks.commit());
+  TRY(change.edges.commit());
+  TRY(change.nodes.commit());
   return removed;
+}
+
+Result<Json> repair() {
+  Change change;
+  store::Transaction marks(store::GRAPH_PROCESSED);
+  std::unordered_set<std::string_view> node_ids;
+  std::unordered_set<std::string> named_chunks;
+  for (const store::Record& node : change.nodes.records()) {
+    if (const auto id = json::text(*node, "id")) node_ids.insert(*id);
+    for (const std::string_view chunk_id : json::texts(*node, "chunkIds")) named_chunks.emplace(chunk_id);
+  }
+  // An edge with one end left is a reader's to show with "?"; one with neither is what a clear left behind.
+  const size_t edges = change.edges.remove_if([&](const Json& edge) {
+    return !node_ids.contains(json::text_or(edge, "sourceId")) &&
+           !node_ids.contains(json::text_or(edge, "targetId"));
+  });
+  for (const store::Record& edge : change.edges.records())
+    named_chunks.emplace(json::text_or(*edge, "chunkId"));
+  // A chunk names a node only when it made it, so a chunk whose keywords were all known already and that gave
+  // no edge leaves no trace but its mark: that one is taken for whole unless no node is left at all.
+  const size_t orphans = marks.remove_if([&](const Json& mark) {
+    if (named_chunks.contains(std::string(json::text_or(mark, "chunkId")))) return false;
+    return json::integer_or(mark, "edges") > 0 || (json::integer_or(mark, "nodes") > 0 && node_ids.empty());
+  });
+  // The marks go before the edges, as in a clear.
+  TRY(marks.commit());
+  TRY(change.edges.commit());
+  return Json{{"edges", edges}, {"processed", orphans}};
 }
 
 }  // namespace graph

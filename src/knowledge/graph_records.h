@@ -76,12 +76,17 @@ struct Mark {
   size_t edges = 0;
 };
 
-/// Replaces the chunks' earlier marks, in one write. A mark that cannot be written is no failure: the next
-/// build extracts the chunk again.
-void mark_processed(const std::vector<Mark>& marks);
+/// Replaces the chunks' earlier marks, in one write, after the facts that they stand for have been written.
+Result<> mark_processed(const std::vector<Mark>& marks);
 
-/// Stops a running build first, and then removes all nodes, edges and marks. Answers their numbers as
-/// `nodes`, `edges` and `processedCleared`.
+/// Stops a running build first, and then removes all marks, edges and nodes, in that order, each with a
+/// write of its own: a kill between two writes leaves no mark without its facts and no edge without its
+/// ends. Answers their numbers as `nodes`, `edges` and `processedCleared`.
 Result<Json> clear();
+
+/// Takes away what an interrupted clear of an earlier version may have left: edges neither of whose keywords
+/// is left, and marks of chunks of which no keyword or edge is left although their answer gave some, so that
+/// the next build extracts those chunks again. Answers how many of each went.
+Result<Json> repair();
 
 }  // namespace graph

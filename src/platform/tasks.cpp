@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <future>
 #include <list>
 #include <mutex>
@@ -31,9 +32,20 @@ struct Call {
   std::atomic<size_t> next = 1;
   /// Places in the queue that are not yet done.
   std::atomic<size_t> pending = 0;
+  /// The first exception of any thread, such as a failed allocation, for the caller's thread to throw once
+  /// every place is done: on a helper it would end the program.
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
 
   void run() {
-    for (size_t number = next++; number < count; number = next++) work(number);
+    try {
+      for (size_t number = next++; number < count; number = next++) work(number);
+    } catch (...) {
+      const std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+      // The numbers left are given out no more.
+      next = count;
+    }
   }
 };
 
@@ -49,7 +61,13 @@ class Helpers {
       start(count - 1);
     }
     for (size_t place = 1; place < count; ++place) ready_.notify_one();
-    work(0);
+    try {
+      work(0);
+    } catch (...) {
+      const std::lock_guard lock(call.failure_mutex);
+      call.failure = std::current_exception();
+      call.next = count;
+    }
     call.run();
     {
       const std::lock_guard lock(mutex_);
@@ -61,6 +79,7 @@ class Helpers {
     while (call.pending > 0 && std::chrono::steady_clock::now() < awake_until) std::this_thread::yield();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return call.pending == 0; });
+    if (call.failure) std::rethrow_exception(call.failure);
   }
 
  private:

@@ -92,7 +92,7 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   if (!base) return fail(NO_BASE);
   const auto customer_id = json::text(*base, "customerId");
   const store::Record found = customer_id ? customers.find(*customer_id) : nullptr;
-  const Json customer = found ? *found : Json();
+  const Json customer = store::value_of(found);
 
   const std::int64_t version = version_after(version_of(*base));
   const Origin origin = {

@@ -81,7 +81,7 @@ std::string header_value(std::string value) {
 
 Mail compose_mail(const Json& quotation) {
   const store::Record found = customer_of(quotation);
-  const Json customer = found ? *found : Json();
+  const Json customer = store::value_of(found);
   return {.to = recipient_of(customer),
           .subject =
               fmt::format("[견적서 송부] {} · v{}", json::text_or(quotation, "title"), version_of(quotation)),

@@ -78,7 +78,7 @@ std::string build_draft_prompt(const store::Record& customer, std::string_view r
       fmt::format("[출력 형식 — 반드시 이 JSON 스키마만, 다른 텍스트 없이]\n{}", DRAFT_OUTPUT_SCHEMA),
   };
 
-  std::string prompt = customer_block(customer ? *customer : Json());
+  std::string prompt = customer_block(store::value_of(customer));
   for (const Block& block : blocks) {
     if (block) prompt.append("\n\n").append(*block);
   }

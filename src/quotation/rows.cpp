@@ -49,7 +49,7 @@ class WrittenList {
     for (const store::Record& quotation : quotations) {
       const auto known = kept_.find(quotation.get());
       // The address alone could be that of a newer record, made where a freed one was.
-      if (known != kept_.end() && known->second.quotation.lock() == quotation) {
+      if (known != kept_.end() && store::Record(known->second.quotation.lock()) == quotation) {
         rows.push_back(std::string_view(*text_).substr(known->second.offset, known->second.size));
       } else {
         rows.push_back(fresh.emplace_back(json::compact(list_row(*quotation))));
@@ -64,7 +64,7 @@ class WrittenList {
     for (size_t index = 0; index < rows.size(); ++index) {
       if (index > 0) *text += ',';
       kept.insert_or_assign(quotations[index].get(),
-                            Kept{quotations[index], text->size(), rows[index].size()});
+                            Kept{quotations[index].weak(), text->size(), rows[index].size()});
       *text += rows[index];
     }
     *text += ']';
@@ -76,7 +76,7 @@ class WrittenList {
 
  private:
   struct Kept {
-    std::weak_ptr<const Json> quotation;
+    store::Record::Weak quotation;
     /// Of the row in `text_`.
     size_t offset;
     size_t size;

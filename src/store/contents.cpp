@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "base/crypto.h"
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "platform/tasks.h"
@@ -14,68 +15,32 @@
 #include "store/written_form.h"
 
 namespace store {
-namespace {
 
-/// A file that records' text stands in, held open: the one they were read from or last written to. Nobody
-/// but the store writes it while the name leads to it, and once the store has written another in its place it
-/// has no name, but another program could still change it where it stands.
-struct HeldFile {
-  explicit HeldFile(Descriptor held) : file(std::move(held)) { ::fstat(file.get(), &seen); }
-
-  /// Whether the file is as it was when it was read or written.
-  bool unchanged() const {
-    struct stat now{};
-    const auto same = [](const timespec& one, const timespec& other) {
-      return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
-    };
-    return ::fstat(file.get(), &now) == 0 && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev &&
-           now.st_size == seen.st_size && same(now.st_mtim, seen.st_mtim) && same(now.st_ctim, seen.st_ctim);
-  }
-
+/// A file that records' text stands in, held open: the one they were read from or last written to. Once the
+/// store has written another in its place it has no name, but another program may still write it.
+struct SourceFile {
   Descriptor file;
-  struct stat seen{};
 };
+
+namespace {
 
 constexpr std::string_view SEPARATOR = ",\n  ";
 
-/// What a Record really points to.
-struct StoredValue : Json {
-  explicit StoredValue(Json value)
-      : Json(std::move(value)),
-        digest{is_active(*this), is_active_draft(*this), json::text_or(*this, "createdAt")} {}
+/// Only for the holder of the collection's write lock.
+Result<> make_text(const StoredRecord& record) {
+  TRY(json::check_depth(record.value, 1));
+  FileForm& form = record.form;
+  json::append_pretty(form.text, record.value, 1);
+  form.text.shrink_to_fit();
+  form.size = form.text.size();
+  form.fingerprint = crypto::fingerprint(form.text);
+  return {};
+}
 
-  const Digest digest;
-
-  // The value as an element of the file's array, without the separator before it: a stretch of a held file,
-  // or else text of its own. The text is made when the value is first written, and dropped once a file holds
-  // it, so that the records' file form costs no memory.
-  mutable std::shared_ptr<const HeldFile> file;
-  mutable std::uint64_t offset = 0;
-  mutable size_t size = 0;
-  /// Whether SEPARATOR stands right before the stretch, so that it can be copied together with the one
-  /// before.
-  mutable bool after_separator = false;
-  mutable std::string text;
-
-  /// Only for the holder of the collection's write lock.
-  Result<> make_text() const {
-    TRY(json::check_depth(*this, 1));
-    json::append_pretty(text, *this, 1);
-    text.shrink_to_fit();
-    size = text.size();
-    return {};
-  }
-
-  void keep_stretch(std::shared_ptr<const HeldFile> held, std::uint64_t at, bool separated) const {
-    file = std::move(held);
-    offset = at;
-    after_separator = separated;
-    std::string().swap(text);
-  }
-};
-
-const StoredValue& stored(const Record& record) {
-  return static_cast<const StoredValue&>(*record);
+void keep_place(const StoredRecord& record, std::shared_ptr<const SourceFile> held, std::uint64_t at) {
+  record.form.file = std::move(held);
+  record.form.offset = at;
+  std::string().swap(record.form.text);
 }
 
 }  // namespace
@@ -100,22 +65,22 @@ void Contents::assign(Records all) {
   for (Record& record : all) append(std::move(record));
 }
 
+StoredRecord::StoredRecord(Json json)
+    : value(std::move(json)),
+      digest{is_active(value), is_active_draft(value), time_key(json::text_or(value, "createdAt"))} {}
+
 Record make_record(Json value) {
-  return std::make_shared<const StoredValue>(std::move(value));
+  return Record(std::make_shared<const StoredRecord>(std::move(value)));
 }
 
 Record make_serialised_record(Json value) {
   Record record = make_record(std::move(value));
-  std::ignore = stored(record).make_text();  // The write meets the same failure and reports it.
+  std::ignore = make_text(record.stored());  // The write meets the same failure and reports it.
   return record;
 }
 
-const Digest& digest_of(const Record& record) {
-  return static_cast<const StoredValue&>(*record).digest;
-}
-
 bool has_file_form(const Record& record) {
-  return stored(record).file || !stored(record).text.empty();
+  return record.stored().form.file || !record.stored().form.text.empty();
 }
 
 namespace {
@@ -124,12 +89,15 @@ namespace {
 /// stand in the text as the writer writes them keep their place in the held file, and then the text that has
 /// been taken apart is given back as the parse goes, so that the text and all the records are never in memory
 /// at once.
-std::optional<Records> parse_elements(files::PagedText& paged, const std::shared_ptr<const HeldFile>& held,
+std::optional<Records> parse_elements(files::ReleasableText& paged,
+                                      const std::shared_ptr<const SourceFile>& held,
                                       const std::vector<std::string_view>& elements) {
   const std::string_view text = paged.view();
   Records records(elements.size());
   std::atomic<bool> failed = false;
-  const auto parse_range = [&](size_t begin, size_t end) {
+  // A failed allocation on a helper thread would end the program: it is thrown again on this one.
+  std::atomic<bool> out_of_memory = false;
+  const auto parse_range_or_run_short = [&](size_t begin, size_t end) {
     // Each thread gives back only bytes of its own elements.
     constexpr size_t RELEASED_AT_ONCE = size_t{256} << 10;
     const size_t first_byte = begin < end ? elements[begin].data() - text.data() : 0;
@@ -142,18 +110,24 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
       }
       records[index] = make_record(std::move(*value));
       if (held && is_written_form(elements[index])) {
-        const size_t start = elements[index].data() - text.data();
-        stored(records[index]).size = elements[index].size();
-        stored(records[index])
-            .keep_stretch(
-                held, start,
-                start >= SEPARATOR.size() && text.substr(start - SEPARATOR.size()).starts_with(SEPARATOR));
+        FileForm& form = records[index].stored().form;
+        form.size = elements[index].size();
+        form.fingerprint = crypto::fingerprint(elements[index]);
+        keep_place(records[index].stored(), held, elements[index].data() - text.data());
       }
       const size_t parsed = elements[index].data() + elements[index].size() - text.data();
       if (held && parsed - released >= RELEASED_AT_ONCE) {
-        paged.release(first_byte, parsed);
+        paged.free_memory(first_byte, parsed);
         released = parsed;
       }
+    }
+  };
+  const auto parse_range = [&](size_t begin, size_t end) {
+    try {
+      parse_range_or_run_short(begin, end);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+      failed = true;
     }
   };
   // Below this many per thread a thread costs more than it saves.
@@ -173,17 +147,17 @@ std::optional<Records> parse_elements(files::PagedText& paged, const std::shared
     }
     parse_range(0, std::min(share, elements.size()));
   }
+  if (out_of_memory) throw std::bad_alloc();
   if (failed) return std::nullopt;
   return records;
 }
 
 }  // namespace
 
-Result<Records> parse_records(files::Held read) {
+Result<Records> parse_records(files::FileContent read) {
   std::string_view text = read.text.view();
-  auto held = std::make_shared<const HeldFile>(std::move(read.file));
-  // Only a file that still holds what was read can stand in for it; one changed meanwhile is not trusted.
-  if (!held->file || static_cast<size_t>(held->seen.st_size) != text.size()) held = nullptr;
+  std::shared_ptr<const SourceFile> held;
+  if (read.file) held = std::make_shared<const SourceFile>(std::move(read.file));
   const std::optional<std::vector<std::string_view>> elements = split_array(text);
   if (std::optional<Records> records = elements ? parse_elements(read.text, held, *elements) : std::nullopt)
     return *records;
@@ -204,54 +178,53 @@ Result<Records> parse_records(files::Held read) {
 
 Result<> write_records(const fs::path& path, const Records& records) {
   if (records.empty()) return files::write(path, "[]");
-  // Files that another program changed where they stand; a record in one is written from its value.
-  std::map<const HeldFile*, bool> unchanged;
-  const auto usable = [&](const HeldFile* held) {
-    const auto [known, added] = unchanged.try_emplace(held, false);
-    if (added) known->second = held->unchanged();
-    return known->second;
-  };
-
   constexpr std::string_view OPENING = "[\n  ";
   std::vector<files::Piece> pieces{OPENING};
   pieces.reserve(2 * records.size() + 2);
-  // Where each element stands in the new file.
+  // Which record each piece of a record's text is, and where each stands in the new file.
+  std::vector<size_t> record_of_piece(1);
+  record_of_piece.reserve(pieces.capacity());
   std::vector<std::uint64_t> offsets;
   offsets.reserve(records.size());
   std::uint64_t at = OPENING.size();
-  for (const Record& record : records) {
-    const StoredValue& value = stored(record);
-    if (value.file && !usable(value.file.get())) value.file = nullptr;
-    if (!value.file && value.text.empty()) TRY(value.make_text());
-    const bool first = offsets.empty();
-    if (!first) at += SEPARATOR.size();
-    offsets.push_back(at);
-    at += value.size;
-    if (value.file) {
-      auto* last = std::get_if<files::Stretch>(&pieces.back());
-      // Neighbours in the file they came from are copied in one.
-      if (!first && last && last->file == &value.file->file && value.after_separator &&
-          last->offset + last->size + SEPARATOR.size() == value.offset) {
-        last->size += SEPARATOR.size() + value.size;
-        continue;
-      }
-      if (!first) pieces.emplace_back(SEPARATOR);
-      pieces.emplace_back(files::Stretch{&value.file->file, value.offset, value.size});
-    } else {
-      if (!first) pieces.emplace_back(SEPARATOR);
-      pieces.emplace_back(std::string_view(value.text));
+  for (size_t index = 0; index < records.size(); ++index) {
+    const FileForm& form = records[index].stored().form;
+    if (!form.file && form.text.empty()) TRY(make_text(records[index].stored()));
+    if (index > 0) {
+      at += SEPARATOR.size();
+      pieces.emplace_back(SEPARATOR);
+      record_of_piece.push_back(index);
     }
+    offsets.push_back(at);
+    at += form.size;
+    if (form.file) {
+      pieces.emplace_back(files::FileRange{&form.file->file, form.offset, form.size, form.fingerprint});
+    } else {
+      pieces.emplace_back(std::string_view(form.text));
+    }
+    record_of_piece.push_back(index);
   }
   pieces.emplace_back(std::string_view("\n]"));
-  auto written = std::make_shared<const HeldFile>(TRY(files::write_held(path, pieces)));
+  // The file that a record's text was to be copied from holds something else there: the record is written
+  // from its value, which gives the same text as before, and so the same place in the file.
+  const auto rewrite = [&](size_t piece) -> Result<std::string> {
+    const StoredRecord& record = records[record_of_piece[piece]].stored();
+    std::string text;
+    TRY(json::check_depth(record.value, 1));
+    json::append_pretty(text, record.value, 1);
+    if (text.size() != record.form.size) return fail("{}: 기록의 길이가 맞지 않습니다", files::display(path));
+    return text;
+  };
+  auto written =
+      std::make_shared<const SourceFile>(SourceFile{TRY(files::write_keeping_open(path, pieces, rewrite))});
   // Closing the last hold on a large file that no name leads to any more frees its blocks on the disk, which
   // takes as long as writing it did: that is done on a thread of its own, after the answer.
-  std::vector<std::shared_ptr<const HeldFile>> earlier;
+  std::vector<std::shared_ptr<const SourceFile>> earlier;
   for (size_t index = 0; index < records.size(); ++index) {
-    const StoredValue& value = stored(records[index]);
-    if (value.file && value.file != written && std::ranges::find(earlier, value.file) == earlier.end())
-      earlier.push_back(value.file);
-    value.keep_stretch(written, offsets[index], index > 0);
+    const FileForm& form = records[index].stored().form;
+    if (form.file && form.file != written && std::ranges::find(earlier, form.file) == earlier.end())
+      earlier.push_back(form.file);
+    keep_place(records[index].stored(), written, offsets[index]);
   }
   if (!earlier.empty())
     std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.clear(); });

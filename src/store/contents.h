@@ -11,7 +11,6 @@ namespace store {
 
 /// Changed by one transaction, then shared and never changed again.
 struct Contents {
-  /// Only records made by `make_record`.
   Records records;
   IdIndex index;
   /// Why there are no records although the file may hold some: it is there but could not be read, or the
@@ -29,29 +28,23 @@ Record make_record(Json value);
 /// Serialises at once, which is several times cheaper while a fresh value is still in the processor's cache.
 Record make_serialised_record(Json value);
 
-/// What the dashboard asks of every record, noted when the record is made. Looking the members up each time
-/// would mean a dozen cache misses for each.
-struct Digest {
-  bool active;
-  bool active_draft;
-  std::string_view created_at;
-};
-
-/// Only for records that come from the store.
-const Digest& digest_of(const Record& record);
+inline const Digest& digest_of(const Record& record) {
+  return record.stored().digest;
+}
 
 /// Whether the record's text in the file form is at hand, so that a write copies it instead of serialising.
 bool has_file_form(const Record& record);
 
-/// Fails when the text is no JSON array. Where the file holds a record's text as the writer writes it, the
+/// Fails when the text is no JSON array; throws std::bad_alloc when memory runs short, whichever thread it
+/// ran short on. Where the file holds a record's text as the writer writes it, the
 /// record keeps the place of its text in the file, which stays open, and not the text.
-Result<Records> parse_records(files::Held read);
+Result<Records> parse_records(files::FileContent read);
 
 /// A record is serialised the first time it is written; after that, and after a load that found it in the
-/// writer's form, a write copies its text from the file last read or written, inside the kernel, so that a
-/// write costs little more than the disk does and the text costs no memory. A file that another program has
-/// changed where it stands since is not copied from: its records are serialised once more. Only the holder
-/// of the collection's write lock may call this.
+/// writer's form, a write copies its text from the file last read or written, so that a write costs little
+/// more than the disk does and the text costs no memory. Each copied text is checked against its fingerprint
+/// first: one that another program has changed since, however it did and whatever the clock shows, is
+/// serialised once more. Only the holder of the collection's write lock may call this.
 Result<> write_records(const fs::path& path, const Records& records);
 
 }  // namespace store

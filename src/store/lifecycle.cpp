@@ -23,19 +23,25 @@ Result<> mark(std::string_view collection, std::string_view id, const Json& mark
   return {};
 }
 
+/// One write for the whole batch, so that a write that fails fails once, for all the ids it would have
+/// stored, and says so once.
 Result<> mark_all(std::string_view collection, const std::vector<std::string>& ids, const Json& marks) {
   store::Transaction transaction(collection);
-  for (const std::string& id : ids) transaction.update(id, marks);
-  const Result<> written = transaction.commit();
-
   std::vector<std::string> failures;
+  size_t found = 0;
   for (const std::string& id : ids) {
-    if (!transaction.find(id)) {
+    if (transaction.update(id, marks)) {
+      ++found;
+    } else {
       failures.push_back(not_found_error(collection, id));
-    } else if (!written) {
-      failures.push_back(fmt::format("{}: {}", id, written.error()));
     }
   }
+  const Result<> written = transaction.commit();
+  // Nothing could be read, so nothing is known of any id.
+  if (!written && found == 0) return written;
+  if (!written)
+    failures.push_back(
+        fmt::format("{}개 중 {}개를 저장하지 못했습니다: {}", ids.size(), found, written.error()));
   if (!failures.empty()) return fail("일부 실패: {}", text::join(failures, ", "));
   return {};
 }
@@ -100,11 +106,11 @@ Records filter_archived(const Records& records) {
 }
 
 void sort_by_deleted_at_desc(Records& records) {
-  store::sort_by_text_desc(records, "deletedAt");
+  store::sort_by_time_desc(records, "deletedAt");
 }
 
 void sort_by_archived_at_desc(Records& records) {
-  store::sort_by_text_desc(records, "archivedAt");
+  store::sort_by_time_desc(records, "archivedAt");
 }
 
 std::string not_found_error(std::string_view collection, std::string_view id) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/json.h"
+#include "base/timestamp.h"
 
 namespace store {
 namespace {
@@ -81,16 +82,25 @@ Records filter_same_customer_version(const Records& records, std::string_view cu
   });
 }
 
-void sort_by_text_desc(Records& records, std::string_view key) {
-  sort_desc(records, [&](const Json& record) { return json::text_or(record, key); });
+TimeKey time_key(std::string_view stamp) {
+  const std::optional<timestamp::Time> moment = timestamp::parse(stamp);
+  if (!moment) return {.text = stamp};
+  return {
+      .is_moment = true,
+      .nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(moment->time_since_epoch()).count(),
+      .text = stamp};
+}
+
+void sort_by_time_desc(Records& records, std::string_view key) {
+  sort_desc(records, [&](const Json& record) { return time_key(json::text_or(record, key)); });
 }
 
 void sort_by_created_at_desc(Records& records) {
-  sort_by_text_desc(records, "createdAt");
+  sort_by_time_desc(records, "createdAt");
 }
 
 void sort_by_updated_at_desc(Records& records) {
-  sort_by_text_desc(records, "updatedAt");
+  sort_by_time_desc(records, "updatedAt");
 }
 
 void sort_by_version_desc(Records& records) {

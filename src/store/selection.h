@@ -1,11 +1,13 @@
 // The named filters and orders from which every list of records is made. Filters keep the order of their
-// input. Orders are stable and descending; time stamps are compared as texts, and a missing one comes last.
+// input. Orders are stable and descending; time stamps are compared as the moments they
+// name (`time_key`), and a missing one comes last.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "store/store.h"
+#include "store/time_key.h"
 
 namespace store {
 
@@ -39,7 +41,8 @@ Records filter_by_name(const Records& records, std::string_view name);
 Records filter_same_customer_version(const Records& records, std::string_view customer_id,
                                      std::int64_t version);
 
-void sort_by_text_desc(Records& records, std::string_view key);
+/// Newest first, by `time_key`.
+void sort_by_time_desc(Records& records, std::string_view key);
 void sort_by_created_at_desc(Records& records);
 void sort_by_updated_at_desc(Records& records);
 

@@ -70,18 +70,29 @@ struct Collection {
       contents->unreadable = no_folder;
       return contents;
     }
-    Result<std::optional<files::Held>> read = files::read_held_if_there(path);
+    try {
+      read_into(*contents);
+    } catch (const std::bad_alloc&) {
+      // Like a file that cannot be read just now: never kept, never written over, and tried again.
+      *contents = Contents();
+      contents->unreadable =
+          fmt::format("{} 파일을 읽지 못했습니다: {}", files::display(path.filename()), OUT_OF_MEMORY);
+    }
+    return contents;
+  }
+
+  void read_into(Contents& contents) {
+    Result<std::optional<files::FileContent>> read = files::read_keeping_open_if_there(path);
     if (!read) {
-      contents->unreadable = std::move(read.error());
+      contents.unreadable = std::move(read.error());
     } else if (*read) {
       Result<Records> records = parse_records(std::move(**read));
       if (records) {
-        contents->assign(std::move(*records));
+        contents.assign(std::move(*records));
       } else {
         damage_ = records.error();
       }
     }
-    return contents;
   }
 
   std::mutex contents_mutex_;

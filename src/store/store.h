@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/files.h"
-#include "base/json_fwd.h"
 #include "base/result.h"
+#include "store/record.h"
 
 namespace store {
 
@@ -32,9 +32,6 @@ inline constexpr std::string_view GRAPH_EDGES = "corpusGraphEdges";
 inline constexpr std::string_view GRAPH_PROCESSED = "graphProcessed";
 inline constexpr std::string_view PACK_INSTALLS = "sharedPackInstalls";
 
-/// A stored value, normally an object with `id`, `createdAt` and `updatedAt`. It never changes: an update
-/// makes a new one. Null stands for "no such record".
-using Record = std::shared_ptr<const Json>;
 using Records = std::vector<Record>;
 
 struct Contents;
@@ -145,6 +142,11 @@ Result<> save(std::string_view collection, std::vector<Json> values);
 Result<Record> insert(std::string_view collection, Json record);
 Result<Record> update(std::string_view collection, std::string_view id, const Json& patch);
 Result<bool> remove(std::string_view collection, std::string_view id);
+
+/// A copy of the record's value; null for no record.
+inline Json value_of(const Record& record) {
+  return record ? *record : Json();
+}
 
 /// Copies the records into a JSON array.
 Json to_array(const Records& records);

@@ -59,7 +59,7 @@ TEST(Files, AHeldFolderListsEveryEntryWithItsTypeEachTimeItIsAsked) {
   fs::create_directory("folder/sub");
   fs::create_directory_symlink("sub", "folder/link");
   expected.insert({{"sub", fs::file_type::directory}, {"link", fs::file_type::symlink}});
-  const files::HeldFolder folder = files::HeldFolder::open("folder").value();
+  const files::OpenFolder folder = files::OpenFolder::open("folder").value();
   for (int time = 1; time <= 2; ++time) {
     const auto entries = folder.entries();
     EXPECT_EQ(entries.size(), expected.size()) << time;

@@ -151,14 +151,14 @@ TEST(ForeignDisks, ALockedDataFolderIsReadAndTheStartSaysOnceThatNothingCanBeSav
   EXPECT_EQ(warnings(app), read_only);
   EXPECT_THAT(each(app.ok("customer_list"), "name"), testing::Contains("대한상사"));
   EXPECT_THAT(app.ok("item_list"), SizeIs(8));
-  EXPECT_THAT(app.error("customer_save", {{"obj", {{"name", "한빛정밀"}}}}),
-              HasSubstr("Read-only file system"));
+  EXPECT_EQ(app.error("customer_save", {{"obj", {{"name", "한빛정밀"}}}}),
+            files::no_room_error(local_folder() / "data", EROFS));
   // The vault says what failed here, and where.
   EXPECT_EQ(app.error("llm_set_key", {{"providerId", "openai"}, {"key", "sk-private"}}),
             fmt::format(
                 "키를 암호화하지 못했습니다. 키링을 쓸 수 없어 암호화 키를 파일에 두려 했으나 실패했습니다: "
-                "{}: Read-only file system (os error 30)",
-                (local_folder() / "credentials.key").native()));
+                "{}: {}",
+                (local_folder() / "credentials.key").native(), files::no_room_error(local_folder(), EROFS)));
   // What lies elsewhere is still saved.
   EXPECT_EQ(app.ok("user_state_set", {{"key", "seenOnboarding"}, {"value", false}}), Json());
 }

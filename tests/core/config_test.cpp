@@ -36,6 +36,17 @@ TEST(Config, SkipsAFileWithAnyFaultWhole) {
   }
 }
 
+TEST(Config, NamesTheFileThatIsNoJsonAndWhereItWentWrong) {
+  write_file("config/app.config.json", "{\n  \"branding\": {\"appName\": \"x\",}\n}");
+  Driver app;
+  EXPECT_EQ(app.ok("app_info")["name"], "말랑AI");
+  const std::string trace = app.trace();
+  EXPECT_THAT(trace, HasSubstr("config skipped: config/app.config.json: "));
+  EXPECT_THAT(trace, HasSubstr("at line 2 column 31"));
+  EXPECT_THAT(trace, HasSubstr("no usable config → defaults"));
+  EXPECT_THAT(trace, Not(HasSubstr("config not found")));
+}
+
 TEST(Config, AMissingSectionIsBuiltInButAPartialOneIsNot) {
   const auto missing = load_from(R"({"$schema": 1, "branding": {"appName": "x"}})");
   EXPECT_EQ(missing.branding.vendor, "");

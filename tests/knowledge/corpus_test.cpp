@@ -1,9 +1,12 @@
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
+#include "base/timestamp.h"
 #include "fixture.h"
 #include "knowledge/folder_indexing.h"
 #include "store/store.h"
@@ -43,6 +46,42 @@ TEST_F(Corpus, IndexesAndFindsTextsDocumentsAndWorkbooks) {
   EXPECT_THAT(found("포장", "title"), testing::IsSupersetOf({"안내 (1/3)", "안내 (2/3)", "안내 (3/3)"}));
   EXPECT_THAT(found("감사합니다", "title"), ElementsAre("계약"));
   EXPECT_THAT(found("시트", "title"), UnorderedElementsAre("새 표", "옛 표"));
+}
+
+/// The files that the process holds open although no name leads to them any more.
+std::vector<std::string> held_deleted_files(pid_t process) {
+  std::vector<std::string> held;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(fmt::format("/proc/{}/fd", process), ignored)) {
+    const std::string target = fs::read_symlink(entry.path(), ignored).native();
+    if (target.ends_with(" (deleted)")) held.push_back(target);
+  }
+  return held;
+}
+
+TEST_F(Corpus, IndexingAgainTakesItsOwnTimeAndHoldsNoChunkFileThatItReplaced) {
+  write_file("docs/a.txt", "첫 글");
+  Driver app;
+  const Json first = app.ok("corpus_index_folder", DOCS)["folder"];
+  struct stat written{};
+  ASSERT_EQ(::stat(collection_file("corpusChunks").c_str(), &written), 0);
+
+  const Json again = app.ok("corpus_index_folder", DOCS)["folder"];
+  EXPECT_GT(timestamp::parse(json::text_or(again, "addedAt")),
+            timestamp::parse(json::text_or(first, "addedAt")));
+  EXPECT_EQ(app.ok("corpus_list_folders"), Json::array({again}));
+  EXPECT_EQ(again["id"], first["id"]);
+  struct stat unchanged{};
+  ASSERT_EQ(::stat(collection_file("corpusChunks").c_str(), &unchanged), 0);
+  EXPECT_EQ(unchanged.st_ino, written.st_ino) << "the chunks were written again";
+
+  write_file("docs/a.txt", "고친 글");
+  app.ok("corpus_index_folder", DOCS);
+  // The file that the new one replaced is let go of on a thread of its own, after the answer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!held_deleted_files(app.pid()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_THAT(held_deleted_files(app.pid()), IsEmpty());
 }
 
 TEST_F(Corpus, IndexesOldWorkbooksWhateverTheirStreamIsCalled) {
@@ -218,12 +257,14 @@ TEST_F(Corpus, WritesNoChunkWhenAFolderIsIndexedAgainUnchanged) {
   const auto chunk_file = written("corpusChunks");
   const auto folder_file = written("corpusFolders");
 
-  // Nothing changed, so nothing is written: the folder record stays too, with the time of the indexing that
-  // gave these chunks.
-  EXPECT_EQ(answer(), first);
+  // Nothing changed, so no chunk is written: the folder record only takes the time of this indexing.
+  Json again = answer();
+  EXPECT_NE(again["folder"]["addedAt"], first["folder"]["addedAt"]);
+  for (const char* stamp : {"addedAt", "updatedAt"}) again["folder"][stamp] = first["folder"][stamp];
+  EXPECT_EQ(again, first);
   EXPECT_EQ(read_collection("corpusChunks"), chunks);
   EXPECT_EQ(written("corpusChunks"), chunk_file);
-  EXPECT_EQ(written("corpusFolders"), folder_file);
+  EXPECT_NE(written("corpusFolders"), folder_file);
   EXPECT_EQ(search(), found);
   EXPECT_EQ(each(read_collection("corpusFolders"), "path"), std::vector<Json>({"docs", "more"}));
 

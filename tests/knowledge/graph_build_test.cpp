@@ -234,8 +234,8 @@ TEST_F(GraphBuild, CountsEachFaultyAnswerKeepsWhatItGaveAndAsksAgain) {
   EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(3));
 }
 
-TEST_F(GraphBuild, FailsWithTheStoreButNotForAMark) {
-  write_chunks(1);
+TEST_F(GraphBuild, FailsWithAnyOfItsWritesAndStoresNoFactTwice) {
+  write_chunks(10);
   Driver app;
   for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges"}) {
     const BlockedWrites blocked(collection_file(collection));
@@ -243,8 +243,20 @@ TEST_F(GraphBuild, FailsWithTheStoreButNotForAMark) {
     EXPECT_THAT(read_collection("corpusGraphEdges"), IsEmpty());
     EXPECT_THAT(read_collection("graphProcessed"), IsEmpty());
   }
-  const BlockedWrites blocked(collection_file("graphProcessed"));
-  EXPECT_EQ(app.ok("graph_build")["edgesAdded"], 1);
+  {
+    const BlockedWrites blocked(collection_file("graphProcessed"));
+    EXPECT_THAT(app.error("graph_build"), HasSubstr("os error"));
+    EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(10));
+    EXPECT_THAT(read_collection("graphProcessed"), IsEmpty());
+  }
+  // The facts are there, the marks are not: the chunks are extracted again, and their facts kept once.
+  const Json again = app.ok("graph_build");
+  EXPECT_EQ(again["processedChunks"], 10);
+  EXPECT_EQ(again["edgesAdded"], 0);
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(10));
+  EXPECT_THAT(read_collection("graphProcessed"), SizeIs(10));
+  EXPECT_EQ(app.ok("graph_build", {{"forceRebuild", true}})["edgesAdded"], 0);
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(10));
 }
 
 TEST_F(GraphBuild, GoesOnWhereAKilledBuildStopped) {
@@ -384,6 +396,48 @@ TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
     EXPECT_EQ(resumed["processedChunks"], 3);
     EXPECT_EQ(related_and_marked(), std::pair(all, all));
     EXPECT_THAT(dangling_ends(), IsEmpty());
+  }
+}
+
+TEST_F(GraphBuild, AClearKilledAtAnyWriteLeavesAWholeMapForTheNextBuild) {
+  const std::set<std::string> all = {"k1", "k2", "k3", "k4"};
+  const auto expect_whole = [&] {
+    const auto [related, marked] = related_and_marked();
+    EXPECT_THAT(related, testing::IsSupersetOf(marked));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+  };
+  const auto expect_built_again = [&] {
+    Driver().ok("graph_build");
+    EXPECT_EQ(related_and_marked(), std::pair(all, all));
+    EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(all.size()));
+    EXPECT_THAT(dangling_ends(), IsEmpty());
+  };
+  // A clear is one rename for each of its three collections.
+  for (int rename = 1; rename <= 3; ++rename) {
+    SCOPED_TRACE(fmt::format("killed at rename {}", rename));
+    for (const char* collection : {"corpusGraphNodes", "corpusGraphEdges", "graphProcessed"})
+      write_collection(collection, "[]");
+    write_chunks(4);
+    Driver().ok("graph_build");
+    {
+      Driver app;
+      app.ok("app_info");
+      const KilledAtRename killer(app.pid(), rename);
+      if (!killer.attached())
+        GTEST_SKIP() << "strace, which kills the clear at its writes, cannot trace here";
+      const std::int64_t clear = app.send("graph_clear");
+      EXPECT_THROW(app.await(clear), std::runtime_error);
+      app.kill();
+    }
+    expect_whole();
+    expect_built_again();
+  }
+  // What a clear that wrote the keywords first left when it was killed after one write, or after two.
+  for (const bool edges_too : {false, true}) {
+    SCOPED_TRACE(edges_too ? "keywords and edges gone" : "keywords gone");
+    write_collection("corpusGraphNodes", "[]");
+    if (edges_too) write_collection("corpusGraphEdges", "[]");
+    expect_built_again();
   }
 }
 

@@ -76,10 +76,14 @@ TEST_F(GraphReading, SeesAClearAtOnce) {
   Driver app;
   EXPECT_EQ(app.ok("graph_stats")["nodes"], 7);
   {
+    // The marks and the edges go first, and stay gone: no edge is left without its keywords.
     const BlockedWrites blocked(collection_file("corpusGraphNodes"));
     app.error("graph_clear");
+    EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(7));
+    EXPECT_THAT(read_collection("corpusGraphEdges"), IsEmpty());
+    EXPECT_THAT(app.audit(), IsEmpty());
   }
-  EXPECT_EQ(app.ok("graph_clear"), R"({"nodes": 7, "edges": 6, "processedCleared": 1})"_json);
+  EXPECT_EQ(app.ok("graph_clear"), R"({"nodes": 7, "edges": 0, "processedCleared": 0})"_json);
   EXPECT_EQ(app.ok("graph_stats"), R"({"nodes": 0, "edges": 0, "edgesByTag": {}, "topNodes": []})"_json);
   EXPECT_THAT(app.audit(), ElementsAre(StartsWith("audit.graph CLEAR: 지식맵 전체 초기화")));
 }

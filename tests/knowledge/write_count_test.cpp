@@ -17,8 +17,8 @@ TEST_F(WriteCount, IsOneForEachCollectionAndChange) {
 
   const Writes corpus = {{"corpusChunks", 1}, {"corpusFolders", 1}};
   const Writes graph = {{"corpusGraphEdges", 1}, {"corpusGraphNodes", 1}, {"graphProcessed", 1}};
-  // The folder is as it was indexed, and so is its record.
-  EXPECT_EQ(writes_of(app, "corpus_index_folder", {{"path", "docs"}}), Writes());
+  // The folder is as it was indexed: only its record takes the time of this indexing.
+  EXPECT_EQ(writes_of(app, "corpus_index_folder", {{"path", "docs"}}), (Writes{{"corpusFolders", 1}}));
   write_file("docs/b.txt", "고침");
   EXPECT_EQ(writes_of(app, "corpus_index_folder", {{"path", "docs"}}), corpus);
   EXPECT_EQ(writes_of(app, "corpus_import_text", import_args("메모", "제목", three_chunks)), corpus);

@@ -89,7 +89,7 @@ TEST_F(Save, AFullDiskLeavesNoCustomerForTheNextTryToDouble) {
   app();
 
   disk.leave_free(16 * 1024);
-  EXPECT_THAT(app().error("quotation_save", args), HasSubstr("No space left on device"));
+  EXPECT_EQ(app().error("quotation_save", args), files::no_room_error(local_folder() / "data", ENOSPC));
   EXPECT_THAT(stored("customers"), IsEmpty());
   EXPECT_EQ(stored("quotations"), earlier);
 

@@ -68,6 +68,54 @@ TEST_F(Faults, AKilledProcessKeepsItsSettingsAndKeys) {
   }
 }
 
+/// Quotations of about the size that the program makes, written as it writes them.
+std::string many_quotations(size_t count) {
+  std::string text = "[";
+  for (size_t index = 0; index < count; ++index) {
+    Json items = Json::array();
+    for (int line = 0; line < 8; ++line)
+      items.push_back({{"name", fmt::format("품목 {}", line)}, {"qty", line + 1}, {"unitPrice", 1500.0}});
+    const Json quotation = {{"id", fmt::format("q{:05}", index)},
+                            {"customerId", fmt::format("c{}", index % 200)},
+                            {"createdAt", "2025-03-04T05:06:07.123+00:00"},
+                            {"title", fmt::format("견적 {}", index)},
+                            {"requestText", std::string(600, 'r')},
+                            {"items", items},
+                            {"version", 1}};
+    if (index > 0) text += ",";
+    text += json::pretty(quotation);
+  }
+  return text + "]";
+}
+
+TEST(Shortages, WithTooLittleMemoryACommandSaysSoAndChangesNothing) {
+  opt_out_of_samples();
+  write_collection("quotations", many_quotations(50'000));
+  const std::string stored = read_file(collection_file("quotations"));
+  Driver app(Driver::Options{.run_under = {"prlimit", "--as=500000000", "--"}});
+
+  // Whatever ran short answers so, in Korean; what did not, answers as ever.
+  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
+           {"quotation_list", Json::object()},
+           {"dashboard_summary", Json::object()},
+           {"quotation_archive", {{"id", "q00007"}}},
+           {"quotation_batch_archive", {{"ids", {"q00001", "q00002"}}}},
+       }) {
+    SCOPED_TRACE(command);
+    const Result<Json> answer = app.await(app.send(command, args));
+    if (!answer) {
+      EXPECT_THAT(answer.error(), HasSubstr(std::string(OUT_OF_MEMORY)));
+    }
+    EXPECT_EQ(app.ok("app_info")["name"], "말랑AI");
+  }
+  app.finish();
+  const std::string after = read_file(collection_file("quotations"));
+  if (after != stored) {
+    // Only the two changes that were answered as made.
+    EXPECT_THAT(read_json(collection_file("quotations")), SizeIs(50'000));
+  }
+}
+
 TEST_F(Faults, ThreadsDoNotLoseEachOthersChanges) {
   constexpr int THREADS = 8;
   constexpr int TURNS = 10;

@@ -1,5 +1,6 @@
 #include "records.h"
 #include "support/driver.h"
+#include "support/small_disk.h"
 
 namespace test {
 namespace {
@@ -45,6 +46,24 @@ class Lifecycle : public testing::TestWithParam<Kind> {
   const Kind kind = GetParam();
   std::optional<Driver> app;
 };
+
+TEST_P(Lifecycle, ListsTheTrashAndTheArchiveByTheMomentOfEachMoveInAnyTimeZone) {
+  // Seoul's clock text is nine hours ahead of London's: as text, the earlier move would come first.
+  const auto in = [&](const char* zone, const std::string& verb, const std::string& id) {
+    app.reset();
+    app.emplace(Driver::Options{.environment = {{"TZ", zone}}});
+    ok(verb, {{"id", id}});
+  };
+  in("KST-9", "soft_delete", "a");
+  in("UTC0", "soft_delete", "c");
+  in("KST-9", "archive", "b");
+  in("UTC0", "archive", "a");
+  EXPECT_EQ(places(), "|c|a b");
+  in("KST-9", "restore", "c");
+  in("KST-9", "soft_delete", "b");
+  in("UTC0", "soft_delete", "c");
+  EXPECT_EQ(places(), "|c b|a");
+}
 
 TEST_P(Lifecycle, MovesARecordBetweenTheListsAndAuditsEachMove) {
   struct Step {
@@ -101,8 +120,9 @@ TEST_P(Lifecycle, AFailedWriteIsReportedAndNotAudited) {
   const std::string failure = error("soft_delete", {{"id", "a"}});
   EXPECT_THAT(failure, HasSubstr("os error"));
   EXPECT_EQ(error("purge", {{"id", "a"}}), failure);
+  // One write for the batch, and one word of its failure.
   EXPECT_EQ(error("batch_archive", {{"ids", {"a", "x", "b"}}}),
-            fmt::format("일부 실패: a: {0}, {1}x, b: {0}", failure, kind.unknown));
+            fmt::format("일부 실패: {1}x, 3개 중 2개를 저장하지 못했습니다: {0}", failure, kind.unknown));
   EXPECT_EQ(places(), "b c a||");
   EXPECT_THAT(app->audit(), IsEmpty());
 }
@@ -113,6 +133,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Lifecycle,
                                          Kind{"term", "terms", "terms 없음: ", ", term=용어", ""},
                                          Kind{"quotation", "quotations", "견적 없음: ", ", title=제목",
                                               ", title=제목"}));
+
+TEST(QuotationBatch, OnAFullDiskSaysOnceHowManyFailedAndWhy) {
+  SmallDisk disk(local_folder() / "data", 1 << 20);
+  if (!disk) GTEST_SKIP() << disk.why_not();
+  opt_out_of_samples();
+  Json quotations = Json::array();
+  Json ids = Json::array();
+  for (int index = 0; index < 1001; ++index) {
+    ids.push_back(fmt::format("q{:05}", index));
+    quotations.push_back({{"id", ids.back()}, {"title", "견적"}});
+  }
+  write_collection("quotations", json::pretty(quotations));
+  Driver app;
+  app.ok("quotation_list_archived");
+  disk.fill();
+  const std::string stored = read_file(collection_file("quotations"));
+
+  EXPECT_EQ(app.error("quotation_batch_archive", {{"ids", ids}}),
+            "일부 실패: 1001개 중 1001개를 저장하지 못했습니다: " +
+                files::no_room_error(local_folder() / "data", ENOSPC));
+  EXPECT_EQ(read_file(collection_file("quotations")), stored);
+  EXPECT_THAT(app.audit(), IsEmpty());
+}
 
 TEST(QuotationBatch, EscapesTheIdsInItsAuditEntry) {
   write_collection("quotations", R"([{"id": "견적\"\\\n"}])");

@@ -118,8 +118,9 @@ TEST_F(Seed, OnAFullDiskTheSampleCommandsFailAndChangeNothing) {
   disk.fill();
   const std::string items = read_file(collection_file(ITEMS));
 
-  EXPECT_THAT(app.error("seed_reset"), HasSubstr("No space left on device (os error 28)"));
-  EXPECT_THAT(app.error("seed_remove"), HasSubstr("No space left on device (os error 28)"));
+  const std::string full = files::no_room_error(local_folder() / "data", ENOSPC);
+  EXPECT_THAT(app.error("seed_reset"), HasSubstr(full));
+  EXPECT_THAT(app.error("seed_remove"), HasSubstr(full));
   EXPECT_EQ(app.ok("seed_has"), true);
   EXPECT_EQ(read_file(collection_file(ITEMS)), items);
 }

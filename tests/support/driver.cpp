@@ -54,6 +54,7 @@ Driver::Driver(const Options& options) : trace_path_(home().parent_path() / (cry
     const std::string id = std::to_string(*options.user);
     words = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--", program};
   }
+  words.insert(words.begin(), options.run_under.begin(), options.run_under.end());
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -61,7 +62,8 @@ Driver::Driver(const Options& options) : trace_path_(home().parent_path() / (cry
   std::vector<char*> environment(entries.size() + 1);
   std::ranges::transform(entries, environment.begin(), [](std::string& entry) { return entry.data(); });
 
-  const int error = posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments.data(), environment.data());
+  const int error =
+      posix_spawnp(&pid_, arguments[0], &actions, nullptr, arguments.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error(files::os_error(error));
 }

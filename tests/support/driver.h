@@ -25,6 +25,9 @@ class Driver {
     std::map<std::string, std::string> environment;
     /// Whom it runs as, when not as the test itself: see `share_sandbox`.
     std::optional<uid_t> user;
+    /// A program that starts the driver, with its arguments before the driver's own path, such as
+    /// {"prlimit", "--as=500000000", "--"}. `pid` is then that program's.
+    std::vector<std::string> run_under;
   };
 
   Driver() : Driver(Options()) {}

@@ -1,5 +1,6 @@
 #include "support/small_disk.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -51,6 +52,26 @@ void SmallDisk::fill() {
 
 void SmallDisk::make_room() {
   fs::remove(ballast_in(folder_));
+}
+
+WholeSecondDisk::WholeSecondDisk(const fs::path& folder, size_t bytes)
+    : folder_(folder), image_(home().parent_path() / "whole-seconds.img") {
+  fs::create_directories(folder);
+  if (::geteuid() != 0) {
+    why_not_ = "mounting a loop file system needs root";
+    return;
+  }
+  fs::resize_file((write_file(image_, ""), image_), bytes);
+  const std::string made =
+      fmt::format("mkfs.ext4 -q -F -I 128 '{}' >/dev/null 2>&1 && mount -o loop '{}' '{}' >/dev/null 2>&1",
+                  image_.native(), image_.native(), folder.native());
+  if (std::system(made.c_str()) != 0) why_not_ = "mkfs.ext4 or a loop mount is not to be had here";
+}
+
+WholeSecondDisk::~WholeSecondDisk() {
+  if (*this) ::umount2(folder_.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  fs::remove(image_, ignored);
 }
 
 }  // namespace test

@@ -30,4 +30,21 @@ class SmallDisk {
   std::string why_not_;
 };
 
+/// An ext4 file system with inodes of 128 bytes, whose time stamps have whole seconds, in an image file
+/// mounted through a loop device on the folder, for as long as it lives. Needs root and mkfs.ext4.
+class WholeSecondDisk {
+ public:
+  WholeSecondDisk(const fs::path& folder, size_t bytes);
+  WholeSecondDisk(const WholeSecondDisk&) = delete;
+  ~WholeSecondDisk();
+
+  explicit operator bool() const { return why_not_.empty(); }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  fs::path folder_;
+  fs::path image_;
+  std::string why_not_;
+};
+
 }  // namespace test
