@@ -24,13 +24,17 @@ std::string amount_or_dash(std::optional<double> amount) {
   return amount ? format_thousands(*amount) : "-";
 }
 
+std::string unit_price_or_dash(std::optional<double> unit_price) {
+  return unit_price ? quotation::unit_price_text(*unit_price) : "-";
+}
+
 std::string item_row(size_t number, const Line& line, bool rtl) {
   std::string item = running_text(line.name, rtl);
   if (!line.spec.empty())
     item += fmt::format(R"( <span class="spec">{}</span>)", running_text(line.spec, rtl));
   return fmt::format(texts::item_row_html, arg("number", number), arg("item", item),
                      arg("qty", format_quantity(line.qty)), arg("unit", html_escape(line.unit)),
-                     arg("unit_price", amount_or_dash(line.unit_price)),
+                     arg("unit_price", unit_price_or_dash(line.unit_price)),
                      arg("amount", amount_or_dash(line.amount)), arg("note", running_text(line.note, rtl)));
 }
 
@@ -79,9 +83,10 @@ struct Page {
 
   std::string totals() const {
     const quotation::QuotationTotals sums = quotation::compute_totals(quotation);
-    const auto money = [&](double amount) { return format_money(lang, label.currency, amount); };
+    const auto money = [&](std::int64_t amount) { return format_money(lang, label.currency, amount); };
+    const std::string vat_label = labels::vat_label(label, quotation::vat_rate_of(quotation));
     return fmt::format(texts::totals_html, arg("supply_label", label.subtotal),
-                       arg("supply", money(sums.supply)), arg("vat_label", label.vat),
+                       arg("supply", money(sums.supply)), arg("vat_label", vat_label),
                        arg("vat", money(sums.vat)), arg("total_label", label.total),
                        arg("total", money(sums.total)));
   }

@@ -78,7 +78,6 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
-  TRY(check_figures(*answer));
 
   // The base and its customer may have been purged while the model worked: they are looked up again, and
   // kept until the revision is stored, so that it never names a record that is gone.
@@ -97,7 +96,9 @@ Result<store::Record> revise(const ReviseOpts& opts) {
       .parent = base,
       .default_title = fmt::format("{} v{}", json::text_or(customer, "name", "견적"), version),
       .request_text = opts.revisionText};
-  store::Record revision = quotations.insert(record_from_draft(*answer, origin));
+  const Json record = revision_from_draft(*base, *answer, origin);
+  TRY(check_figures(record));
+  store::Record revision = quotations.insert(record);
   TRY(quotations.commit());
   if (!origin.customer_id.empty()) record_conversation(*revision);
   return revision;
