@@ -106,11 +106,14 @@ void add_reply(std::vector<Block>& body, std::string_view reply) {
 
 Result<std::string> build_quotation_docx(const Json& quotation, const Json* customer,
                                          std::string_view issuer) {
-  const std::string subtitle =
-      fmt::format("{}  ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
+  // The title is a run of its own, which closes what it opens, so that it cannot turn the version around.
+  const Run title = {
+      .text = std::string(json::text_or(quotation, "title")), .half_points = 24, .color = color::PROSE};
+  Run version = title;
+  version.text = fmt::format("  ·  v{}", quotation::version_of(quotation));
   std::vector<Block> body = {
       paragraph({.text = std::string(form::TITLE), .half_points = 48, .bold = true}, Center),
-      paragraph({.text = subtitle, .half_points = 24, .color = color::PROSE}, Center),
+      Paragraph{.runs = {title, version}, .alignment = Center},
       Paragraph(),
       header_table(quotation, customer, issuer),
       Paragraph(),

@@ -2,6 +2,7 @@
 
 #include "base/escape.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "base/timestamp.h"
 #include "company/company_profile.h"
 #include "exports/content.h"
@@ -48,6 +49,8 @@ struct Page {
   SupplierMarkup supplier;
   // Already escaped.
   std::string title;
+  /// The title as plain text, for the window's title bar, which takes no markup.
+  std::string window_title;
   std::string buyer;
   std::string date;
 
@@ -133,7 +136,7 @@ struct Page {
     const std::string sheet =
         header() + summary() + items() + fmt::format(R"(<div class="closing">{}</div>)", closing);
     return fmt::format(texts::page_html, arg("lang", label.lang_code),
-                       arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", title),
+                       arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", window_title),
                        arg("style", texts::page_css), arg("print_hint", label.print_hint),
                        arg("print_button", label.print_button), arg("sheet", sheet));
   }
@@ -158,7 +161,9 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .label = label,
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
       .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
-      .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
+      .window_title =
+          html_escape(text::without_hidden_controls(translated_text(quotation, translated, "title"))),
+      .buyer = buyer ? isolated_text(*buyer, label.rtl) : std::string(label.no_customer),
       .date = date_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);

@@ -119,3 +119,34 @@ test('the totals never start a page: the last two lines of the table go with the
     );
   }
 });
+
+test("a title's open override turns none of the page's own words around", async (t) => {
+  const home = new Home();
+  home.writeCollection('customers', [{ id: 'c1', name: '누리상사\u202e' }]);
+  home.writeCollection('quotations', [{ ...quotationWith(1), title: '견적\u202e' }]);
+  home.writeUserState({ seedOptOut: true });
+  home.writeConfig({});
+  const driver = new Driver(home);
+  const page = await browser.newPage();
+  t.after(async () => {
+    await page.close();
+    await driver.stop();
+    home.remove();
+  });
+  const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
+  await page.goto(pathToFileURL(exported).href);
+  // Where the words stand on the sheet, left to right, as the customer reads them.
+  const order = await page.evaluate(() => {
+    const meta = document.querySelector('.doc-meta');
+    const place = (word) => {
+      const node = [...meta.childNodes].find((child) => child.textContent.includes(word));
+      const range = document.createRange();
+      const at = node.textContent.indexOf(word);
+      range.setStart(node.firstChild ?? node, at);
+      range.setEnd(node.firstChild ?? node, at + word.length);
+      return range.getBoundingClientRect().left;
+    };
+    return [place('견적'), place('v2'), place('작성일')];
+  });
+  assert.ok(order[0] < order[1] && order[1] < order[2], `title, version, date at ${order}`);
+});

@@ -97,7 +97,7 @@ TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHas
   const Json card = waiting["pending"][0];
   EXPECT_EQ(card["title"], "견적 저장");
   EXPECT_EQ(card["details"], R"json([{"label": "제목", "value": "볼트 견적"},
-                                     {"label": "고객사", "value": "한빛정밀 (기존 고객사에 새 버전)"},
+                                     {"label": "고객사", "value": "\u2068한빛정밀\u2069 (기존 고객사에 새 버전)"},
                                      {"label": "품목", "value": "1개"},
                                      {"label": "합계", "value": "5,500원 (공급가액 5,000원 + 부가세)"},
                                      {"label": "요청", "value": "볼트 100개"}])json"_json);
@@ -141,8 +141,10 @@ TEST_F(Approvals, TheSaveCardNamesTheCustomerThatTheSaveTakes) {
     const Json waiting = start();
     ASSERT_THAT(waiting["pending"], SizeIs(1));
     const Json card = waiting["pending"][0];
+    // The name stands in an isolate, so that an override in it cannot turn the card's own words around.
     EXPECT_EQ(card["details"][1]["value"],
-              c.customer + (c.existing ? " (기존 고객사에 새 버전)" : " (새 고객사로 만듭니다)"));
+              "\u2068" + c.customer + "\u2069" +
+                  (c.existing ? " (기존 고객사에 새 버전)" : " (새 고객사로 만듭니다)"));
     decide(waiting, card["actionId"], true);
 
     const Json customers = read_collection("customers");
