@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "exports/content.h"
 #include "exports/korean_form.h"
 #include "exports/workbook.h"
@@ -59,8 +60,10 @@ constexpr CellStyle REPLY = {.font = FONT, .points = 10, .border = true, .wrap =
 Result<> write_titles(Workbook& sheet, const Json& quotation) {
   TRY(sheet.merge({1, 'A', 'H'}, form::TITLE, style::TITLE));
   sheet.set_height(1, 38);
+  // The title closes what it opens before the version, so that it cannot turn the version around.
   const std::string subtitle =
-      fmt::format("{}   ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
+      fmt::format("{}   ·  v{}", text::with_directions_closed(json::text_or(quotation, "title")),
+                  quotation::version_of(quotation));
   return sheet.merge({3, 'A', 'H'}, subtitle, style::SUBTITLE);
 }
 

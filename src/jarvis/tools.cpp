@@ -171,8 +171,9 @@ Json save_card(const Json& args, const Session& session) {
   if (!totals) return nullptr;
   const quotation::CustomerChoice choice = quotation::choose_customer(opts, store::load(store::CUSTOMERS));
   // A name that opens an override cannot turn the card's own words around it.
-  const std::string customer = fmt::format("{} ({})", text::isolated(choice.name),
-                                           choice.existing ? "기존 고객사에 새 버전" : "새 고객사로 만듭니다");
+  const std::string customer =
+      fmt::format("{} ({})", text::isolated(choice.name),
+                  choice.existing ? "기존 고객사에 새 버전" : "새 고객사로 만듭니다");
   return card("견적 저장", {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
                             detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
                             detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)",

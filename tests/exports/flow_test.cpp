@@ -126,6 +126,11 @@ TEST(Exports, NoNameHidesWhatItIs) {
     ++runs;
   }
   EXPECT_GT(runs, 20);
+  static const Regex CELL_TEXT(R"(<t(?: [^>]*)?>([^<]*)</t>)");
+  const std::string cells = part_of(read_file(folder + ".xlsx"), "xl/sharedStrings.xml");
+  for (const Regex::Match& cell : CELL_TEXT.find_all(cells))
+    EXPECT_TRUE(closes_what_it_opens(cell.groups[1])) << cell.groups[1];
+  EXPECT_THAT(cells, HasSubstr("   ·  v3</t>"));
   EXPECT_THAT(document, HasSubstr(">  ·  v3</w:t>"));
 
   std::set<std::string> names;
