@@ -82,7 +82,8 @@ async function printSigned(t, lines, note) {
   });
   const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
   await page.goto(pathToFileURL(exported).href);
-  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}.pdf`);
+  // Named for the process too: copies of this file that run at once would print over each other's files.
+  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}-${process.pid}.pdf`);
   fs.mkdirSync(path.dirname(pdf), { recursive: true });
   await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   const count = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
