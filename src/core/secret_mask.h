@@ -15,8 +15,9 @@ inline constexpr std::string_view MASKED = secret_values::MASKED;
 /// bearer credentials of any other.
 std::string mask_secrets(std::string_view text);
 
-/// A copy in which, at every depth, texts are masked and members named like a password, token, key, secret
-/// or authorisation have lost their value.
+/// A copy in which, at every depth, texts are masked, and so are members named by a word of their own like a
+/// password, key, secret, credential, authorisation or cookie. Of a member named like a token only the texts
+/// are, for a number there is a count: "max_tokens": 1500 stays.
 Json mask_members(const Json& value);
 
 }  // namespace error_reporter

@@ -11,9 +11,10 @@
 #include "jarvis/catalogue.h"
 #include "jarvis/texts.h"
 #include "jarvis/tools.h"
-#include "llm/masking.h"
+#include "llm/failures.h"
 #include "llm/openai.h"
 #include "llm/providers.h"
+#include "llm/wire.h"
 
 namespace jarvis::agent {
 namespace {
@@ -124,25 +125,32 @@ Json first_request(const std::string& model, const std::string& user_text) {
   return request;
 }
 
-/// The model's next message; null when the answer holds none.
+/// The model's next message; null when the answer holds none. The body holds the company's records and the
+/// headers the account id, so the request keeps to the rules of every request to a provider.
 Outcome<Json> ask_model(const http::Headers& headers, const Json& request) {
-  const auto response = http::send({.url = llm::openai::api_base_url() + "/chat/completions",
-                                    .headers = headers,
-                                    .body = json::compact(request),
-                                    .timeout = TIMEOUT,
-                                    // The body holds the company's records and the headers the account id.
-                                    .follow_redirects = false});
+  const auto response = llm::wire::exchange({.url = llm::openai::api_base_url() + "/chat/completions",
+                                             .headers = headers,
+                                             .body = json::compact(request),
+                                             .timeout = TIMEOUT});
   const int status = response ? response->status : response.error().status;
-  if (!response && status == 0) return stop({"llm-error", "AI 호출 실패: " + response.error().message});
+  if (!response && status == 0)
+    return stop({"llm-error", "AI 호출 실패: " + llm::failures::transport(llm::OPENAI, response.error())});
   if (!http::is_success(status)) {
-    const std::string body = response ? llm::mask_credentials(response->body, headers) : "";
-    return stop({.reason = "llm-error",
-                 .text = fmt::format("AI 호출 실패 (HTTP {}): {}", status, body),
-                 .status = status});
+    // A body that could not be read counts as empty.
+    const http::Response refused = response ? *response : http::Response{.status = status};
+    return stop(
+        {.reason = "llm-error",
+         .text = fmt::format("AI 호출 실패 (HTTP {}): {}", status, llm::failures::refusal(refused, headers)),
+         .status = status});
   }
+  if (!response)
+    return stop(
+        {"parse-error", "응답 파싱 실패: " + llm::failures::transport(llm::OPENAI, response.error())});
 
-  const Result<Json> answer = response ? json::parse(response->body) : fail(response.error().message);
+  const Result<Json> answer = json::parse(response->body);
   if (!answer) return stop({"parse-error", "응답 파싱 실패: " + answer.error()});
+  if (const Json* failed = llm::failures::reported_in(*answer))
+    return stop({"llm-error", "AI 호출 실패: " + llm::failures::reported(llm::OPENAI, *failed, headers)});
   const Json::array_t& choices = json::list(*answer, "choices");
   return choices.empty() ? Json() : json::member(choices.front(), "message");
 }

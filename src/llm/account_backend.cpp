@@ -38,6 +38,14 @@ Json body_of(const ChatRequest& request) {
           {"store", false}};
 }
 
+constexpr std::string_view DELTA = "response.output_text.delta";
+
+/// The service streams its answer, unless it says otherwise: then it answered whole, as with an error.
+bool is_event_stream(std::string_view content_type) {
+  const std::string media = text::to_lower(text::trim(content_type.substr(0, content_type.find(';'))));
+  return media.empty() || media == "text/event-stream";
+}
+
 /// The answer as far as it has arrived.
 struct StreamedAnswer {
   EventStream events;
@@ -45,23 +53,60 @@ struct StreamedAnswer {
   std::string text;
   /// Null until the service has said how the answer ended.
   Json closing_event;
+  /// Why the answer cannot be read, once an event could not: a stream with a gap is no answer.
+  std::optional<std::string> unreadable;
+  /// An answer that came whole, and its type.
+  std::optional<std::string> whole;
+  std::string content_type;
 
   /// Whether more is to come.
-  bool take(std::string_view piece) {
-    for (const std::string& data : events.feed(piece)) {
-      if (!closing_event.is_null()) break;
-      Json event = json::parse(data).value_or(Json());
-      const std::string_view type = json::text_or(event, "type");
-      if (type == "response.output_text.delta") {
-        text += json::text_or(event, "delta");
-      } else if (type == "response.completed" || type == "response.incomplete" || type == "response.failed" ||
-                 type == "error") {
-        closing_event = std::move(event);
-      }
+  bool take(const http::Response& head, std::string_view piece) {
+    if (!is_event_stream(head.content_type)) {
+      content_type = head.content_type;
+      if (!whole) whole.emplace();
+      whole->append(piece);
+      return true;
     }
-    return closing_event.is_null();
+    for (const std::string& data : events.feed(piece)) {
+      if (ended()) break;
+      read(data);
+    }
+    return !ended();
+  }
+
+  /// After the last piece: the last event may lack its blank line.
+  void finish() {
+    if (whole || ended()) return;
+    for (const std::string& data : events.feed("\n\n")) read(data);
+  }
+
+ private:
+  bool ended() const { return !closing_event.is_null() || unreadable; }
+
+  void read(const std::string& data) {
+    Result<Json> event = json::parse(data);
+    if (!event || !event->is_object()) {
+      unreadable = fmt::format("이벤트를 해석하지 못했습니다: {}", event ? "객체가 아닙니다" : event.error());
+      return;
+    }
+    const std::string_view type = json::text_or(*event, "type");
+    if (type == DELTA) {
+      const auto delta = json::text(*event, "delta");
+      if (delta) text += *delta;
+      if (!delta) unreadable = "글자가 없는 조각이 왔습니다";
+    } else if (type == "response.completed" || type == "response.incomplete" || type == "response.failed" ||
+               type == "error") {
+      closing_event = std::move(*event);
+    }
   }
 };
+
+/// A whole answer is one that the service meant as no answer, such as an error; what it says is shown.
+std::string failure_in_whole(const StreamedAnswer& answer, const http::Headers& sent) {
+  const Json body = json::parse(*answer.whole).value_or(Json());
+  if (!failures::message_in(body).empty()) return failures::reported(OPENAI, body, sent);
+  return failures::unreadable(OPENAI, fmt::format("이벤트 스트림이 아닌 {} 응답", answer.content_type));
+}
 
 /// In the words of chat completions. The service stops short of a whole answer when the output tokens run
 /// out or its filter intervenes; either way it sends what it had.
@@ -82,11 +127,15 @@ Result<ChatResponse> complete(const ChatRequest& request, debug_log::Call& log) 
                      .headers = headers,
                      .body = json::compact(body_of(request)),
                      .timeout = wire::COMPLETION_TIMEOUT,
-                     .on_data = [&answer](std::string_view piece) { return answer.take(piece); }};
+                     .on_data = [&answer](const http::Response& head, std::string_view piece) {
+                       return answer.take(head, piece);
+                     }};
   const int status = TRY(wire::send(OPENAI, std::move(post), &log)).status;
-  answer.take("\n\n");  // The last event may lack its blank line.
-  log.response(status, answer.text);
+  answer.finish();
+  log.response(status, answer.whole.value_or(answer.text));
 
+  if (answer.whole) return fail(failure_in_whole(answer, headers));
+  if (answer.unreadable) return fail(failures::unreadable(OPENAI, *answer.unreadable));
   const Json& closing = answer.closing_event;
   if (closing.is_null()) return fail(failures::unreadable(OPENAI, "응답이 끝나기 전에 끊겼습니다"));
   const Json& outcome = json::member(closing, "response");

@@ -47,11 +47,11 @@ Json body_of(const ChatRequest& request, std::string_view base_url) {
   return body;
 }
 
-/// Some gateways report the failure of the model behind them with status 200.
 Result<Json> answer_in(const http::Response& response, std::string_view provider, const Service& service) {
   Result<Json> answer = json::parse(response.body);
   if (!answer) return fail(failures::unreadable(provider, answer.error()));
-  if (json::is_set(*answer, "error")) return fail(failures::reported(provider, *answer, service.headers));
+  if (const Json* failed = failures::reported_in(*answer))
+    return fail(failures::reported(provider, *failed, service.headers));
   return answer;
 }
 
@@ -71,7 +71,6 @@ Result<ChatResponse> complete(const ChatRequest& request, debug_log::Call& log) 
   const Json::array_t& choices = json::list(answer, "choices");
   if (choices.empty()) return fail(failures::unreadable(provider, "choices 없음"));
   const Json& choice = choices.front();
-  if (json::is_set(choice, "error")) return fail(failures::reported(provider, choice, service.headers));
   return ChatResponse{
       .content = std::string(json::text_or(json::member(choice, "message"), "content")),
       .model = std::string(json::text_or(answer, "model", *request.model)),

@@ -20,6 +20,9 @@ std::vector<std::string> EventStream::feed(std::string_view piece) {
 
 void EventStream::end_line(std::vector<std::string>& events) {
   constexpr std::string_view FIELD = "data:";
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (std::exchange(first_line_, false) && line_.starts_with(BYTE_ORDER_MARK))
+    line_.erase(0, BYTE_ORDER_MARK.size());
   if (line_.starts_with(FIELD)) {
     std::string_view value = std::string_view(line_).substr(FIELD.size());
     if (value.starts_with(' ')) value.remove_prefix(1);

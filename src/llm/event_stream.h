@@ -6,7 +6,8 @@
 
 namespace llm {
 
-/// Reads server-sent events from bytes that may be split anywhere, even inside a character.
+/// Reads server-sent events from bytes that may be split anywhere, even inside a character. A byte-order mark
+/// before the first line is no part of it.
 class EventStream {
  public:
   /// The data of each event that `piece` completes.
@@ -18,6 +19,7 @@ class EventStream {
   std::string line_;
   std::string data_;
   bool after_carriage_return_ = false;
+  bool first_line_ = true;
 };
 
 }  // namespace llm

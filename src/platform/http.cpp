@@ -24,6 +24,12 @@ using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
+std::string text_info(CURL* handle, CURLINFO info) {
+  const char* text = nullptr;
+  curl_easy_getinfo(handle, info, &text);
+  return text ? text : "";
+}
+
 struct Transfer {
   const Request& request;
   CURL* handle;
@@ -49,7 +55,8 @@ struct Transfer {
     if (too_large()) return false;
     read_status();
     if (request.on_data && response.ok()) {
-      ended_by_reader = !request.on_data(piece);
+      if (response.content_type.empty()) response.content_type = text_info(handle, CURLINFO_CONTENT_TYPE);
+      ended_by_reader = !request.on_data(response, piece);
     } else {
       response.body += piece;
     }
@@ -158,6 +165,8 @@ void configure(CURL* handle, const Request& request) {
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+  // Without the header a server may use any encoding it likes; with it, only those that are decoded here.
+  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
   if (request.body) {
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
@@ -194,12 +203,6 @@ std::optional<std::string> local_shortage(CURLcode code) {
       code != CURLE_COULDNT_RESOLVE_PROXY && code != CURLE_FAILED_INIT)
     return std::nullopt;
   return socket_shortage();
-}
-
-std::string text_info(CURL* handle, CURLINFO info) {
-  const char* text = nullptr;
-  curl_easy_getinfo(handle, info, &text);
-  return text ? text : "";
 }
 
 std::unexpected<Failure> refuse(std::string message) {
@@ -394,6 +397,9 @@ std::expected<Response, Failure> send(const Request& request) {
 
   transfer.response.content_type = text_info(handle.get(), CURLINFO_CONTENT_TYPE);
   transfer.response.peer_address = text_info(handle.get(), CURLINFO_PRIMARY_IP);
+  curl_off_t retry_after = 0;
+  curl_easy_getinfo(handle.get(), CURLINFO_RETRY_AFTER, &retry_after);
+  transfer.response.retry_after = std::chrono::seconds(retry_after);
   if (!request.follow_redirects)
     transfer.response.redirect_url = text_info(handle.get(), CURLINFO_REDIRECT_URL);
   return std::move(transfer.response);

@@ -20,6 +20,8 @@ inline constexpr const char* USER_AGENT = "tallydesk-app/1.0";
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+struct Response;
+
 struct Request {
   std::string url;
   Headers headers;
@@ -30,11 +32,12 @@ struct Request {
   /// Up to ten in a row. `Authorization` is dropped when the scheme, host or port changes; other headers and
   /// the body are not, so switch this off when they hold a secret.
   bool follow_redirects = true;
-  /// A longer answer, or one that announces a greater length, is dropped at once and fails as `TooLarge`.
+  /// A longer answer, or one that announces a greater length, is dropped at once and fails as `TooLarge`. The
+  /// length is that of the decoded body: the request offers every encoding that the client can decode.
   size_t max_body_bytes = size_t{256} << 20;
-  /// When set, takes the body of a 2xx answer piece by piece in place of `Response::body`. Returning false
-  /// ends the exchange as a success.
-  std::function<bool(std::string_view piece)> on_data;
+  /// When set, takes the body of a 2xx answer piece by piece in place of `Response::body`, with the answer's
+  /// status and content type in `head`. Returning false ends the exchange as a success.
+  std::function<bool(const Response& head, std::string_view piece)> on_data;
   /// Connects only to public addresses (`is_public_address`), and fails as `LocalPeer` before connecting to
   /// any other. The check is on the address that a connection would be made to, after the name is resolved,
   /// so no written form of an address (127.1, 2130706433, [::ffff:127.0.0.1], 0) and no name that resolves
@@ -56,6 +59,8 @@ struct Response {
   std::string redirect_url;
   /// The numeric address that answered, such as "127.0.0.1" or "::1".
   std::string peer_address;
+  /// How long the server asked to be left alone (`Retry-After`, in seconds or as a date), else 0.
+  std::chrono::seconds retry_after{0};
 
   bool ok() const { return is_success(status); }
 };

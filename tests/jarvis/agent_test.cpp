@@ -168,15 +168,22 @@ TEST_F(Assistant, KeepsItsStepsWhenTheServiceFails) {
     Json status;
     testing::Matcher<std::string> text;
   } cases[] = {
-      {{.status = 401, .body = long_text + ChatPeer::KEY},
+      // Masked before it is cut to 500 characters.
+      {{.status = 401, .body = ChatPeer::KEY + long_text},
        "llm-error",
        401,
-       "AI 호출 실패 (HTTP 401): " + long_text + "[MASKED]"},
-      {{.status = 502, .body = "bad", .breaks_off = true}, "llm-error", 502, "AI 호출 실패 (HTTP 502): "},
+       "AI 호출 실패 (HTTP 401): 인증에 실패했습니다. 설정에서 API 키를 확인하거나 다시 로그인해 주세요. — "
+       "[MASKED]" +
+           repeated("오류", 246)},
+      {{.status = 502, .body = "bad", .breaks_off = true},
+       "llm-error",
+       502,
+       "AI 호출 실패 (HTTP 502): 서버에 문제가 있습니다. 잠시 후 다시 시도해 주세요."},
       {{.status = 307, .headers = {{"Location", elsewhere.url("/v1/chat/completions")}}},
        "llm-error",
        307,
-       StartsWith("AI 호출 실패 (HTTP 307): ")},
+       StartsWith("AI 호출 실패 (HTTP 307): 서버가 요청을 다른 주소(" +
+                  elsewhere.url("/v1/chat/completions"))},
       {{.body = repeated("[", 100'000)}, "parse-error", nullptr, StartsWith("응답 파싱 실패: ")},
       {{.body = "{}", .breaks_off = true}, "parse-error", nullptr, StartsWith("응답 파싱 실패: ")},
   };

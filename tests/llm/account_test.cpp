@@ -106,7 +106,7 @@ TEST_F(Account, AStreamThatDoesNotCompleteIsAFailure) {
       {event_stream({text_delta("half"), failed}), "— no quota"},
       {event_stream({{{"type", "error"}, {"message", "access-1 is stale"}}}), "— [MASKED] is stale"},
       {event_stream({text_delta("half")}), "끊겼습니다"},
-      {{.body = "<html>"}, "끊겼습니다"},
+      {{.body = "<html>"}, "이벤트 스트림이 아닌 application/json 응답"},
       {broken, "통신에 실패"},
       {PeerAnswer::of_json({{"detail", "access-1 is over its limit"}}, 429), "(HTTP 429) — [MASKED] is over"},
   };

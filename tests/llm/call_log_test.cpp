@@ -67,6 +67,32 @@ TEST_F(CallLog, CutsABodyBetweenCharactersAndAfterMasking) {
   EXPECT_EQ(log[4]["body"], std::string(8184, 'x') + "[MASKED]");
 }
 
+TEST_F(CallLog, MasksSecretsByTheirNamesButNoCountOfTokens) {
+  Json answer = json::parse(chat_text("pong").body).value();
+  answer["usage"]["completion_tokens_details"] = {{"reasoning_tokens", 3}};
+  answer["keywords"] = {"볼트"};
+  answer["author"] = "한빛";
+  answer["tokenizer"] = "o200k";
+  Json shown = answer;
+  const std::pair<std::string, Json> secrets[] = {
+      {"tokens", {{"access_token", "plain-1"}, {"expires_at", 1700000000}}},
+      {"refreshToken", "plain-2"},
+      {"APIKey", "plain-3"},
+      {"client_secret", {{"value", "plain-4"}}},
+      {"pass", 1234},
+  };
+  for (const auto& [name, value] : secrets) answer[name] = value;
+  shown["tokens"] = {{"access_token", "[MASKED]"}, {"expires_at", 1700000000}};
+  for (const char* name : {"refreshToken", "APIKey", "client_secret", "pass"}) shown[name] = "[MASKED]";
+  llm.will_answer(PeerAnswer::of_json(answer));
+  Driver app;
+  ping(app);
+
+  const Json log = app.ok("llm_debug_snapshot");
+  EXPECT_EQ(json::parse(json::text_or(log[0], "body")).value()["max_tokens"], 5);
+  EXPECT_EQ(json::parse(json::text_or(log[1], "body")).value(), shown);
+}
+
 TEST_F(CallLog, NoSecretThatAProviderEchoesIsShownAnywhere) {
   const std::string key = ChatPeer::KEY;
   const std::vector<PeerAnswer> echoes = {

@@ -113,12 +113,14 @@ TEST_F(RequestForm, AgentHeadersPreferTheAccountToTheKey) {
 
 TEST(EventStream, ReadsTheSameEventsWhereverTheBytesAreSplit) {
   const std::string bytes =
-      ": comment\n\nevent: a\r\ndata: 한\r\ndata:글\r\n\r\ndata:  둘\r\rdata: unfinished\n";
+      "\xEF\xBB\xBF"
+      "data: 첫\n\n: comment\n\nevent: a\r\ndata: 한\r\ndata:글\r\n\r\ndata:  둘\r\rdata: "
+      "unfinished\n";
   for (size_t split = 0; split <= bytes.size(); ++split) {
     llm::EventStream stream;
     std::vector<std::string> events = stream.feed(bytes.substr(0, split));
     for (std::string& event : stream.feed(bytes.substr(split))) events.push_back(std::move(event));
-    EXPECT_THAT(events, ElementsAre("한\n글", " 둘")) << split;
+    EXPECT_THAT(events, ElementsAre("첫", "한\n글", " 둘")) << split;
   }
 }
 
