@@ -1,7 +1,7 @@
 // The assistant's conversation: the user's requests and the steps that answered them.
 import { openQuotation } from '../detail/detail.js';
 import { addBubble } from '../shared/chat.js';
-import { byId, delegate } from '../shared/dom.js';
+import { byId, delegate, delegateBusyClick } from '../shared/dom.js';
 import { html } from '../shared/html.js';
 
 const MAX_ARGUMENTS_LENGTH = 200;
@@ -63,7 +63,7 @@ export function jvAddApproval(runId, { actionId, name, title, details }, onAnswe
   cardCallbacks.set(card, onAnswer);
 }
 
-delegate(chat, 'click', '.jv-approval [data-approve]', async (button) => {
+delegateBusyClick(chat, '.jv-approval [data-approve]', async (button) => {
   const card = button.closest('.jv-approval');
   const approve = button.dataset.approve === 'yes';
   const actions = card.querySelector('.jv-bubble-actions');

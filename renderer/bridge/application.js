@@ -6,6 +6,7 @@ const nothingToFlush = fixed({ sent: 0, skipped: 'disabled' });
 export const app = {
   info: command('app_info'),
   config: command('app_config'),
+  folderNotices: command('app_folder_notices'),
   openExternal: command('app_open_external', 'url'),
   imageConvertToPng: command('image_convert_to_png', 'dataUrl'),
   openLogs: fixed(null),

@@ -6,6 +6,7 @@ import {
   hide,
   markActive,
   onActivate,
+  onBusyClick,
   onClick,
   onEnterKey,
   setVisible,
@@ -102,5 +103,5 @@ delegate('cm-categories', 'click', '.cm-cat', (chosen) => {
 });
 onActivate('cm-posts', '.cm-post-card', (card) => openBoardPost(card.dataset.id));
 onClick('cm-load-more', () => whileBusy('cm-load-more', () => loadBoardPosts({ reset: false })));
-onClick('cm-credential-save', storeCredential);
+onBusyClick('cm-credential-save', storeCredential);
 onEnterKey('cm-credential-input', storeCredential);

@@ -2,7 +2,7 @@
 import { loadCustomers } from '../quotation/customers.js';
 import { listOf } from '../quotation/lines.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, delegate, on, onClick } from '../shared/dom.js';
+import { byId, delegate, on, onBusyClick } from '../shared/dom.js';
 import { today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { loadError } from '../shared/load-error.js';
@@ -69,6 +69,6 @@ async function addCustomer() {
 onNavigate(flushNotes);
 onScreenEnter('customers', showList);
 on('cust-search', 'input', renderCards);
-onClick('cust-add', addCustomer);
+onBusyClick('cust-add', addCustomer);
 delegate('cust-list', 'click', '.cust-card', (button) => openCustomerFocus(button.dataset.id));
 bindCustomerFocus({ onLeave: leaveCustomer });

@@ -1,7 +1,7 @@
 // What the user can change about the customer shown: name, language and notes, or deleting it.
 import { Autosave } from '../quotation/autosave.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, on, onClick, setText } from '../shared/dom.js';
+import { byId, on, onBusyClick, setText } from '../shared/dom.js';
 import { options, render } from '../shared/html.js';
 import { showErrorToast, showRetryableError, showToast } from '../shared/toast.js';
 import { documentsText } from './languages.js';
@@ -80,7 +80,7 @@ async function saveField(id, key, value) {
 
 function rename() {
   const name = prompt('새 이름', shown.name ?? '');
-  if (name?.trim()) saveField(shown.id, 'name', name);
+  if (name?.trim()) return saveField(shown.id, 'name', name);
 }
 
 async function deleteCustomer(onDeleted) {
@@ -95,11 +95,11 @@ async function deleteCustomer(onDeleted) {
 }
 
 export function bindCustomerForm({ onDeleted }) {
-  onClick('cust-rename', rename);
-  onClick('cust-delete', () => deleteCustomer(onDeleted));
+  onBusyClick('cust-rename', rename);
+  onBusyClick('cust-delete', () => deleteCustomer(onDeleted));
   on('cust-language', 'change', ({ target }) => saveField(shown.id, 'language', target.value));
   on('cust-notes', 'input', takeTypedNotes);
-  onClick('cust-notes-save', () => {
+  onBusyClick('cust-notes-save', () => {
     takeTypedNotes();
     return saveNotesNow();
   });

@@ -2,7 +2,7 @@
 import { openQuotation } from '../detail/detail.js';
 import { createNewDraftTab } from '../drafts/drafts.js';
 import { onChange } from '../shared/changes.js';
-import { byId, onActivate, onClick, setText } from '../shared/dom.js';
+import { byId, onActivate, onBusyClick, setText } from '../shared/dom.js';
 import { fmt, today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { onScreenEnter, switchTab } from '../shared/navigation.js';
@@ -37,7 +37,7 @@ onChange('quotations', refreshDashboard);
 onChange('sampleData', refreshDashboard);
 
 onActivate('dash-recent', 'tr[data-id]', (row) => openQuotation(row.dataset.id));
-onClick('btn-quick-new', async () => {
+onBusyClick('btn-quick-new', async () => {
   await createNewDraftTab();
   switchTab('new');
 });

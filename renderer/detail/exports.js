@@ -1,6 +1,6 @@
 // What leaves the house: the printable page in any language, the office formats and the mail.
 import { reportExport } from '../quotation/export.js';
-import { on, onClick, setText } from '../shared/dom.js';
+import { on, onBusyClick, onClick, setText } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { options, render } from '../shared/html.js';
 import { clearStatus, setStatus } from '../shared/status.js';
@@ -36,11 +36,11 @@ export function setUpExports(sheet) {
     nameLanguage(sheet);
   });
 
-  onClick(sheet.part('pdf-signed'), () => exportPage(sheet, true));
-  onClick(sheet.part('pdf-preview'), () => exportPage(sheet, false));
-  onClick(sheet.part('xlsx'), () => exportOfficeFile(sheet, 'exportXlsx'));
-  onClick(sheet.part('docx'), () => exportOfficeFile(sheet, 'exportDocx'));
-  onClick(sheet.part('mail'), () => sendMail(sheet));
+  onBusyClick(sheet.part('pdf-signed'), () => exportPage(sheet, true));
+  onBusyClick(sheet.part('pdf-preview'), () => exportPage(sheet, false));
+  onBusyClick(sheet.part('xlsx'), () => exportOfficeFile(sheet, 'exportXlsx'));
+  onBusyClick(sheet.part('docx'), () => exportOfficeFile(sheet, 'exportDocx'));
+  onBusyClick(sheet.part('mail'), () => sendMail(sheet));
   onClick(sheet.panel, ({ target }) => {
     if (!target.closest('#qd-formats summary')) sheet.part('formats').open = false;
   });

@@ -3,7 +3,7 @@ import { findStatus, QUOTE_STATUS, statusOrDraft, statusText } from '../quotatio
 import { quotedTitle } from '../quotation/titles.js';
 import { deleteQuotationWithUndo } from '../quotation/trash.js';
 import { announceChange } from '../shared/changes.js';
-import { hide, on, onClick, setText } from '../shared/dom.js';
+import { hide, on, onBusyClick, setText } from '../shared/dom.js';
 import { fmt, isolated, today } from '../shared/format.js';
 import { options, render } from '../shared/html.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
@@ -21,7 +21,7 @@ export function setUpHead(sheet) {
   render(sheet.part('status'), options(QUOTE_STATUS.map(({ key }) => [key, statusText(key)])));
   showStoredStatus(sheet);
   on(sheet.part('status'), 'change', ({ target }) => changeStatus(sheet, target.value));
-  onClick(sheet.part('delete'), () => deleteQuotation(sheet));
+  onBusyClick(sheet.part('delete'), () => deleteQuotation(sheet));
 }
 
 function showStoredStatus(sheet) {

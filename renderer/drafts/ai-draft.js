@@ -1,5 +1,6 @@
 // Having the model draft a quotation. The call runs in the background and answers into the tab that began it.
 import { ensureAiReadyOrPrompt, showAiFailureDialog } from '../shared/ai-guard.js';
+import { whileBusy } from '../shared/dom.js';
 import { showRetryableError, showToast } from '../shared/toast.js';
 import { activateTab, renderActivity } from './editor.js';
 import { renderDraft } from './result.js';
@@ -13,7 +14,8 @@ export async function startAiDraft(tab) {
   if (!tab) return alert(NO_TAB_MESSAGE);
   const requestText = (tab.requestText ?? '').trim();
   if (requestText.length < MIN_REQUEST_LENGTH) return alert('고객 요청을 더 자세히 입력해주세요.');
-  if (!(await ensureAiReadyOrPrompt()) || tab.aiRunning || !isOpen(tab)) return;
+  // The button waits with the check, or a second click would start a second draft beside this one.
+  if (!(await whileBusy('btn-draft', ensureAiReadyOrPrompt)) || tab.aiRunning || !isOpen(tab)) return;
 
   setAiState(tab, true, '⏳ AI 가 구조화 중...');
   await window.api.quotation.draft({ customerId: tab.customerId, requestText }).then(

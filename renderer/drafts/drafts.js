@@ -1,6 +1,6 @@
 // The screen "새 견적": several drafts side by side, each in a tab that outlives a restart.
 import { onChange } from '../shared/changes.js';
-import { delegate, onClick } from '../shared/dom.js';
+import { delegate, onBusyClick, onClick } from '../shared/dom.js';
 import { onScreenEnter } from '../shared/navigation.js';
 import { getActiveDraft, STATE } from '../shared/state.js';
 import { startAiDraft } from './ai-draft.js';
@@ -49,9 +49,9 @@ onScreenEnter('new', () => (STATE.draftTabs.length > 0 ? renderWorkspace() : cre
 onChange('customers', refreshCustomerSelect);
 onChange('sampleData', refreshCustomerSelect);
 
-onClick('dt-new', createNewDraftTab);
-onClick('dt-empty-new', createNewDraftTab);
+onBusyClick('dt-new', createNewDraftTab);
+onBusyClick('dt-empty-new', createNewDraftTab);
 delegate('dt-tabs', 'click', '.draft-tab-open', (button) => activateTab(tabAt(button)));
 delegate('dt-tabs', 'click', '.draft-tab-close', (button) => closeDraftTab(tabAt(button)));
 onClick('btn-draft', () => startAiDraft(getActiveDraft()));
-onClick('draft-save', () => saveAsQuotation(getActiveDraft()));
+onBusyClick('draft-save', () => saveAsQuotation(getActiveDraft()));

@@ -1,6 +1,6 @@
 // Building the graph from the chosen sources, and emptying it.
 import { clamp } from '../maps/layout.js';
-import { byId, onClick, whileBusy } from '../shared/dom.js';
+import { byId, onBusyClick, onClick, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { setStatus } from '../shared/status.js';
 import { buildReport } from './build-report.js';
@@ -42,7 +42,7 @@ onClick('gr-build', () => {
   whileBusy('gr-build', () => build(options), '⏳ AI 추출 중... (최대 수 분)');
 });
 
-onClick('gr-clear', async () => {
+onBusyClick('gr-clear', async () => {
   if (!confirm('지식맵의 모든 키워드와 연결를 삭제합니다. 코퍼스(자료 폴더) 는 유지됩니다. 계속?')) return;
   await window.api.graph.clear();
   await refreshGraphOverview();

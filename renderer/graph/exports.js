@@ -1,5 +1,5 @@
 // Saving the graph as a file. The shell answers a download with its save dialog.
-import { onClick } from '../shared/dom.js';
+import { onBusyClick } from '../shared/dom.js';
 import { currentScope } from './scope.js';
 
 const RELEASE_MS = 3000;
@@ -11,7 +11,7 @@ function offerFile(stem, extension, type, content) {
   setTimeout(() => URL.revokeObjectURL(href), RELEASE_MS);
 }
 
-onClick('gr-export-json', async () => {
+onBusyClick('gr-export-json', async () => {
   offerFile(
     'graph',
     'json',
@@ -20,11 +20,11 @@ onClick('gr-export-json', async () => {
   );
 });
 
-onClick('gr-export-graphml', async () => {
+onBusyClick('gr-export-graphml', async () => {
   offerFile('graph', 'graphml', 'application/xml', await window.api.graph.exportGraphml());
 });
 
-onClick('gr-export-html', async () => {
+onBusyClick('gr-export-html', async () => {
   const scope = currentScope();
   const stem = scope ? `graph-${scope.replace(/[:/]/g, '_')}` : 'graph';
   offerFile(stem, 'html', 'text/html; charset=utf-8', await window.api.graph.exportHtml(scope));

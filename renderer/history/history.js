@@ -3,7 +3,18 @@ import { closeQuotationDetail, openQuotation } from '../detail/detail.js';
 import { loadCustomers } from '../quotation/customers.js';
 import { revealInFolder } from '../quotation/export.js';
 import { onChange } from '../shared/changes.js';
-import { all, byId, delegate, markActive, on, onActivate, onClick, setText } from '../shared/dom.js';
+import {
+  all,
+  byId,
+  delegate,
+  delegateBusyClick,
+  markActive,
+  on,
+  onActivate,
+  onBusyClick,
+  onClick,
+  setText,
+} from '../shared/dom.js';
 import { activeScreen, onScreenEnter, switchTab } from '../shared/navigation.js';
 import { showErrorToast } from '../shared/toast.js';
 import { ROW_ACTIONS } from './row-actions.js';
@@ -87,7 +98,7 @@ function select(boxes, selected) {
 async function showExportsRoot() {
   const path = await window.api.quotation.exportsRoot().catch(() => '');
   setText('q-exports-root', path);
-  if (path) onClick('q-open-exports', () => revealInFolder(path));
+  if (path) onBusyClick('q-open-exports', () => revealInFolder(path));
 }
 
 onScreenEnter('quotations', async () => {
@@ -112,7 +123,7 @@ delegate('q-pages', 'click', 'button', (button) => changeView({ page: Number(but
 
 on('q-select-all', 'change', () => select(rowBoxes(), byId('q-select-all').checked));
 delegate('q-rows', 'change', 'input', (box) => select([box], box.checked));
-delegate('q-rows', 'click', 'button', (button) =>
+delegateBusyClick('q-rows', 'button', (button) =>
   ROW_ACTIONS[currentMode()][button.dataset.action].run(quotationAt(button)),
 );
 onActivate('q-rows', 'tr.clickable', (row, { target }) => {

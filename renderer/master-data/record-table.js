@@ -1,5 +1,5 @@
 // A table of master data whose rows are edited in place, and the form above it that adds one record.
-import { all, byId, delegate, isEscapeKey, onClick, whileBusy } from '../shared/dom.js';
+import { all, byId, delegate, delegateBusyClick, isEscapeKey, onClick, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -49,12 +49,12 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     row.querySelector('input, button').focus();
   }
 
-  async function save(row, record, button) {
+  async function save(row, record) {
     if (!reportValidity(row)) return;
     const fields = fieldsOf(textsIn(row));
     if (!fields) return alert(incomplete);
     try {
-      await whileBusy(button, () => window.api[area].save({ ...identityOf(record), ...fields }));
+      await window.api[area].save({ ...identityOf(record), ...fields });
     } catch (error) {
       return alert(`수정 실패: ${errorText(error)}`);
     }
@@ -90,9 +90,9 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     save,
     remove,
   };
-  delegate(body, 'click', '[data-action]', (button) => {
+  delegateBusyClick(body, '[data-action]', (button) => {
     const row = button.closest('tr');
-    actions[button.dataset.action](row, recordOf.get(row), button);
+    return actions[button.dataset.action](row, recordOf.get(row), button);
   });
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');

@@ -1,5 +1,5 @@
 // The cards in which the owner answers what the model could not know.
-import { onClick, onEnterKey } from '../shared/dom.js';
+import { onBusyClick, onEnterKey } from '../shared/dom.js';
 import { append, html, render } from '../shared/html.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 import { isObject, listOf } from './lines.js';
@@ -63,10 +63,9 @@ function bindCard(card, question, quotationId, onAnswer) {
   const input = card.querySelector('input');
   const button = card.querySelector('button');
   onEnterKey(input, () => button.click());
-  onClick(button, async () => {
+  onBusyClick(button, async () => {
     const answer = input.value.trim();
     if (!answer) return input.focus();
-    button.disabled = true;
     if (!quotationId) button.textContent = '먼저 견적 저장 중...';
     try {
       await onAnswer((id) => {
@@ -74,7 +73,6 @@ function bindCard(card, question, quotationId, onAnswer) {
         return sendAnswer(id, question, answer);
       });
     } finally {
-      button.disabled = false;
       button.textContent = SUBMIT_CAPTION;
     }
   });

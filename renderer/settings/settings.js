@@ -2,11 +2,12 @@
 import { byId, onClick, setText } from '../shared/dom.js';
 import { CONFIG } from '../shared/state.js';
 import './corpus/corpus.js';
+import { refreshFolderNotices } from './folder-notices.js';
 import { refreshStatisticsPanel, refreshUpdatePanel } from './update/update.js';
 
 export async function refreshSettingsPanels() {
   refreshSupportLink();
-  await Promise.all([refreshUpdatePanel(), refreshStatisticsPanel()]);
+  await Promise.all([refreshFolderNotices(), refreshUpdatePanel(), refreshStatisticsPanel()]);
 }
 
 function refreshSupportLink() {

@@ -70,9 +70,17 @@ export function onActivate(target, selector, handler) {
   });
 }
 
-/** Keeps a button disabled while `work` runs; with a `caption` it also shows that and the spinner. */
+/** The controls whose work is under way. */
+const busy = new WeakSet();
+
+/**
+ * Keeps a button disabled while `work` runs; with a `caption` it also shows that and the spinner. While it is
+ * busy, a second call runs nothing and resolves with undefined, also for a control that cannot be disabled.
+ */
 export async function whileBusy(target, work, caption) {
   const button = elementOf(target);
+  if (busy.has(button)) return undefined;
+  busy.add(button);
   const idleContent = [...button.childNodes];
   button.disabled = true;
   if (caption) {
@@ -82,10 +90,27 @@ export async function whileBusy(target, work, caption) {
   try {
     return await work();
   } finally {
+    busy.delete(button);
     button.disabled = false;
     if (caption) {
       button.classList.remove('is-loading');
       button.replaceChildren(...idleContent);
     }
   }
+}
+
+/**
+ * Listens for clicks on a button that writes, exports, sends or opens something: one click runs `work(event)`,
+ * and further clicks are ignored until it has ended, so that a double click makes one call.
+ */
+export function onBusyClick(target, work, caption) {
+  onClick(target, (event) => whileBusy(event.currentTarget, () => work(event), caption));
+}
+
+/** Like `onBusyClick` for all present and future descendants that match: `work(element, event)`. */
+export function delegateBusyClick(target, selector, work) {
+  delegate(target, 'click', selector, (element, event) => {
+    if (element.matches('a')) event.preventDefault();
+    whileBusy(element, () => work(element, event));
+  });
 }

@@ -1,5 +1,5 @@
 // Transient notices in the lower right corner.
-import { byId, delegate } from './dom.js';
+import { byId, delegate, delegateBusyClick } from './dom.js';
 import { errorText } from './format.js';
 import { append, html } from './html.js';
 
@@ -21,10 +21,9 @@ export function showToast(content, extra) {
     setTimeout(() => toast.remove(), FADE_MS);
   };
   delegate(toast, 'click', '.toast-close', close);
-  delegate(toast, 'click', '[data-action]', (link, event) => {
-    event.preventDefault();
+  delegateBusyClick(toast, '[data-action]', async (link) => {
     try {
-      options.actions[link.dataset.action].onClick();
+      await options.actions[link.dataset.action].onClick();
     } catch {
       // The toast stays, so the user can try again.
     }

@@ -1,5 +1,5 @@
 // The learned templates, each a card on which it is renamed, annotated, made the default or deleted.
-import { all, byId, delegate } from '../shared/dom.js';
+import { all, byId, delegate, delegateBusyClick } from '../shared/dom.js';
 import { errorText, today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { showToast } from '../shared/toast.js';
@@ -79,7 +79,8 @@ const ACTIONS = {
 };
 
 delegate('ct-list', 'change', '.ct-name', rename);
-delegate('ct-list', 'click', '[data-action]', (button) => {
-  const done = ACTIONS[button.dataset.action](idOf(button), button.closest('.ct-card'));
-  done.catch((error) => alert(`실패: ${errorText(error)}`));
-});
+delegateBusyClick('ct-list', '[data-action]', (button) =>
+  ACTIONS[button.dataset.action](idOf(button), button.closest('.ct-card')).catch((error) =>
+    alert(`실패: ${errorText(error)}`),
+  ),
+);

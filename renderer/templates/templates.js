@@ -1,5 +1,5 @@
 // The screen "양식": the folder of the company's past quotations, from which the AI learns their style.
-import { byId, onClick, setText } from '../shared/dom.js';
+import { byId, onBusyClick, setText } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { onScreenEnter } from '../shared/navigation.js';
@@ -57,7 +57,7 @@ async function resetRoot() {
 }
 
 onScreenEnter('company-template', initCompanyTemplate);
-onClick('ct-open', () => window.api.company.openRoot().catch((error) => alert(errorText(error))));
-onClick('ct-change-root', changeRoot);
-onClick('ct-reset-root', resetRoot);
+onBusyClick('ct-open', () => window.api.company.openRoot().catch((error) => alert(errorText(error))));
+onBusyClick('ct-change-root', changeRoot);
+onBusyClick('ct-reset-root', resetRoot);
 bindScanButton({ reload: initCompanyTemplate });

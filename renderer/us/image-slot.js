@@ -1,5 +1,5 @@
 // One of the profile's images (a `.cp-slot` with its profile key): choosing, showing and removing it.
-import { on, onClick } from '../shared/dom.js';
+import { on, onBusyClick } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 import { _cpImageToDataUrl } from './image-data.js';
@@ -15,7 +15,7 @@ export function _cpBindImageUpload(slot, profile) {
     // Otherwise choosing the same file again would be no change.
     target.value = '';
   });
-  onClick(slot.querySelector('button'), () => remove(slot, profile));
+  onBusyClick(slot.querySelector('button'), () => remove(slot, profile));
 }
 
 /** Shows a data URL, or nothing for any other value. */

@@ -1,6 +1,6 @@
 // The company profile: the issuer's texts and images that exported quotations print.
 import { Autosave } from '../quotation/autosave.js';
-import { all, delegate, onClick } from '../shared/dom.js';
+import { all, delegate, onBusyClick } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { onNavigate, onScreenEnter, onSubTabEnter } from '../shared/navigation.js';
 import { clearStatus, setStatus } from '../shared/status.js';
@@ -30,7 +30,7 @@ export async function initCompanyProfile() {
     console.warn('[company-profile] 불러오기 실패:', error);
   }
   for (const slot of slots) _cpBindImageUpload(slot, _cpProfileState);
-  onClick('cp-prof-save', saveProfile);
+  onBusyClick('cp-prof-save', saveProfile);
   delegate('cp-prof-panel', 'input', 'input[name]', () => textsAutosave.schedule());
 }
 

@@ -13,7 +13,9 @@
 #include <sys/uio.h>
 
 #include "base/descriptor.h"
+#include "base/folder_texts.h"
 #include "base/json.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 
@@ -21,12 +23,6 @@ namespace files {
 namespace {
 
 std::function<void(const fs::path&, const fs::path&)> read_below_seam;
-
-/// The system would end the path at a NUL and so reach another file than the one named.
-Result<> check_path(const fs::path& path) {
-  if (path.native().contains('\0')) return fail(os_error(EINVAL));
-  return {};
-}
 
 Result<Descriptor> open_file(const fs::path& path, int flags, Access access = Access::Default) {
   TRY(check_path(path));
@@ -194,8 +190,9 @@ Result<> remove_stale(int folder, const char* name) {
 }
 
 /// Creates the temporary file afresh, for one writer at a time, with exactly the mode asked for (the umask's
-/// for a document). It is never opened where it stands: whoever planted a file there would otherwise own what
-/// it becomes, and a link would lead the content anywhere.
+/// for a document) where the file system keeps modes, and with the mount's where it keeps none. It is never
+/// opened where it stands: whoever planted a file there would otherwise own what it becomes, and a link would
+/// lead the content anywhere.
 Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   // Writers of one file take turns; only a process that keeps planting files outlasts this.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -211,10 +208,11 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
     if (::fstat(file.get(), &opened) != 0) return fail(os_error());
     // Another writer took it for stale before this one held it.
     if (!is_named(folder, name.c_str(), opened)) continue;
-    if (access != Access::Default && ::fchmod(file.get(), mode_of(access)) != 0) {
-      const int error = errno;
-      ::unlinkat(folder, name.c_str(), 0);
-      return fail(os_error(error));
+    if (access != Access::Default) {
+      if (Result<> set = set_mode(file.get(), mode_of(access)); !set) {
+        ::unlinkat(folder, name.c_str(), 0);
+        return fail(set.error());
+      }
     }
     return file;
   }
@@ -241,63 +239,15 @@ Result<Descriptor> write_in(int folder, const std::string& name, const std::stri
   return file;
 }
 
-/// Far deeper than any folder of ours.
-constexpr int MAX_PRIVATE_DEPTH = 32;
-
-void make_private_inside(int inside, int depth);
-
-/// Takes group's and others' access away from the entry `name` of `folder` and, for a folder, from all that
-/// it holds. A link is never followed. A file or link that someone else owns, which only an earlier version's
-/// open folder let them make, is replaced by a copy of the owner's, or removed.
-void make_private_at(int folder, const char* name, int depth) {
-  struct stat status{};
-  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (S_ISLNK(status.st_mode)) {
-    // The owner's own links, such as a folder moved to another disk, stay; someone else's would lead the
-    // program to their data.
-    if (status.st_uid != ::geteuid()) ::unlinkat(folder, name, 0);
-    return;
-  }
-  if (S_ISREG(status.st_mode) && status.st_uid != ::geteuid()) {
-    const Descriptor theirs(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    const Result<std::string> content = theirs ? read_open(theirs) : fail("");
-    if (content) {
-      const std::string_view whole = *content;
-      std::ignore = write_in(folder, name, fit_name(name, ".tmp"), std::span(&whole, 1), Access::OwnerOnly);
-    }
-    return;
-  }
-  // Without /proc the system cannot spare a link the change; the entry was none a moment ago, and the change
-  // only takes access away.
-  if ((status.st_mode & 077) != 0 &&
-      ::fchmodat(folder, name, status.st_mode & 0700, AT_SYMLINK_NOFOLLOW) != 0)
-    ::fchmodat(folder, name, status.st_mode & 0700, 0);
-  if (!S_ISDIR(status.st_mode) || depth >= MAX_PRIVATE_DEPTH) return;
-  make_private_inside(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), depth);
-}
-
-/// The same for all that the open folder holds; takes the descriptor over.
-void make_private_inside(int inside, int depth) {
-  if (inside < 0) return;
-  DIR* const listing = ::fdopendir(inside);
-  if (!listing) {
-    ::close(inside);
-    return;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") make_private_at(inside, entry->d_name, depth + 1);
-  }
-  ::closedir(listing);
-}
-
 template <class Piece>
 Result<Descriptor> write_through(const fs::path& path, const std::string& temporary,
                                  std::span<const Piece> pieces, Access access) {
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
   TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
-  return write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access);
+  Descriptor file = TRY(write_in(TRY(open_folder(folder)).get(), path.filename(), temporary, pieces, access));
+  if (access == Access::OwnerOnly) check_private(file.get(), folder);
+  return file;
 }
 
 /// The names that lead from a folder to something below it; none may lead out of it.
@@ -363,6 +313,11 @@ Result<Descriptor> open_below(const fs::path& folder, const fs::path& below, int
 
 std::string os_error(int code) {
   return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+Result<> check_path(const fs::path& path) {
+  if (path.native().contains('\0')) return fail(os_error(EINVAL));
+  return {};
 }
 
 Result<std::string> read(const fs::path& path) {
@@ -519,7 +474,22 @@ Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pi
 }
 
 Result<Descriptor> write_held(const fs::path& path, std::span<const Piece> pieces) {
-  return write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly);
+  Descriptor written =
+      TRY(write_through(path, fit_name(path.filename().native(), ".tmp"), pieces, Access::OwnerOnly));
+  // A file system may lose track of a file that was renamed while it was open: through the temporary file's
+  // descriptor, fusefat reads zeros where the content is. Opened by its new name, it reads what it holds.
+  Descriptor renamed(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat held{};
+  struct stat named{};
+  if (renamed && ::fstat(renamed.get(), &named) == 0 && ::fstat(written.get(), &held) == 0 &&
+      named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+    return renamed;
+  return written;
+}
+
+Result<> write_at(int folder, const std::string& name, std::string_view content, Access access) {
+  TRY(write_in(folder, name, fit_name(name, ".tmp"), std::span(&content, 1), access));
+  return {};
 }
 
 namespace {
@@ -531,15 +501,21 @@ std::string document_temporary(const std::string& name) {
 }  // namespace
 
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below) {
-  TRY(create_folders(base));
-  Descriptor at = TRY(open_folder(base));
+  const std::vector<std::string> steps = TRY(steps_of(below));
+  if (Result<> made = create_folders(base); !made) return fail(folder_not_made(base, made.error()));
+  const auto not_made = [](const fs::path& folder) {
+    const int error = errno;
+    return fail(folder_not_made(folder, os_error(error), error));
+  };
+  Descriptor at(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at) return not_made(base);
   fs::path reached = base;
-  for (const std::string& step : TRY(steps_of(below))) {
+  for (const std::string& step : steps) {
     reached /= step;
-    if (::mkdirat(at.get(), step.c_str(), 0777) != 0 && errno != EEXIST) return fail(os_error());
+    if (::mkdirat(at.get(), step.c_str(), 0777) != 0 && errno != EEXIST) return not_made(reached);
     at = open_step(at.get(), step.c_str());
-    if (!at && errno == ELOOP) return fail("{}: 링크로 된 폴더에는 쓰지 않습니다", display(reached));
-    if (!at) return fail(os_error());
+    if (!at && errno == ELOOP) return fail(folder_not_made(reached, "링크로 된 폴더에는 쓰지 않습니다"));
+    if (!at) return not_made(reached);
   }
   return at;
 }
@@ -561,37 +537,6 @@ Result<> create_folders(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return fail(os_error(error.value()));
   return {};
-}
-
-Result<> create_private_folders(const fs::path& folder) {
-  TRY(check_path(folder));
-  std::error_code ignored;
-  if (folder.empty() || fs::is_directory(folder, ignored)) return {};
-  TRY(create_private_folders(folder_of(fs::absolute(folder, ignored).lexically_normal())));
-  if (::mkdir(folder.c_str(), 0700) == 0) {
-    // Exactly this, whatever the umask.
-    ::chmod(folder.c_str(), 0700);
-    return {};
-  }
-  if (errno != EEXIST) return fail(os_error());
-  if (!fs::is_directory(folder, ignored)) return fail(os_error(EEXIST));
-  return {};
-}
-
-Result<> create_named_private_folders(const fs::path& folder) {
-  if (Result<> created = create_private_folders(folder); !created)
-    return fail("{}: {}", display(folder), created.error());
-  return {};
-}
-
-void make_private(const fs::path& path) {
-  if (!check_path(path)) return;
-  // The folder itself is taken as the owner has it, moved elsewhere through a link or not.
-  const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return make_private_at(AT_FDCWD, path.c_str(), 0);
-  struct stat status{};
-  if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) ::fchmod(folder, status.st_mode & 0700);
-  make_private_inside(folder, 0);
 }
 
 Result<fs::path> set_aside(const fs::path& path) {

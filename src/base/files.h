@@ -23,6 +23,9 @@ namespace files {
 
 std::string os_error(int code = errno);
 
+/// Fails for a path with a NUL inside, which the system would cut short there and so reach another file.
+Result<> check_path(const fs::path& path);
+
 /// The most that `read` takes in: far above any file of ours, and far below what would exhaust the memory, so
 /// that a huge or sparse file is an error to report and no reason to end the program.
 inline constexpr size_t MAX_READ_BYTES = size_t{512} << 20;
@@ -106,6 +109,10 @@ Result<> write(const fs::path& path, std::string_view content, Access access = A
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces,
                       Access access = Access::OwnerOnly);
 
+/// `write` for the entry `name` of the open folder `folder` (or AT_FDCWD), which is never followed if it is a
+/// link, through `name` + ".tmp" beside it. Creates no folder.
+Result<> write_at(int folder, const std::string& name, std::string_view content, Access access);
+
 /// Bytes of a file that is held open, from `offset` on.
 struct Stretch {
   const Descriptor* file = nullptr;
@@ -159,8 +166,9 @@ Result<std::string> read_again(const Descriptor& file);
 
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.
-/// That fails with "/home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다". `base` is taken as the
-/// user has it, links included.
+/// That fails with "폴더 생성 실패: /home/u/Documents/말랑AI/고객: 링크로 된 폴더에는 쓰지 않습니다", and
+/// any other failure names its folder in the same way (see `folder_not_made`). `base` is taken as the user
+/// has it, links included.
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below);
 
 /// `write` for a file in a folder that people look into, such as an exported document: the file `name` in a
@@ -174,19 +182,6 @@ Result<> append(const fs::path& path, std::string_view content);
 
 /// Creates the folder and its missing ancestors.
 Result<> create_folders(const fs::path& folder);
-
-/// The same for a folder of the program's own: each one made is the owner's alone (0700), whatever the umask,
-/// as the XDG rules ask. Folders that are there already keep their mode.
-Result<> create_private_folders(const fs::path& folder);
-
-/// The same, with the folder named in the error.
-Result<> create_named_private_folders(const fs::path& folder);
-
-/// Takes group's and others' access away from the file, or the folder and everything in it, for what an
-/// earlier version left open: folders become 0700 and files 0600 (0700 for a program). Links are never
-/// followed. A file of someone else's is replaced by a copy of the owner's, and a link of someone else's
-/// removed. Never fails: what cannot be changed stays as it is.
-void make_private(const fs::path& path);
 
 /// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
 /// Returns that name.

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "llm/chatgpt_oauth.h"
 #include "office/image_convert.h"
+#include "platform/folder_checks.h"
 
 namespace commands {
 namespace {
@@ -75,6 +76,7 @@ Table application_commands() {
   return {
       row("app_info", Sync, app_info),
       row("app_config", Sync, config::public_view),
+      row("app_folder_notices", Sync, folders::notices),
       row("app_open_external", Sync, {"url"}, app_open_external),
       row("quotation_open_file", Sync, {"path"}, quotation_open_file),
       row("quotation_reveal_in_folder", Sync, {"path"}, quotation_reveal_in_folder),

@@ -2,12 +2,14 @@
 
 #include <csignal>
 
+#include "base/privacy.h"
 #include "base/trace.h"
 #include "company/template_index.h"
 #include "core/build_settings.h"
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "platform/folder_checks.h"
 #include "platform/folders.h"
 #include "store/credentials.h"
 #include "store/seed.h"
@@ -44,6 +46,8 @@ void setup_app(AppHandle& app) {
   trace_failure("error_reporter init", error_reporter::init());
   set_app_handle(app);
   app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");
+  // Once, at the start; the settings say it for as long as it holds.
+  for (const std::string& notice : folders::notices()) app_log("warn", "app", notice);
   // The sample data must be in place before anyone looks at these collections, but nothing else need wait
   // for it, nor for reading every quotation, which it does first.
   store::prepare({store::ITEMS, store::TERMS, store::CUSTOMERS, store::QUOTATIONS, store::CONVERSATIONS}, [] {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/json.h"
+#include "base/privacy.h"
 #include "platform/folders.h"
 #include "store/damaged_file.h"
 

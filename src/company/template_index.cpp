@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/json.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "platform/folders.h"
 #include "store/user_state.h"

@@ -5,6 +5,7 @@
 #include "base/crypto.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "base/trace.h"

@@ -38,10 +38,6 @@ Result<Source> load_source(std::string_view id) {
                 .issuer = branding.vendor.empty() ? branding.appName : branding.vendor};
 }
 
-std::string folder_create_error(std::string_view os_error) {
-  return fmt::format("폴더 생성 실패: {}", os_error);
-}
-
 /// Where a document goes: its path, and its folder, held open so that nobody can swap it for a link before
 /// the document is written.
 struct Destination {
@@ -59,9 +55,8 @@ Result<Destination> prepare_path(const Source& source, std::string_view extensio
       exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix,
                            {.customers = &customers.records(), .quotations = &quotations.records()});
   const fs::path base = exports::exports_root(app_name).parent_path();
-  Result<Descriptor> folder = files::open_real_folders(base, path.parent_path().lexically_relative(base));
-  if (!folder) return fail(folder_create_error(folder.error()));
-  return Destination{std::move(path), std::move(*folder)};
+  Descriptor folder = TRY(files::open_real_folders(base, path.parent_path().lexically_relative(base)));
+  return Destination{std::move(path), std::move(folder)};
 }
 
 Result<fs::path> write_document(const Destination& destination, std::string_view content) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include "base/privacy.h"
 #include "base/regex.h"
 
 namespace folders {

@@ -34,10 +34,7 @@ Result<Key> service_key() {
   return key;
 }
 
-Result<Key> file_key() {
-  const fs::path folder = TRY(folders::create_app_local());
-  const fs::path path = folder / KEY_FILE;
-
+Result<Key> file_key_in(const fs::path& folder, const fs::path& path) {
   // Two processes that both found no key would each write their own.
   const Descriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock || ::flock(lock.get(), LOCK_EX) != 0) return fail(files::os_error());
@@ -49,6 +46,15 @@ Result<Key> file_key() {
   }
   Key key = TRY(key_of(IN_FILE, crypto::random_bytes(KEY_BYTES)));
   TRY(files::write(path, key.bytes, files::Access::OwnerOnly));
+  return key;
+}
+
+/// The failure names the file.
+Result<Key> file_key() {
+  const fs::path folder = TRY(folders::create_app_local());
+  const fs::path path = folder / KEY_FILE;
+  Result<Key> key = file_key_in(folder, path);
+  if (!key) return fail("{}: {}", files::display(path), key.error());
   return key;
 }
 

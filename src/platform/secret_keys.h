@@ -19,7 +19,8 @@ struct Key {
 };
 
 /// The key for new secrets, made on first use: in the Secret Service when one answers within 2 s, else in a
-/// file of the local data folder that only the user can read.
+/// file of the local data folder that only the user can read. Fails only when neither can hold it, with
+/// the file's failure, which names it.
 Result<Key> current();
 
 /// The key of that name. Never makes one.

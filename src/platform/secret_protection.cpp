@@ -33,7 +33,10 @@ Result<std::string> open_blob(std::string_view blob) {
 
 Result<std::string> dpapi_protect(std::string_view plain) {
   const Result<secret_keys::Key> key = secret_keys::current();
-  if (!key) return fail("CryptProtectData 실패: {}", key.error());
+  if (!key)
+    return fail(
+        "키를 암호화하지 못했습니다. 키링을 쓸 수 없어 암호화 키를 파일에 두려 했으나 실패했습니다: {}",
+        key.error());
 
   const std::string nonce = crypto::random_bytes(crypto_secretbox_NONCEBYTES);
   std::string box(plain.size() + crypto_secretbox_MACBYTES, '\0');
@@ -43,7 +46,7 @@ Result<std::string> dpapi_protect(std::string_view plain) {
 
 Result<std::string> dpapi_unprotect(std::string_view blob) {
   Result<std::string> plain = open_blob(blob);
-  if (!plain) return fail("CryptUnprotectData 실패: {}", plain.error());
+  if (!plain) return fail("저장된 키를 풀지 못했습니다: {}", plain.error());
   return plain;
 }
 

@@ -10,6 +10,8 @@
 
 namespace credentials {
 
+/// Fails when no key can be had, saying where it was looked for: "키를 암호화하지 못했습니다. …:
+/// /home/u/.local/share/tallydesk/credentials.key: Read-only file system (os error 30)".
 Result<std::string> dpapi_protect(std::string_view plain);
 
 /// Fails for a blob that was changed, or sealed with a key that this user does not have.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/setup.h"
+#include "shell/ending_signals.h"
 #include "shell/gobject_support.h"
 #include "shell/main_window.h"
 #include "shell/page_link.h"
@@ -12,13 +13,15 @@
 
 namespace shell {
 
-Application::Application(app_context::Context context, fs::path executable, lib::Automation automation)
+Application::Application(app_context::Context context, fs::path executable, std::string startup_id,
+                         lib::Automation automation)
     : context_(std::move(context)),
       view_(create_web_view(context_.assets, automation != nullptr)),
       window_(create_main_window(context_, GTK_WIDGET(view_))),
       desktop_(view_),
       updater_(context_.updater, context_.version, std::move(executable)),
-      services_(service_table({context_.permissions, window_, updater_, [this] { end(Ending::Restart); }})) {
+      services_(service_table({context_.permissions, window_, updater_, [this] { end(Ending::Restart); }})),
+      session_(context_.identifier, std::move(startup_id), [this] { end(Ending::Quit); }) {
   if (automation) automation(view_);
   serve_page_requests(view_, window_);
   link_page(view_, desktop_, [this](lib::Invocation call) { route(std::move(call)); });
@@ -26,6 +29,7 @@ Application::Application(app_context::Context context, fs::path executable, lib:
     end(Ending::Quit);
     return true;
   });
+  end_on_signals([this] { end(Ending::Quit); });
 }
 
 Application::Ending Application::run() {
@@ -34,6 +38,7 @@ Application::Ending Application::run() {
   lib::setup_app(desktop_);
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_main();
+  session_.ended();
   return ending_.value_or(Ending::Quit);
 }
 

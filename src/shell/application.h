@@ -6,6 +6,7 @@
 #include "shell/app_context.h"
 #include "shell/gtk_desktop.h"
 #include "shell/run.h"
+#include "shell/session_client.h"
 #include "shell/updater.h"
 
 namespace shell {
@@ -15,9 +16,12 @@ class Application {
  public:
   enum class Ending { Quit, Restart };
 
-  Application(app_context::Context context, fs::path executable, lib::Automation automation);
+  /// `startup_id` is the session manager's, as `take_startup_id` gives it.
+  Application(app_context::Context context, fs::path executable, std::string startup_id,
+              lib::Automation automation);
 
   /// Sets the backend up, shows the page and serves it until the window is closed or a restart is asked for.
+  /// A signal to end, and the end of the session, close the window as the user would.
   Ending run();
 
  private:
@@ -31,6 +35,7 @@ class Application {
   GtkDesktop desktop_;
   Updater updater_;
   const commands::Table services_;
+  SessionClient session_;
   std::optional<Ending> ending_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
+#include "shell/session_client.h"
 #include "shell/web_view.h"
 
 namespace lib {
@@ -48,6 +49,7 @@ void run(Automation automation) {
   if (!context) die(fmt::format("the generated context failed during its creation: {}", context.error()));
   // Before the toolkit, whose threads read the environment.
   shell::prepare_web_process();
+  std::string startup_id = shell::take_startup_id();
   init_toolkit(*context);
   const Descriptor data_lock = claim_data_folder();
 
@@ -55,7 +57,7 @@ void run(Automation automation) {
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
 
-  shell::Application application(std::move(*context), executable, automation);
+  shell::Application application(std::move(*context), executable, std::move(startup_id), automation);
   if (application.run() == shell::Application::Ending::Restart) restart(executable);
   std::_Exit(EXIT_SUCCESS);
 }

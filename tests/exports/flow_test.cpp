@@ -197,7 +197,8 @@ TEST(Exports, ReportsWhatStoppedIt) {
       R"(지원하지 않는 언어: KO (지원: ["ko", "en", "ja", "zh-CN", "vi", "hi", "ar", "tr", "fr", "ms"]))");
 
   write_file(root(), "a file in the folder's place");
-  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), StartsWith("폴더 생성 실패: Not a directory"));
+  EXPECT_EQ(app.error("quotation_export_xlsx", SAMPLE),
+            fmt::format("폴더 생성 실패: {}: Not a directory (os error 20)", root().native()));
   fs::remove(root());
 
   const std::string path = exported("_signed_ko.html");

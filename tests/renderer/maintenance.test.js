@@ -138,3 +138,19 @@ test('the live log shows each entry once and filters by level', async (t) => {
   }
   await assertNoInjectedMarkup(app);
 });
+
+test('the live log keeps the entries that the backend keeps, and no more', async (t) => {
+  const app = await openApp(t, { sampleData: false });
+  const shownMessages = () =>
+    app.page.$$eval('.log-line', (lines) => lines.map((line) => line.textContent.split('  ').at(-1).trim()));
+  await unfold(app, '실시간 로그');
+  await app.sees('#rt-log-view', '런타임 로그 초기화');
+
+  const names = Array.from({ length: 600 }, (_, index) => `고객 ${index + 1}`);
+  await Promise.all(names.map((name) => app.call('customer_save', { obj: { name } })));
+  const kept = (await app.call('runtime_log_list')).map(({ message }) => message);
+  assert.equal(kept.length, 500);
+  assert.match(kept[0], /name=고객 101,/);
+  await eventually(async () => assert.deepEqual(await shownMessages(), kept));
+  await app.sees('#rt-log-count', '500줄');
+});

@@ -96,7 +96,11 @@ TEST_F(Vault, AFailedWriteIsReportedAndMadeUpForByTheNext) {
   // A key that is there but cannot be read just now is never replaced.
   fs::remove(key_file);
   fs::create_symlink("unmounted/key", key_file);
-  EXPECT_THAT(error_of(credentials::set("other", "new")), StartsWith("CryptProtectData 실패: "));
+  EXPECT_EQ(error_of(credentials::set("other", "new")),
+            fmt::format(
+                "키를 암호화하지 못했습니다. 키링을 쓸 수 없어 암호화 키를 파일에 두려 했으나 실패했습니다: "
+                "{}: No such file or directory (os error 2)",
+                key_file.native()));
   EXPECT_TRUE(fs::is_symlink(key_file));
   EXPECT_THAT(read_json(file), SizeIs(1));
 }

@@ -1,10 +1,12 @@
 // A temporary home folder for the backend, away from the developer's data, keyring and proxy.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 export class Home {
   #root = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'tallydesk-test-')));
+  #locked = [];
 
   /** Also the working directory: deep enough that the search for a configuration stays inside. */
   path = path.join(this.#root, 'a/b/home');
@@ -69,7 +71,20 @@ export class Home {
     return () => fs.rmdirSync(obstacle);
   }
 
+  /**
+   * Makes the folder, which it creates, read-only until the home is removed, as on a stick whose switch is set
+   * to lock it: a read-only mount of the folder on itself. Only root may mount; returns why not, or nothing.
+   */
+  lockFolder(folder) {
+    if (os.userInfo().uid !== 0) return 'mounting a folder read-only needs root';
+    fs.mkdirSync(folder, { recursive: true });
+    execFileSync('mount', ['--bind', folder, folder]);
+    this.#locked.push(folder);
+    execFileSync('mount', ['-o', 'remount,bind,ro', folder]);
+  }
+
   remove() {
+    for (const folder of this.#locked.splice(0)) execFileSync('umount', ['--lazy', folder]);
     fs.rmSync(this.#root, { recursive: true, force: true, maxRetries: 5 });
   }
 }

@@ -13,6 +13,9 @@ namespace test {
 /// A colleague: neither the test, nor the OTHER_USER that a driver runs as when the test is root.
 inline constexpr uid_t COLLEAGUE = 4242;
 
+/// The computer's second account, `owner`, for a user who reads whatever the modes let them read.
+inline constexpr uid_t SECOND_ACCOUNT = 1001;
+
 /// Why a test cannot act as other users, or nothing when it can: only root can.
 std::optional<std::string> cannot_act_as_others();
 

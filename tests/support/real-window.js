@@ -33,11 +33,15 @@ export class RealWindow {
     return window;
   }
 
-  /** Starts the program, with `settings` laid over its build settings, and waits for the page's boot. */
-  async start({ settings = {}, program = path.join(BUILD_DIR, 'tallydesk-window') } = {}) {
+  /**
+   * Starts the program, with `settings` laid over its build settings and `env` over its environment, and waits
+   * for the page's boot.
+   */
+  async start({ settings = {}, env: more = {}, program = path.join(BUILD_DIR, 'tallydesk-window') } = {}) {
     this.#inspector = `127.0.0.1:${await freePort()}`;
     const env = {
       ...this.display.env,
+      ...more,
       WEBKIT_INSPECTOR_SERVER: this.#inspector,
       TALLYDESK_DRIVE_SETTINGS: JSON.stringify(settings),
     };
@@ -79,17 +83,36 @@ export class RealWindow {
   async close() {
     await this.display.focused(WINDOW_TITLE);
     await this.display.xdotool('key', 'alt+F4');
-    // A window that stays open fails the test with what the program said, rather than at the suite's timeout.
+    return (await this.ended('alt+F4')).code;
+  }
+
+  /** Sends the program a signal, such as 'SIGTERM'. */
+  signal(name) {
+    this.#process.kill(name);
+  }
+
+  /** Sends the signal and resolves with how the program ended: `{code, signal}`. */
+  async end(name) {
+    this.signal(name);
+    return this.ended(name);
+  }
+
+  /**
+   * Waits until the program has ended, which `cause` should have made it do, and resolves with how: `{code,
+   * signal}`. A window that stays open fails the test with what the program said, rather than at the suite's
+   * timeout.
+   */
+  async ended(cause) {
     let waited;
     const stillOpen = new Promise((_, reject) => {
       waited = setTimeout(
-        () => reject(new Error(`the window is still open after alt+F4\n${this.trace}`)),
+        () => reject(new Error(`the window is still open after ${cause}\n${this.trace}`)),
         PATIENCE_MS,
       );
     });
-    const [code] = await Promise.race([this.#exited, stillOpen]).finally(() => clearTimeout(waited));
+    const [code, signal] = await Promise.race([this.#exited, stillOpen]).finally(() => clearTimeout(waited));
     this.page.detach();
-    return code;
+    return { code, signal };
   }
 
   async #destroy() {

@@ -82,9 +82,13 @@ void write_config(Json config) {
   write_file(home() / "config/app.config.json", json::pretty(config));
 }
 
-void share_sandbox(uid_t user) {
+void let_others_reach_home() {
   for (fs::path folder = home(); folder != root().parent_path(); folder = folder.parent_path())
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+}
+
+void share_sandbox(uid_t user) {
+  let_others_reach_home();
   for (const auto& entry : fs::recursive_directory_iterator(home())) {
     if (::lchown(entry.path().c_str(), user, user) != 0) throw std::runtime_error(files::os_error());
   }

@@ -42,6 +42,10 @@ inline constexpr uid_t OTHER_USER = 65534;
 /// afterwards stay the test's own.
 void share_sandbox(uid_t user = OTHER_USER);
 
+/// Lets everyone pass through the folders down to the home, as through those down to a mounted disk: what
+/// they may read inside is then up to the modes there.
+void let_others_reach_home();
+
 /// Makes every write of the file fail, even for root, for as long as it lives.
 class BlockedWrites {
  public:

@@ -1,6 +1,6 @@
 // Maintenance: the sample data, the system information and the log folder.
 import { announceChange } from '../../shared/changes.js';
-import { onClick, setText } from '../../shared/dom.js';
+import { onBusyClick, setText } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { APP_INFO, CONFIG } from '../../shared/state.js';
 import { setStatus } from '../../shared/status.js';
@@ -55,6 +55,6 @@ async function openLogFolder() {
   }
 }
 
-onClick('btn-seed-reset', resetSampleData);
-onClick('btn-seed-remove', removeSampleData);
-onClick('btn-open-logs', openLogFolder);
+onBusyClick('btn-seed-reset', resetSampleData);
+onBusyClick('btn-seed-remove', removeSampleData);
+onBusyClick('btn-open-logs', openLogFolder);

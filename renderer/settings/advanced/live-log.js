@@ -1,11 +1,16 @@
 // The backend's log as it grows.
-import { byId, on, onClick, scrollToEnd, setText } from '../../shared/dom.js';
+import { byId, on, onBusyClick, onClick, scrollToEnd, setText } from '../../shared/dom.js';
 import { clockTime, errorText } from '../../shared/format.js';
 import { append, html } from '../../shared/html.js';
 
 const RANKS = { error: 3, warn: 2 };
+// As many entries as the backend's log keeps. A line goes when its entry has left there, so that a window that
+// stays open for weeks shows what a fresh one would, and no more.
+const RING_SIZE = 500;
 
 const view = byId('rt-log-view');
+/** The entries received since the view was last filled, shown or not; each line carries its number. */
+let received = 0;
 
 export async function initRuntimeLog() {
   await reload();
@@ -16,6 +21,7 @@ async function reload() {
   try {
     const entries = await window.api.runtimeLog.list();
     view.replaceChildren();
+    received = 0;
     addLines(entries);
   } catch (error) {
     console.warn('[log] list failed:', error);
@@ -30,14 +36,25 @@ function passesFilter({ level }) {
 }
 
 function addLines(entries) {
-  append(view, entries.filter(passesFilter).map(line));
+  const lines = [];
+  for (const entry of entries) {
+    received++;
+    if (passesFilter(entry)) lines.push(line(entry, received));
+  }
+  append(view, lines);
+  dropLinesOutsideRing();
   setText('rt-log-count', `${view.childElementCount}줄`);
   followEnd();
 }
 
-function line({ ts, level, source, message }) {
+function line({ ts, level, source, message }, number) {
   const origin = html`<span class="log-time">${clockTime(ts)}</span>  <span class="log-source">${source}</span>`;
-  return html`<div class="log-line" data-level="${level}">${origin}  ${message}\n</div>`;
+  return html`<div class="log-line" data-level="${level}" data-number="${number}">${origin}  ${message}\n</div>`;
+}
+
+function dropLinesOutsideRing() {
+  const oldestKept = received - RING_SIZE + 1;
+  while (Number(view.firstElementChild?.dataset.number) < oldestKept) view.firstElementChild.remove();
 }
 
 function followEnd() {
@@ -48,7 +65,7 @@ on('rt-log-level', 'change', reload);
 // A folded view has no height, so it could not follow.
 on('rt-log-panel', 'toggle', followEnd);
 onClick('rt-log-refresh', reload);
-onClick('rt-log-clear', () => window.api.runtimeLog.clear().then(reload));
-onClick('rt-log-open-file', () =>
+onBusyClick('rt-log-clear', () => window.api.runtimeLog.clear().then(reload));
+onBusyClick('rt-log-open-file', () =>
   window.api.runtimeLog.openDir().catch((error) => alert(`폴더 열기 실패: ${errorText(error)}`)),
 );

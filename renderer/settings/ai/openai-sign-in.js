@@ -8,7 +8,7 @@ import {
   isFreePlan,
 } from '../../openai/account.js';
 import { announceChange } from '../../shared/changes.js';
-import { all, byId, onClick, setText, setVisible } from '../../shared/dom.js';
+import { all, byId, onBusyClick, onClick, setText, setVisible } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { html } from '../../shared/html.js';
 import { CODEX_DOCS_URL, CODEX_INSTALL_COMMAND } from '../../shared/links.js';
@@ -97,9 +97,9 @@ async function recheckCodex() {
 bindSignInFileHelpers('oa');
 setText('oa-install-cmd', CODEX_INSTALL_COMMAND);
 onClick('oa-direct-login', signInThroughBrowser);
-onClick('oa-codex-import', importSignInFile);
-onClick('oa-paste-connect', async () => {
+onBusyClick('oa-codex-import', importSignInFile);
+onBusyClick('oa-paste-connect', async () => {
   if (await importPastedSignIn('oa-paste', STATUS_LINE)) await announceChange('providers');
 });
-onClick('oa-codex-install', () => app.openExternal(CODEX_DOCS_URL));
+onBusyClick('oa-codex-install', () => app.openExternal(CODEX_DOCS_URL));
 onClick('oa-codex-recheck', recheckCodex);

@@ -1,7 +1,7 @@
 // The panel of OpenAI, which takes an account or an API key.
 import { hasBrowserSignIn } from '../../openai/account.js';
 import { hasOpenAIPrefix, pickOpenAIKey } from '../../openai/keys.js';
-import { byId, onClick, setText } from '../../shared/dom.js';
+import { byId, onBusyClick, setText } from '../../shared/dom.js';
 import { html, options, render } from '../../shared/html.js';
 import { clearStatus } from '../../shared/status.js';
 import { refreshInstallHint, showSignInAvailability } from './openai-sign-in.js';
@@ -88,6 +88,6 @@ async function disconnect() {
 }
 
 bindPanel(PANEL, saveAndVerifyKey);
-onClick('oa-open-keys', () => llm.authFlow.openBrowser());
-onClick('oa-pickup', doPickupAndConnect);
-onClick('oa-clear', disconnect);
+onBusyClick('oa-open-keys', () => llm.authFlow.openBrowser());
+onBusyClick('oa-pickup', doPickupAndConnect);
+onBusyClick('oa-clear', disconnect);

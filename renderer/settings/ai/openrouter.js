@@ -1,6 +1,6 @@
 // The panel of OpenRouter.
 import { hasOpenRouterPrefix } from '../../openai/keys.js';
-import { onClick } from '../../shared/dom.js';
+import { onBusyClick } from '../../shared/dom.js';
 import { html } from '../../shared/html.js';
 import { OPENROUTER_KEYS_URL } from '../../shared/links.js';
 import { bindPanel, loadModels, modelSelect, removeKey, saveAndVerify, say, showState } from './panel.js';
@@ -54,6 +54,6 @@ async function connectFromClipboard() {
 }
 
 bindPanel(PANEL, saveAndVerifyORKey);
-onClick('or-open-keys', () => window.api.app.openExternal(OPENROUTER_KEYS_URL));
-onClick('or-pickup', connectFromClipboard);
-onClick('or-clear', () => removeKey(PANEL, '저장된 OpenRouter 키를 삭제합니다. 계속할까요?'));
+onBusyClick('or-open-keys', () => window.api.app.openExternal(OPENROUTER_KEYS_URL));
+onBusyClick('or-pickup', connectFromClipboard);
+onBusyClick('or-clear', () => removeKey(PANEL, '저장된 OpenRouter 키를 삭제합니다. 계속할까요?'));

@@ -5,7 +5,7 @@
 //   texts    `storeFailed` and `verifyFailed` (what precedes the error), `verifying`, `connected(answer)`
 //   drawModels(ids, chosen)   fills its model control; `ids` is null when the list could not be fetched
 import { announceChange } from '../../shared/changes.js';
-import { byId, on, onClick, setVisible } from '../../shared/dom.js';
+import { byId, on, onBusyClick, setVisible } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { options, render } from '../../shared/html.js';
 import { modelKeyOf } from '../../shared/models.js';
@@ -97,7 +97,7 @@ async function ping(panel) {
 
 /** Binds the key field, the ping test and the model control. `connect(key)` takes a typed key. */
 export function bindPanel(panel, connect) {
-  onClick(partOf(panel, 'save'), async () => {
+  onBusyClick(partOf(panel, 'save'), async () => {
     const field = partOf(panel, 'key');
     const key = field.value.trim();
     if (!key) return alert('키를 입력하세요.');
@@ -107,7 +107,7 @@ export function bindPanel(panel, connect) {
       field.value = '';
     }
   });
-  onClick(partOf(panel, 'test'), () => ping(panel));
+  onBusyClick(partOf(panel, 'test'), () => ping(panel));
   on(partOf(panel, 'model'), 'change', async (event) => {
     // An emptied field means the default model, not a model without a name.
     await storeModel(panel, event.target.value.trim() || null);

@@ -1,5 +1,5 @@
 // The panel of the maker's own LLM service.
-import { onClick, setVisible } from '../../shared/dom.js';
+import { onBusyClick, setVisible } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { html } from '../../shared/html.js';
 import { MAKER_CONTACT_URL } from '../../shared/links.js';
@@ -66,6 +66,6 @@ async function connectFromClipboard() {
 }
 
 bindPanel(PANEL, saveAndVerifyVelmont);
-onClick('vn-pickup', connectFromClipboard);
-onClick('vn-clear', () => removeKey(PANEL, '저장된 벨몬트랩스 키를 삭제합니다.'));
-onClick('vn-contact', () => window.api.app.openExternal(CONFIG.branding.supportUrl || MAKER_CONTACT_URL));
+onBusyClick('vn-pickup', connectFromClipboard);
+onBusyClick('vn-clear', () => removeKey(PANEL, '저장된 벨몬트랩스 키를 삭제합니다.'));
+onBusyClick('vn-contact', () => window.api.app.openExternal(CONFIG.branding.supportUrl || MAKER_CONTACT_URL));

@@ -1,6 +1,6 @@
 // The sub-tab of the document folders that the AI draft consults.
 import { announceChange, onChange } from '../../shared/changes.js';
-import { byId, delegate, onClick, setText, whileBusy } from '../../shared/dom.js';
+import { byId, delegateBusyClick, onBusyClick, setText } from '../../shared/dom.js';
 import { errorText, isolated, today } from '../../shared/format.js';
 import { html, render } from '../../shared/html.js';
 import { onSubTabEnter } from '../../shared/navigation.js';
@@ -69,9 +69,9 @@ async function clearCorpus() {
 
 onSubTabEnter('settings', 'corpus', refreshCorpus);
 onChange('knowledge', refreshCorpus);
-onClick('cp-add', () => whileBusy('cp-add', connectFolder));
-onClick('cp-clear', clearCorpus);
-delegate('cp-folder-list', 'click', '[data-path]', async (button) => {
+onBusyClick('cp-add', connectFolder);
+onBusyClick('cp-clear', clearCorpus);
+delegateBusyClick('cp-folder-list', '[data-path]', async (button) => {
   await window.api.corpus.removeFolder(button.dataset.path);
   await announceChange('knowledge');
 });
