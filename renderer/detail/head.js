@@ -4,14 +4,14 @@ import { quotedTitle } from '../quotation/titles.js';
 import { deleteQuotationWithUndo } from '../quotation/trash.js';
 import { announceChange } from '../shared/changes.js';
 import { hide, on, onBusyClick, setText } from '../shared/dom.js';
-import { fmt, today } from '../shared/format.js';
+import { fmt, isolated, today } from '../shared/format.js';
 import { options, render } from '../shared/html.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 import { computeTotals } from '../shared/utils.js';
 
 export function setUpHead(sheet) {
   const { title, version, createdAt, items, vatRate } = sheet.quotation;
-  setText(sheet.part('title'), `${title ?? ''} · v${version}`);
+  setText(sheet.part('title'), `${isolated(title)} · v${version}`);
   setText(sheet.part('customer'), sheet.customer?.name || '-');
   setText(
     sheet.part('meta'),

@@ -14,6 +14,12 @@ const DEFAULT_VAT_RATE = 0.1;
 /** The most that one line may come to. Past it a figure is a slip of the keyboard or of the model. */
 export const MAX_LINE_AMOUNT = 1e15;
 
+/**
+ * The most that a quotation's supply, or its total with VAT, may come to: below 2^53, so that every sum the
+ * page shows is exact.
+ */
+export const MAX_QUOTATION_SUM = 9_000_000_000_000_000;
+
 const isChargeable = (amount) => Number.isFinite(amount) && Math.abs(amount) <= MAX_LINE_AMOUNT;
 
 /**
@@ -63,24 +69,38 @@ export function unitCost(item) {
  * supply is the sum of the lines' whole amounts, a discount line taking away.
  */
 export function computeTotals(items, vatRate) {
-  let supply = 0;
+  const { supply, vat, total } = exactSums(items, vatRate);
   let prime = 0;
-  for (const item of listOf(items)) {
-    const amount = lineAmount(item) ?? 0;
-    if (isChargeable(amount)) supply += amount;
-    prime += lineCost(item);
-  }
-  const margin = supply - prime;
-  const rate = Math.min(Math.max(numberOr(vatRate, DEFAULT_VAT_RATE), 0), 1);
-  const vat = roundAwayFromZero(supply * rate);
+  for (const item of listOf(items)) prime += lineCost(item);
+  const margin = Number(supply) - prime;
   return {
-    supply,
-    vat,
-    total: supply + vat,
+    supply: Number(supply),
+    vat: Number(vat),
+    total: Number(total),
     prime,
     margin,
-    profitRate: supply > 0 ? (margin / supply) * 100 : 0,
+    profitRate: supply > 0 ? (margin / Number(supply)) * 100 : 0,
   };
+}
+
+const MILLION = 1_000_000n;
+
+/** n ÷ d in BigInts, halves away from zero, for d > 0. */
+const divideRounded = (n, d) => (n >= 0n ? (n + d / 2n) / d : -((-n + d / 2n) / d));
+
+/**
+ * The supply, VAT and total as BigInts, added as the backend adds them: whole won as integers, the VAT by the
+ * line rule at the rate read to the millionth. Exact at any size, so that a refusal names the true sum.
+ */
+function exactSums(items, vatRate) {
+  let supply = 0n;
+  for (const item of listOf(items)) {
+    const amount = lineAmount(item) ?? 0;
+    if (isChargeable(amount)) supply += BigInt(amount);
+  }
+  const rate = Math.min(Math.max(numberOr(vatRate, DEFAULT_VAT_RATE), 0), 1);
+  const vat = divideRounded(supply * BigInt(Math.round(rate * 1e6)), MILLION);
+  return { supply, vat, total: supply + vat };
 }
 
 const lineLabel = (item, index) => {
@@ -102,15 +122,20 @@ export function lineFigureProblem(item, index) {
 }
 
 /** Why the backend will refuse to save or export these lines, in its words; empty when it will not. */
-export function figureProblem(items) {
+export function figureProblem(items, vatRate) {
   const lines = listOf(items);
   for (const [index, item] of lines.entries()) {
     const problem = lineFigureProblem(item, index);
     if (problem) return problem;
   }
-  const { supply } = computeTotals(lines);
-  if (supply < 0)
+  const { supply, total } = exactSums(lines, vatRate);
+  const limit = BigInt(MAX_QUOTATION_SUM);
+  if (supply < 0n)
     return `줄의 합계가 ${grouped(supply)}원으로 0원보다 적습니다. 할인이 나머지 줄의 합보다 큽니다.`;
+  if (supply > limit)
+    return `공급가액이 ${grouped(supply)}원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 주세요.`;
+  if (total > limit)
+    return `부가세를 더한 합계가 ${grouped(total)}원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 주세요.`;
   return '';
 }
 

@@ -6,6 +6,12 @@ const DATE_TIME = new Intl.DateTimeFormat('ko-KR', { dateStyle: 'medium', timeSt
 /** Korean order, for sorting names. */
 export const compareKorean = new Intl.Collator('ko-KR').compare;
 
+/**
+ * A record's or a model's text between U+2068 and U+2069, for a line that goes on with the page's own words:
+ * an override that the text leaves open ends with it, and cannot turn " · v3" around.
+ */
+export const isolated = (text) => `\u2068${text ?? ''}\u2069`;
+
 /** A number with digit grouping; 0 for anything that is not a number. */
 export const fmt = (value) => NUMBER.format(Number(value) || 0);
 

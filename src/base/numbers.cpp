@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/core.h>
+
 namespace numbers {
 
 std::string plain(double value) {
@@ -12,11 +14,29 @@ std::string plain(double value) {
   return {digits, std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed).ptr};
 }
 
-std::string grouped(double value) {
-  std::string digits = plain(std::round(value));
+namespace {
+
+std::string in_threes(std::string digits) {
   const size_t sign = digits.starts_with('-');
   for (size_t at = digits.size(); at > sign + 3;) digits.insert(at -= 3, ",");
   return digits;
+}
+
+}  // namespace
+
+std::string grouped(double value) {
+  return in_threes(plain(std::round(value)));
+}
+
+std::string grouped_fixed(double value, int decimals) {
+  if (decimals <= 0 || !std::isfinite(value)) return grouped(value);
+  std::string digits = fmt::format("{:.{}f}", value, decimals);
+  const size_t point = digits.find('.');
+  return in_threes(digits.substr(0, point)) + digits.substr(point);
+}
+
+std::string grouped_integer(std::int64_t value) {
+  return in_threes(std::to_string(value));
 }
 
 std::int64_t truncated(double value) {

@@ -15,6 +15,12 @@ std::string plain(double value);
 /// Rounded to a whole number, halves away from zero, and grouped in threes: "-1,234,568".
 std::string grouped(double value);
 
+/// With exactly `decimals` decimals, the whole part grouped in threes: "1,000.20" for 2.
+std::string grouped_fixed(double value, int decimals);
+
+/// A whole number grouped in threes: "-1,234,568", exact at any size.
+std::string grouped_integer(std::int64_t value);
+
 /// Without its fraction; the nearest limit when it does not fit, and 0 when it is no number.
 std::int64_t truncated(double value);
 

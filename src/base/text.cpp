@@ -123,6 +123,48 @@ bool is_space(char32_t character) {
   return u_isUWhiteSpace(static_cast<UChar32>(character));
 }
 
+bool is_hidden_control(char32_t c) {
+  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) ||
+         c == 0xFEFF;
+}
+
+std::string without_hidden_controls(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    if (!is_hidden_control(next_char(text, at))) kept.append(text.substr(start, at - start));
+  }
+  return kept;
+}
+
+std::string with_directions_closed(std::string_view text) {
+  constexpr char32_t POP_DIRECTIONAL_FORMATTING = 0x202C, POP_DIRECTIONAL_ISOLATE = 0x2069;
+  // What each opened mark needs, innermost last. A closing isolate also closes the embeddings inside it.
+  std::vector<char32_t> open;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = next_char(text, at);
+    if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) open.push_back(POP_DIRECTIONAL_FORMATTING);
+    if (c >= 0x2066 && c <= 0x2068) open.push_back(POP_DIRECTIONAL_ISOLATE);
+    if (c == POP_DIRECTIONAL_FORMATTING && !open.empty() && open.back() == c) open.pop_back();
+    if (c == POP_DIRECTIONAL_ISOLATE && std::ranges::find(open, c) != open.end()) {
+      while (open.back() != c) open.pop_back();
+      open.pop_back();
+    }
+  }
+  std::string closed(text);
+  for (auto mark = open.rbegin(); mark != open.rend(); ++mark) append_char(closed, *mark);
+  return closed;
+}
+
+std::string isolated(std::string_view text) {
+  std::string wrapped = "\u2068";
+  wrapped += with_directions_closed(text);
+  wrapped += "\u2069";
+  return wrapped;
+}
+
 bool is_blank(std::string_view text) {
   return trim_start(text).empty();
 }

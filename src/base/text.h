@@ -22,6 +22,22 @@ size_t char_count(std::string_view text);
 std::string_view first_chars(std::string_view text, size_t count);
 
 bool is_space(char32_t character);
+
+/// A control character, or one that is never seen but changes how the rest reads: the direction marks,
+/// embeddings, overrides and isolates, the zero-width characters and the byte order mark. In a name,
+/// "견적\u202Egpj.exe" shows as "견적exe.jpg".
+bool is_hidden_control(char32_t character);
+
+/// The text without its hidden controls.
+std::string without_hidden_controls(std::string_view text);
+
+/// The text with a closing mark for each direction embedding, override or isolate that it leaves open, so
+/// that it cannot turn what follows it around.
+std::string with_directions_closed(std::string_view text);
+
+/// The text between U+2068 and U+2069: on a plain-text surface it keeps its direction to itself, and an
+/// override it leaves open ends with it.
+std::string isolated(std::string_view text);
 bool is_blank(std::string_view text);
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);

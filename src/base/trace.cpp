@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/regex.h"
+#include "base/secret_values.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 
@@ -60,7 +61,7 @@ void Target::write(Level level, fmt::string_view format, fmt::format_args args) 
   if (!enabled(level)) return;
   const std::string line =
       fmt::format("{} {:>5} {}: {}\n", timestamp::utc(), LEVEL_NAMES[static_cast<size_t>(level)], name_,
-                  fmt::vformat(format, args));
+                  secret_values::masked(fmt::vformat(format, args)));
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/secret_values.h"
 #include "base/trace.h"
 #include "commands/areas.h"
 #include "platform/tasks.h"
@@ -20,7 +21,7 @@ std::unordered_map<std::string, Command> commands_by_name() {
   return all;
 }
 
-Result<std::string> run_guarded(const Command& command, const Invocation& invocation) {
+Result<std::string> run_body(const Command& command, const Invocation& invocation) {
   try {
     return command.run(invocation.args, invocation.desktop);
   } catch (const std::bad_alloc&) {
@@ -30,6 +31,13 @@ Result<std::string> run_guarded(const Command& command, const Invocation& invoca
     TRACE.error("{} threw: {}", command.name, error.what());
     return fail("내부 오류: {}", error.what());
   }
+}
+
+/// A service may quote the credential that it refuses, and the page shows every error text.
+Result<std::string> run_guarded(const Command& command, const Invocation& invocation) {
+  Result<std::string> answer = run_body(command, invocation);
+  if (!answer) return fail(secret_values::masked(answer.error()));
+  return answer;
 }
 
 }  // namespace

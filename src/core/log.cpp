@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/json.h"
+#include "base/secret_values.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "core/app_handle.h"
@@ -54,7 +55,8 @@ std::string visible(std::string_view field) {
 }
 
 LogEntry entry_of(std::string_view level, std::string_view source, std::string_view message) {
-  return {timestamp::millis(), visible(level), visible(source), visible(message)};
+  // A credential that a service quotes in its answer never reaches a log line.
+  return {timestamp::millis(), visible(level), visible(source), visible(secret_values::masked(message))};
 }
 
 template <class Object>

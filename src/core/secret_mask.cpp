@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/regex.h"
+#include "base/secret_values.h"
 
 namespace error_reporter {
 
@@ -17,7 +18,7 @@ std::string mask_secrets(std::string_view text) {
       // The keys of our own LLM service.
       Regex(R"((?<![A-Za-z0-9])vn-[A-Za-z0-9_-]{16,}+)"),
   };
-  std::string masked(text);
+  std::string masked = secret_values::masked(text);
   for (const Regex& pattern : PATTERNS) masked = pattern.replace_all(masked, MASKED);
   return masked;
 }

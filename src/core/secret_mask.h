@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "base/json_fwd.h"
+#include "base/secret_values.h"
 
 namespace error_reporter {
 
-inline constexpr std::string_view MASKED = "[MASKED]";
+inline constexpr std::string_view MASKED = secret_values::MASKED;
 
-/// Replaces API keys, JSON Web Tokens and bearer credentials.
+/// Replaces every credential that this run has used (`secret_values`), and API keys, JSON Web Tokens and
+/// bearer credentials of any other.
 std::string mask_secrets(std::string_view text);
 
 /// A copy in which, at every depth, texts are masked, and so are members named by a word of their own like a

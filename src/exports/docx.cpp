@@ -1,6 +1,7 @@
 #include "exports/docx.h"
 
 #include "base/json.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "exports/content.h"
 #include "exports/korean_form.h"
@@ -34,11 +35,6 @@ Paragraph heading(std::string_view text) {
   return {.runs = {{.text = std::string(text), .half_points = 22, .bold = true}}, .keep_with_next = true};
 }
 
-/// A missing amount leaves its cell empty.
-std::string format_thousands_docx(std::optional<double> amount) {
-  return amount ? format_thousands(*amount) : "";
-}
-
 Table header_table(const Json& quotation, const Json* customer, std::string_view issuer) {
   Row row;
   for (const form::Field& field : form::header_fields(quotation, customer, issuer)) {
@@ -62,16 +58,16 @@ Row line_row(size_t number, const Line& line) {
       plain_cell(line.spec, Left),
       plain_cell(format_quantity(line.qty), Right),
       plain_cell(line.unit, Center),
-      plain_cell(format_thousands_docx(line.unit_price), Right),
-      plain_cell(format_thousands_docx(line.amount.value_or(0)), Right),
+      plain_cell(line.unit_price ? quotation::unit_price_text(*line.unit_price) : "", Right),
+      plain_cell(format_thousands(line.amount.value_or(0)), Right),
       plain_cell(line.note, Left),
   };
 }
 
-Row total_row(double supply) {
+Row total_row(std::int64_t supply) {
   Row row(form::COLUMN_HEADS.size(), docx_cell("", false, color::SHADE, Right));
   row[5] = docx_cell(form::TOTAL, true, color::SHADE, Right);
-  row[6] = docx_cell(format_thousands_docx(supply), true, color::SHADE, Right);
+  row[6] = docx_cell(numbers::grouped_integer(supply), true, color::SHADE, Right);
   return row;
 }
 
@@ -110,11 +106,14 @@ void add_reply(std::vector<Block>& body, std::string_view reply) {
 
 Result<std::string> build_quotation_docx(const Json& quotation, const Json* customer,
                                          std::string_view issuer) {
-  const std::string subtitle =
-      fmt::format("{}  ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
+  // The title is a run of its own, which closes what it opens, so that it cannot turn the version around.
+  const Run title = {
+      .text = std::string(json::text_or(quotation, "title")), .half_points = 24, .color = color::PROSE};
+  Run version = title;
+  version.text = fmt::format("  ·  v{}", quotation::version_of(quotation));
   std::vector<Block> body = {
       paragraph({.text = std::string(form::TITLE), .half_points = 48, .bold = true}, Center),
-      paragraph({.text = subtitle, .half_points = 24, .color = color::PROSE}, Center),
+      Paragraph{.runs = {title, version}, .alignment = Center},
       Paragraph(),
       header_table(quotation, customer, issuer),
       Paragraph(),

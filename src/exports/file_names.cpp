@@ -89,8 +89,8 @@ std::string sanitize_file_name(std::string_view raw) {
 
 std::string file_name_char_filter(std::string_view raw) {
   constexpr std::string_view FORBIDDEN = R"("*/:<>?\|)";
-  std::string kept(raw);
-  std::erase_if(kept, [&](char c) { return c == '\0' || FORBIDDEN.contains(c); });
+  std::string kept = text::without_hidden_controls(raw);
+  std::erase_if(kept, [&](char c) { return FORBIDDEN.contains(c); });
   return kept;
 }
 

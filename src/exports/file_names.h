@@ -39,7 +39,8 @@ std::string page_suffix(bool is_signed, std::string_view lang);
 /// The text as part of a name: filtered, with single blanks between its words, and at most 80 characters.
 std::string sanitize_file_name(std::string_view raw);
 
-/// Drops NUL and the characters that Windows forbids, since these files are passed on to other machines.
+/// Drops the characters that Windows forbids, since these files are passed on to other machines, and the
+/// controls and invisible characters that would make a name read as another (`text::is_hidden_control`).
 std::string file_name_char_filter(std::string_view raw);
 
 }  // namespace exports

@@ -2,6 +2,7 @@
 
 #include "base/escape.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "base/timestamp.h"
 #include "company/company_profile.h"
 #include "exports/content.h"
@@ -24,13 +25,17 @@ std::string amount_or_dash(std::optional<double> amount) {
   return amount ? format_thousands(*amount) : "-";
 }
 
+std::string unit_price_or_dash(std::optional<double> unit_price) {
+  return unit_price ? quotation::unit_price_text(*unit_price) : "-";
+}
+
 std::string item_row(size_t number, const Line& line, bool rtl) {
   std::string item = running_text(line.name, rtl);
   if (!line.spec.empty())
     item += fmt::format(R"( <span class="spec">{}</span>)", running_text(line.spec, rtl));
   return fmt::format(texts::item_row_html, arg("number", number), arg("item", item),
                      arg("qty", format_quantity(line.qty)), arg("unit", html_escape(line.unit)),
-                     arg("unit_price", amount_or_dash(line.unit_price)),
+                     arg("unit_price", unit_price_or_dash(line.unit_price)),
                      arg("amount", amount_or_dash(line.amount)), arg("note", running_text(line.note, rtl)));
 }
 
@@ -44,6 +49,8 @@ struct Page {
   SupplierMarkup supplier;
   // Already escaped.
   std::string title;
+  /// The title as plain text, for the window's title bar, which takes no markup.
+  std::string window_title;
   std::string buyer;
   std::string date;
 
@@ -79,9 +86,10 @@ struct Page {
 
   std::string totals() const {
     const quotation::QuotationTotals sums = quotation::compute_totals(quotation);
-    const auto money = [&](double amount) { return format_money(lang, label.currency, amount); };
+    const auto money = [&](std::int64_t amount) { return format_money(lang, label.currency, amount); };
+    const std::string vat_label = labels::vat_label(label, quotation::vat_rate_of(quotation));
     return fmt::format(texts::totals_html, arg("supply_label", label.subtotal),
-                       arg("supply", money(sums.supply)), arg("vat_label", label.vat),
+                       arg("supply", money(sums.supply)), arg("vat_label", vat_label),
                        arg("vat", money(sums.vat)), arg("total_label", label.total),
                        arg("total", money(sums.total)));
   }
@@ -128,7 +136,7 @@ struct Page {
     const std::string sheet =
         header() + summary() + items() + fmt::format(R"(<div class="closing">{}</div>)", closing);
     return fmt::format(texts::page_html, arg("lang", label.lang_code),
-                       arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", title),
+                       arg("dir", label.rtl ? R"( dir="rtl")" : ""), arg("title", window_title),
                        arg("style", texts::page_css), arg("print_hint", label.print_hint),
                        arg("print_button", label.print_button), arg("sheet", sheet));
   }
@@ -153,7 +161,9 @@ Result<std::string> render_quotation_html(const Json& quotation, const Json* cus
       .label = label,
       .supplier = SupplierMarkup(company_profile::load(), issuer, lang),
       .title = running_text(translated_text(quotation, translated, "title"), label.rtl),
-      .buyer = buyer ? html_escape(*buyer) : std::string(label.no_customer),
+      .window_title =
+          html_escape(text::without_hidden_controls(translated_text(quotation, translated, "title"))),
+      .buyer = buyer ? isolated_text(*buyer, label.rtl) : std::string(label.no_customer),
       .date = date_text(date ? *date : timestamp::format_local("%Y-%m-%d"), label.rtl),
   };
   return page.whole(is_signed);

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "exports/texts.h"
+#include "quotation/totals.h"
 
 namespace exports::labels {
 
@@ -50,6 +51,13 @@ QuotationLabels for_lang(std::string_view code) {
       .flag = label("flag"),
       .rtl = json::is_true(set, "rtl"),
   };
+}
+
+std::string vat_label(const QuotationLabels& label, double rate) {
+  std::string text(label.vat);
+  if (const size_t at = text.find("{rate}"); at != std::string::npos)
+    text.replace(at, 6, quotation::rate_text(rate));
+  return text;
 }
 
 }  // namespace exports::labels

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace exports {
@@ -31,6 +32,7 @@ struct QuotationLabels {
   std::string_view col_amount;
   std::string_view col_remarks;
   std::string_view subtotal;
+  /// With "{rate}" where the rate goes: `vat_label` fills it in.
   std::string_view vat;
   std::string_view total;
   std::string_view currency;
@@ -65,6 +67,9 @@ namespace labels {
 
 /// The set of that exact code; "zh" stands for "zh-CN", and a code without a set gets the English one.
 QuotationLabels for_lang(std::string_view code);
+
+/// The VAT label at the quotation's rate: "부가세 (10%)", "VAT (17.5%)".
+std::string vat_label(const QuotationLabels& label, double rate);
 
 }  // namespace labels
 }  // namespace exports

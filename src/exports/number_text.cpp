@@ -28,8 +28,8 @@ std::string format_thousands(double amount) {
   return amount >= LIMIT ? "9,223,372,036,854,775,807" : numbers::grouped(within_limit(amount));
 }
 
-std::string format_money(std::string_view lang, std::string_view currency, double amount) {
-  const std::string number = format_thousands(amount);
+std::string format_money(std::string_view lang, std::string_view currency, std::int64_t amount) {
+  const std::string number = numbers::grouped_integer(amount);
   return lang == KOREAN ? fmt::format("{}{}", number, currency) : fmt::format("{} {}", currency, number);
 }
 

@@ -23,10 +23,16 @@ std::string with_unbroken_dates(const std::string& markup) {
   return kept + markup.substr(done);
 }
 
+/// Text from a record or a model stands in an isolate of its own: a direction override that it leaves open
+/// ends with it, and never turns the page's own words around it ("견적\u202E" before " · v1").
+std::string bdi(const std::string& markup) {
+  return markup.empty() ? markup : fmt::format("<bdi>{}</bdi>", markup);
+}
+
 }  // namespace
 
 std::string running_text(std::string_view raw, bool rtl) {
-  if (!rtl) return with_unbroken_dates(escape::html(raw));
+  if (!rtl) return bdi(with_unbroken_dates(escape::html(raw)));
 
   static const Regex JOINED_FIGURES(
       R"((?<![0-9A-Za-z])(?:\+[0-9]++ )?[0-9][0-9A-Za-z.,]*+(*SKIP)(?: ?[-×*] ?[0-9A-Za-z][0-9A-Za-z.,]*+)++)");
@@ -37,12 +43,11 @@ std::string running_text(std::string_view raw, bool rtl) {
     markup += escape::html(raw.substr(done, figures.begin - done)) + "&lrm;";
     done = figures.begin;
   }
-  return with_unbroken_dates(markup + escape::html(raw.substr(done)));
+  return bdi(with_unbroken_dates(markup + escape::html(raw.substr(done))));
 }
 
-std::string isolated_text(std::string_view raw, bool rtl) {
-  const std::string markup = with_unbroken_dates(escape::html(raw));
-  return rtl && !raw.empty() ? fmt::format("<bdi>{}</bdi>", markup) : markup;
+std::string isolated_text(std::string_view raw, bool /*rtl*/) {
+  return bdi(with_unbroken_dates(escape::html(raw)));
 }
 
 std::string date_text(std::string_view raw, bool rtl) {

@@ -1,7 +1,8 @@
 // Outside text as markup for a page of either direction.
 //
 // Left alone on a right-to-left page, a browser shows 2026-12-26 as 26-12-2026, a box of 500×400 as 400×500
-// and "(주)한빛 Co." as ".한빛 Co(주)". On a left-to-right page both functions only escape.
+// and "(주)한빛 Co." as ".한빛 Co(주)". On a page of either direction each text stands in a <bdi> of its own,
+// so that a direction override it leaves open cannot turn the page's own words around it.
 #pragma once
 
 #include <string>

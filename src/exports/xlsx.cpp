@@ -1,6 +1,9 @@
 #include "exports/xlsx.h"
 
+#include <array>
+
 #include "base/json.h"
+#include "base/text.h"
 #include "exports/content.h"
 #include "exports/korean_form.h"
 #include "exports/workbook.h"
@@ -37,6 +40,14 @@ constexpr CellStyle HEADER = {.font = FONT,
                               .middle = true};
 constexpr CellStyle CELL = {.font = FONT, .border = true};
 constexpr CellStyle MONEY = {.font = FONT, .border = true, .number_format = WON};
+/// A unit price shows the decimals it has, so that the row multiplies out to its whole-won amount.
+constexpr std::array<CellStyle, quotation::MAX_PRICE_DECIMALS + 1> UNIT_PRICE = {
+    MONEY,
+    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.0"},
+    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.00"},
+    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.000"},
+    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.0000"},
+};
 constexpr CellStyle TOTAL_LABEL = {
     .font = FONT, .bold = true, .fill = color::SHADE, .border = true, .align = Right};
 constexpr CellStyle TOTAL_MONEY = {
@@ -49,8 +60,10 @@ constexpr CellStyle REPLY = {.font = FONT, .points = 10, .border = true, .wrap =
 Result<> write_titles(Workbook& sheet, const Json& quotation) {
   TRY(sheet.merge({1, 'A', 'H'}, form::TITLE, style::TITLE));
   sheet.set_height(1, 38);
+  // The title closes what it opens before the version, so that it cannot turn the version around.
   const std::string subtitle =
-      fmt::format("{}   ·  v{}", json::text_or(quotation, "title"), quotation::version_of(quotation));
+      fmt::format("{}   ·  v{}", text::with_directions_closed(json::text_or(quotation, "title")),
+                  quotation::version_of(quotation));
   return sheet.merge({3, 'A', 'H'}, subtitle, style::SUBTITLE);
 }
 
@@ -84,7 +97,8 @@ void write_line(Workbook& sheet, Row row, const Line& line) {
   write_number_or_blank(sheet, {row, 'D'}, line.qty > 0 ? std::optional(line.qty) : std::nullopt,
                         style::CELL);
   sheet.write({row, 'E'}, line.unit, style::CELL);
-  write_number_or_blank(sheet, {row, 'F'}, line.unit_price, style::MONEY);
+  const int decimals = line.unit_price ? quotation::price_decimals(*line.unit_price) : 0;
+  write_number_or_blank(sheet, {row, 'F'}, line.unit_price, style::UNIT_PRICE.at(decimals));
   write_number_or_blank(sheet, {row, 'G'}, line.amount, style::MONEY);
   sheet.write({row, 'H'}, line.note, style::CELL);
 }
@@ -100,7 +114,8 @@ Row write_table(Workbook& sheet, const Json& quotation) {
   for (const Line& line : read_lines(quotation)) write_line(sheet, row++, line);
 
   std::ignore = sheet.merge({row, 'A', 'F'}, form::TOTAL, style::TOTAL_LABEL);
-  sheet.write({row, 'G'}, quotation::compute_totals(quotation).supply, style::TOTAL_MONEY);
+  sheet.write({row, 'G'}, static_cast<double>(quotation::compute_totals(quotation).supply),
+              style::TOTAL_MONEY);
   sheet.write({row, 'H'}, "", style::TOTAL_MONEY);
   return row + 2;
 }

@@ -162,23 +162,24 @@ std::string quoted_request(std::string_view text) {
   return cut.size() < text.size() ? fmt::format("{}…", cut) : std::string(cut);
 }
 
+/// A call that the save would refuse gets no card: it runs at once and the model hears why.
 Json save_card(const Json& args, const Session& session) {
   const Result<const Json*> reference = own_draft(args, session);
   if (!reference) return nullptr;
   const quotation::SaveOpts opts = save_options(args, **reference);
-  const store::Snapshot customers = store::load(store::CUSTOMERS);
-  const store::Record chosen = opts.customerId ? customers.find(*opts.customerId) : nullptr;
+  const Result<quotation::QuotationTotals> totals = quotation::totals_to_store(opts);
+  if (!totals) return nullptr;
+  const quotation::CustomerChoice choice = quotation::choose_customer(opts, store::load(store::CUSTOMERS));
+  // A name that opens an override cannot turn the card's own words around it.
   const std::string customer =
-      chosen ? fmt::format("{} (기존 고객사에 새 버전)", json::text_or(*chosen, "name"))
-             : fmt::format("{} (같은 이름의 고객사가 없으면 새로 만듭니다)",
-                           opts.customerName.value_or(std::string(json::text_or(opts.draft, "title"))));
-  const quotation::QuotationTotals totals = quotation::compute_totals(opts.draft);
-  return card("견적 저장",
-              {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
-               detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
-               detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)", numbers::grouped(totals.total),
-                                          numbers::grouped(totals.supply))),
-               detail("요청", quoted_request(opts.requestText.value_or("")))});
+      fmt::format("{} ({})", text::isolated(choice.name),
+                  choice.existing ? "기존 고객사에 새 버전" : "새 고객사로 만듭니다");
+  return card("견적 저장", {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
+                            detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
+                            detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)",
+                                                       numbers::grouped_integer(totals->total),
+                                                       numbers::grouped_integer(totals->supply))),
+                            detail("요청", quoted_request(opts.requestText.value_or("")))});
 }
 
 Json clipboard_card(platform::Desktop& desktop) {

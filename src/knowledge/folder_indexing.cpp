@@ -218,8 +218,11 @@ struct Read {
   const StoredDocument* stored = nullptr;
   /// What was read, or what the folder holds when the file could not be read.
   std::uintmax_t bytes = 0;
+  /// Why the file gives no text, for the owner to see.
+  std::string refusal;
 
   size_t chunk_count() const { return stored ? stored->texts.size() : document.chunks.size(); }
+  bool is_added() const { return chunk_count() > 0; }
 };
 
 /// The size of a regular file that could not be read, and 0 for anything else; a link is not followed.
@@ -248,6 +251,7 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
       file.folder ? file.folder->read(file.name) : files::read_below(root, file.below);
   if (!content) {
     read.bytes = file.folder ? file.folder->size(file.name) : size_of(file.path);
+    read.refusal = fmt::format("읽지 못했습니다: {}", content.error());
     return read;
   }
   read.bytes = content->size();
@@ -257,12 +261,19 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
       read.stored = same;
       return read;
     }
+    if (!text::is_utf8(*content)) {
+      read.refusal = "UTF-8 로 쓴 글이 아닙니다.";
+      return read;
+    }
     document.chunks = chunk_text(*content);
-    if (!text::is_utf8(*content)) document.chunks.clear();
     return read;
   }
-  if (const Result<std::string> text = office::text_reader_for(file.path)(*content))
-    document.chunks = chunk_text(*text);
+  const Result<std::string> text = office::text_reader_for(file.path)(*content);
+  if (!text) {
+    read.refusal = text.error();
+    return read;
+  }
+  document.chunks = chunk_text(*text);
   if (same && are_texts(document.chunks, same->texts)) {
     read.stored = same;
     document.chunks.clear();
@@ -348,6 +359,20 @@ Result<Json> index_folder(const std::string& path) {
   size_t added = 0;
   size_t files_as_stored = 0;
   size_t chunks_as_stored = 0;
+  // What the answer counts is what was added; each file that gave nothing is named with the reason.
+  std::uint64_t added_bytes = 0;
+  size_t added_files = 0;
+  Json refused = Json::array();
+  for (size_t index = 0; index < reads.size(); ++index) {
+    const Read& read = reads[index];
+    if (read.is_added()) {
+      ++added_files;
+      added_bytes += read.bytes;
+    } else {
+      const std::string reason = read.refusal.empty() ? "담긴 글이 없습니다." : read.refusal;
+      refused.push_back({{"file", text::lossy(candidates[index].path)}, {"reason", reason}});
+    }
+  }
   for (const Read& read : reads) {
     bytes += read.bytes;
     added += read.chunk_count();
@@ -358,8 +383,8 @@ Result<Json> index_folder(const std::string& path) {
   }
   const Json details = {{"fileCount", candidates.size()}, {"byteTotal", bytes}};
   const auto answer = [&](const Json& folder) {
-    return Json{
-        {"root", path}, {"added", added}, {"files", candidates.size()}, {"bytes", bytes}, {"folder", folder}};
+    return Json{{"root", path},         {"added", added},     {"files", added_files},
+                {"bytes", added_bytes}, {"refused", refused}, {"folder", folder}};
   };
   // Every file as stored, and nothing stored for a file that is gone. Since a folder's chunks are stored file
   // by file in the order of the walk, that is the whole comparison, and the store need not repeat it.

@@ -30,7 +30,8 @@ constexpr int MAX_REDIRECTS = 10;
 /// A body that breaks off counts as empty. The owner may name a page on this machine or the local network,
 /// but a page elsewhere may not lead there: its redirect would hand a local service's answer to the corpus,
 /// and so to the LLM. So redirects are followed here, and once a public address has answered, every later
-/// connection must be to a public address too.
+/// connection must be to a public address too. Through a proxy, which answers from its own address, a hop
+/// counts as public by its host, and each later host is checked before the proxy is asked.
 Result<std::string> download(const std::string& typed) {
   std::string url = escaped_after_host(typed);
   bool public_only = false;
@@ -52,7 +53,8 @@ Result<std::string> download(const std::string& typed) {
     if (!answer && answer.error().status == 0) return fail(answer.error().message);
 
     http::Response response = answer ? std::move(*answer) : http::Response{.status = answer.error().status};
-    public_only |= http::is_public_address(response.peer_address);
+    public_only |= http::goes_through_proxy(url) ? !http::names_local_peer(*http::origin_of(url))
+                                                 : http::is_public_address(response.peer_address);
     if (response.status / 100 == 3 && !response.redirect_url.empty()) {
       url = std::move(response.redirect_url);
       continue;

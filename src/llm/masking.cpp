@@ -1,6 +1,6 @@
 #include "llm/masking.h"
 
-#include "base/json.h"
+#include "base/secret_values.h"
 #include "base/text.h"
 #include "core/secret_mask.h"
 
@@ -15,15 +15,8 @@ constexpr size_t SHORTEST_SECRET = 4;
 }  // namespace
 
 std::string mask_value(std::string_view text, std::string_view secret) {
-  secret = text::trim(secret);
-  std::string masked(text);
-  if (secret.size() < SHORTEST_SECRET) return masked;
-
-  const std::string quoted = json::compact(Json(secret));
-  const std::string in_json = quoted.substr(1, quoted.size() - 2);
-  for (const std::string& form : {std::string(secret), in_json, text::replace_all(in_json, "/", "\\/")})
-    masked = text::replace_all(masked, form, error_reporter::MASKED);
-  return masked;
+  if (text::trim(secret).size() < SHORTEST_SECRET) return std::string(text);
+  return secret_values::without(text, secret);
 }
 
 std::string mask_credentials(std::string_view text, const http::Headers& sent) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/secret_values.h"
 #include "base/text.h"
 #include "core/config.h"
 #include "llm/account.h"
@@ -22,6 +23,7 @@ std::optional<std::string> owned_text(const Json& object, std::string_view key) 
 /// An empty entry is a place that the administrator left unfilled, and must not hide the user's key.
 std::optional<std::string> system_key(std::string_view provider) {
   const std::optional<std::string> key = owned_text(configured().systemKeys, provider);
+  if (key) secret_values::remember(*key);
   return key == "" ? std::nullopt : key;
 }
 

@@ -12,8 +12,10 @@
 namespace office::docx {
 namespace {
 
+/// Each run closes the direction marks it opens, so that a title's open override cannot turn the words of
+/// the runs after it.
 std::string run_text(std::string_view raw) {
-  return escape::html(text::replace_all(escape::drop_non_xml(raw), "\n", ""));
+  return escape::html(text::with_directions_closed(text::replace_all(escape::drop_non_xml(raw), "\n", "")));
 }
 
 std::string_view justification(Alignment alignment) {

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/core.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "base/descriptor.h"
 #include "base/files.h"
+#include "base/text.h"
 
 namespace http {
 namespace {
@@ -33,6 +36,8 @@ struct Transfer {
   Response response;
   size_t received = 0;
   bool ended_by_reader = false;
+  /// Off through a proxy, whose own address is the only one connected to.
+  bool checks_peers = false;
   /// A connection that `public_peers_only` kept from being made.
   std::string refused_peer;
   std::exception_ptr thrown;
@@ -132,7 +137,7 @@ std::string numeric_address(const sockaddr* address) {
 /// Called for every connection, once the address is known and before it is made.
 curl_socket_t open_socket(void* context, curlsocktype, curl_sockaddr* address) {
   auto& transfer = *static_cast<Transfer*>(context);
-  if (transfer.request.public_peers_only && !is_public_peer(&address->addr)) {
+  if (transfer.checks_peers && !is_public_peer(&address->addr)) {
     transfer.refused_peer = numeric_address(&address->addr);
     return CURL_SOCKET_BAD;
   }
@@ -219,6 +224,62 @@ bool Origin::is_loopback() const {
          (::inet_pton(AF_INET, host.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
 }
 
+namespace {
+
+std::optional<std::string> environment(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+  }
+  return std::nullopt;
+}
+
+/// As the client reads `no_proxy`: "*", or hosts and domains separated by commas, each also covering the
+/// names below it; a leading dot is the same domain.
+bool is_exempt(std::string_view host, std::string_view exemptions) {
+  for (std::string_view entry : text::split(exemptions, ",")) {
+    entry = text::trim(entry);
+    if (entry.starts_with('.')) entry.remove_prefix(1);
+    if (entry.empty()) continue;
+    if (entry == "*") return true;
+    const std::string wanted = text::to_lower(entry);
+    if (host == wanted || (host.ends_with(wanted) && host[host.size() - wanted.size() - 1] == '.'))
+      return true;
+  }
+  return false;
+}
+
+std::string without_brackets(std::string_view host) {
+  return std::string(host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host);
+}
+
+}  // namespace
+
+bool goes_through_proxy(const std::string& url) {
+  const std::optional<Origin> origin = origin_of(url);
+  if (!origin) return false;
+  // The client takes only the lower-case name for plain http, as a web server's CGI sets HTTP_PROXY.
+  const std::optional<std::string> proxy =
+      origin->scheme == "http" ? environment({"http_proxy", "all_proxy", "ALL_PROXY"})
+                               : environment({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"});
+  if (!proxy) return false;
+  const std::optional<std::string> exemptions = environment({"no_proxy", "NO_PROXY"});
+  return !exemptions || !is_exempt(without_brackets(origin->host), *exemptions);
+}
+
+bool names_local_peer(const Origin& origin) {
+  const std::string host = without_brackets(origin.host);
+  if (host == "localhost" || host.ends_with(".localhost")) return true;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  bool local = false;
+  for (const addrinfo* entry = found; entry; entry = entry->ai_next) local |= !is_public_peer(entry->ai_addr);
+  ::freeaddrinfo(found);
+  return local;
+}
+
 bool is_public_address(const std::string& address) {
   in_addr ipv4{};
   in6_addr ipv6{};
@@ -288,8 +349,18 @@ std::expected<Response, Failure> send(const Request& request) {
     return refuse(curl_easy_strerror(CURLE_FAILED_INIT));
   }
 
+  const bool proxied = request.public_peers_only && goes_through_proxy(request.url);
+  if (proxied) {
+    const std::optional<Origin> origin = origin_of(request.url);
+    if (origin && names_local_peer(*origin)) {
+      return std::unexpected(Failure{.kind = Failure::Kind::LocalPeer,
+                                     .message = fmt::format("{} is not a public address", origin->host),
+                                     .url = request.url});
+    }
+  }
   const HeaderList headers = header_list(request.headers);
-  Transfer transfer{.request = request, .handle = handle.get()};
+  Transfer transfer{
+      .request = request, .handle = handle.get(), .checks_peers = request.public_peers_only && !proxied};
   configure(handle.get(), request);
   curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, on_body);

@@ -41,7 +41,8 @@ struct Request {
   /// Connects only to public addresses (`is_public_address`), and fails as `LocalPeer` before connecting to
   /// any other. The check is on the address that a connection would be made to, after the name is resolved,
   /// so no written form of an address (127.1, 2130706433, [::ffff:127.0.0.1], 0) and no name that resolves
-  /// to one gets past it.
+  /// to one gets past it. Through a proxy, which connects in our place, the request's host is checked before
+  /// the proxy is asked (`names_local_peer`); switch `follow_redirects` off then, as its hops are not.
   bool public_peers_only = false;
 };
 
@@ -105,6 +106,16 @@ std::optional<Origin> origin_of(const std::string& url);
 /// (loopback, unspecified), not a private, shared or link-local network, not multicast or reserved, also
 /// when written as an IPv4 address inside IPv6. Anything else, a name included, is not.
 bool is_public_address(const std::string& address);
+
+/// Whether `send` would ask a proxy for the address: the environment names one for its scheme
+/// (`http_proxy`; `https_proxy` or `HTTPS_PROXY`; else `all_proxy` or `ALL_PROXY`) and `no_proxy` or
+/// `NO_PROXY` does not exempt its host.
+bool goes_through_proxy(const std::string& url);
+
+/// Whether the address's host is this machine or a local network, as far as this machine can tell:
+/// `localhost` and names below it, a written address that is not public, or a name that resolves here to
+/// such an address. A name that does not resolve here is not.
+bool names_local_peer(const Origin& origin);
 
 /// The address without a user name and password, for showing and storing; the address itself when it is
 /// not one that `send` would take.

@@ -98,17 +98,23 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ModifiedLine, prev, curr, changes)
 
 std::optional<double> QuotationDiff::pct() const {
   if (prev_total == 0) return std::nullopt;
-  return delta() / prev_total * 100;
+  return static_cast<double>(delta()) / static_cast<double>(prev_total) * 100;
 }
 
 QuotationDiff diff_quotations(const Json& prev, const Json& curr) {
+  const quotation::QuotationTotals prev_sums = quotation::compute_totals(prev);
+  const quotation::QuotationTotals curr_sums = quotation::compute_totals(curr);
   QuotationDiff diff = {.prev = heading_of(prev),
                         .curr = heading_of(curr),
                         .terms = changes_between(json::member(prev, "terms"), json::member(curr, "terms"),
                                                  {"deliveryDate", "paymentTerms", "validUntil"}),
                         .reply_changed = quotation::reply_of(prev) != quotation::reply_of(curr),
-                        .prev_total = quotation::compute_totals(prev).supply,
-                        .curr_total = quotation::compute_totals(curr).supply};
+                        .prev_total = prev_sums.supply,
+                        .curr_total = curr_sums.supply,
+                        .prev_vat_rate = quotation::vat_rate_of(prev),
+                        .curr_vat_rate = quotation::vat_rate_of(curr),
+                        .prev_with_vat = prev_sums.total,
+                        .curr_with_vat = curr_sums.total};
   compare_lines(json::list(prev, "items"), json::list(curr, "items"), diff);
   return diff;
 }
@@ -127,7 +133,9 @@ void to_json(Json& out, const QuotationDiff& diff) {
           {{"prev", diff.prev_total},
            {"curr", diff.curr_total},
            {"delta", diff.delta()},
-           {"pct", json::or_null(diff.pct())}}},
+           {"pct", json::or_null(diff.pct())},
+           {"vatRate", {{"prev", diff.prev_vat_rate}, {"curr", diff.curr_vat_rate}}},
+           {"withVat", {{"prev", diff.prev_with_vat}, {"curr", diff.curr_with_vat}}}}},
          {"stats",
           {{"added", diff.added.size()},
            {"removed", diff.removed.size()},

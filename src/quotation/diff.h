@@ -32,11 +32,18 @@ struct QuotationDiff {
   std::vector<Json> unchanged;
   std::vector<Change> terms;
   bool reply_changed = false;
-  /// Before VAT.
-  double prev_total = 0;
-  double curr_total = 0;
+  /// Before VAT, in whole won.
+  std::int64_t prev_total = 0;
+  std::int64_t curr_total = 0;
 
-  double delta() const { return curr_total - prev_total; }
+  /// The VAT rates and the totals with VAT, which a revision may change with the supply left as it was.
+  double prev_vat_rate = 0;
+  double curr_vat_rate = 0;
+  std::int64_t prev_with_vat = 0;
+  std::int64_t curr_with_vat = 0;
+
+  std::int64_t delta() const { return curr_total - prev_total; }
+  bool vat_rate_changed() const { return prev_vat_rate != curr_vat_rate; }
   /// The change in per cent; none when the previous total is 0.
   std::optional<double> pct() const;
 };

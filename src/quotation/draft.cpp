@@ -82,7 +82,6 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   normalize_draft(*answer);
   // The owner asked for a change, not for an empty quotation.
   if (json::list(*answer, "items").empty()) return fail("AI 응답에 품목이 없습니다. 다시 시도해주세요.");
-  TRY(check_figures(*answer));
 
   // The base and its customer may have been purged while the model worked: they are looked up again, and
   // kept until the revision is stored, so that it never names a record that is gone.
@@ -101,7 +100,9 @@ Result<store::Record> revise(const ReviseOpts& opts) {
       .parent = base,
       .default_title = fmt::format("{} v{}", json::text_or(customer, "name", "견적"), version),
       .request_text = opts.revisionText};
-  store::Record revision = quotations.insert(record_from_draft(*answer, origin));
+  const Json record = revision_from_draft(*base, *answer, origin);
+  TRY(check_figures(record));
+  store::Record revision = quotations.insert(record);
   TRY(quotations.commit());
   if (!origin.customer_id.empty()) record_conversation(*revision);
   return revision;

@@ -28,7 +28,9 @@ std::string line_list(const Json& quotation) {
   for (const Json& line : json::list(quotation, "items")) {
     // The same whole won as the documents print, so that the lines add up to the supply below.
     const std::optional<double> amount = priced_amount(line);
-    list += fmt::format("\n{}. {}: {}", ++number, text::trim(describe_line(line)),
+    const auto unit_price = json::number(line, "unitPrice");
+    const std::string priced = unit_price ? fmt::format(" × 단가 {}원", unit_price_text(*unit_price)) : "";
+    list += fmt::format("\n{}. {}{}: {}", ++number, text::trim(describe_line(line)), priced,
                         amount ? numbers::grouped(*amount) + "원" : "별도 안내");
     const std::string note = exports::mask_internal_note(json::text_or(line, "note"));
     if (!text::is_blank(note)) list += "\n   비고: " + note;
@@ -41,8 +43,8 @@ std::string cover_text(const Json& quotation, const Json& customer) {
   const QuotationTotals totals = compute_totals(quotation);
   return fmt::format("{}\n\n{}\n\n{}\n\n공급가액: {}원\n부가세: {}원\n합계: {}원", salutation(customer),
                      reply.empty() ? "요청하신 견적서를 보내드립니다." : reply, line_list(quotation),
-                     numbers::grouped(totals.supply), numbers::grouped(totals.vat),
-                     numbers::grouped(totals.total));
+                     numbers::grouped_integer(totals.supply), numbers::grouped_integer(totals.vat),
+                     numbers::grouped_integer(totals.total));
 }
 
 /// The sender as far as the company profile knows them, after an empty line; else nothing.

@@ -65,6 +65,14 @@ Json record_from_draft(const Json& draft, const Origin& origin) {
           {"status", "draft"}};
 }
 
+Json revision_from_draft(const Json& base, const Json& draft, const Origin& origin) {
+  Json revision = base.is_object() ? base : Json::object();
+  for (const char* key : {"id", "createdAt", "updatedAt", "deletedAt", "archivedAt", "translations"})
+    revision.erase(key);
+  revision.update(record_from_draft(draft, origin));
+  return revision;
+}
+
 void record_conversation(const Json& quotation) {
   std::ignore = store::insert(store::CONVERSATIONS, {{"customerId", json::member(quotation, "customerId")},
                                                      {"direction", "in"},

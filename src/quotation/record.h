@@ -41,6 +41,10 @@ struct Origin {
 /// The record to insert. The draft's values are taken as they are.
 Json record_from_draft(const Json& draft, const Origin& origin);
 
+/// A revision of `base`: the draft's record, over every other field of the base (its `vatRate`, say), so that
+/// what the model leaves unsaid stays as it was. The base's identity, lifecycle and translations stay behind.
+Json revision_from_draft(const Json& base, const Json& draft, const Origin& origin);
+
 /// Keeps the request behind a stored quotation as a conversation. The quotation holds the same text, so a
 /// failure here loses nothing and is not reported.
 void record_conversation(const Json& quotation);

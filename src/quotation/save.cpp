@@ -32,16 +32,9 @@ store::Record active_customer_named(const store::Records& customers, std::string
   return nullptr;
 }
 
-/// The chosen customer, even from the trash or the archive; else the one of the name; else a new one.
 store::Record find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
-  if (opts.customerId) {
-    if (store::Record found = customers.find(*opts.customerId)) return found;
-  }
-  const std::optional<std::string> name = given_customer_name(opts);
-  // Drafts that name no customer are not one customer's: each gets a new one.
-  if (!name) return customers.insert(new_customer(UNNAMED_CUSTOMER));
-  if (store::Record named = active_customer_named(customers.records(), *name)) return named;
-  return customers.insert(new_customer(*name));
+  const CustomerChoice choice = choose_customer(opts, customers);
+  return choice.existing ? choice.existing : customers.insert(new_customer(choice.name));
 }
 
 /// Trashed and archived quotations count, since they may come back.
@@ -75,8 +68,25 @@ Json new_customer(std::string_view name) {
   return {{"name", name}, {"channels", Json::array()}, {"notes", ""}};
 }
 
+CustomerChoice choose_customer(const SaveOpts& opts, const store::Records& customers,
+                               const store::Record& by_id) {
+  if (by_id) return {.existing = by_id, .name = std::string(json::text_or(*by_id, "name"))};
+  const std::optional<std::string> name = given_customer_name(opts);
+  // Drafts that name no customer are not one customer's: each gets a new one.
+  if (!name) return {.existing = nullptr, .name = std::string(UNNAMED_CUSTOMER)};
+  if (store::Record named = active_customer_named(customers, *name))
+    return {.existing = named, .name = std::string(json::text_or(*named, "name"))};
+  return {.existing = nullptr, .name = *name};
+}
+
+Result<QuotationTotals> totals_to_store(const SaveOpts& opts) {
+  const Json record = record_from_draft(opts.draft, {});
+  TRY(check_figures(record));
+  return compute_totals(record);
+}
+
 Result<Json> save_from_draft(const SaveOpts& opts) {
-  TRY(check_figures(opts.draft));
+  TRY(totals_to_store(opts));
   // The customer is written before its quotation, so that no crash can leave a quotation that names a
   // customer who is not stored: the worst is a customer without quotations, whom the next try finds by name.
   // Should the quotation's own write fail, a customer made for it is taken back, for the next try not to

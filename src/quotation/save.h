@@ -2,11 +2,36 @@
 #pragma once
 
 #include "quotation/options.h"
+#include "quotation/totals.h"
+#include "store/store.h"
 
 namespace quotation {
 
 /// The record to insert for a customer of whom nothing is known but the name.
 Json new_customer(std::string_view name);
+
+/// The customer that a save files the quotation under: the one that `customerId` names, even from the trash
+/// or the archive; else the active one of the given name (or the title's first word); else a new one. The
+/// assistant's card names exactly the customer that the save then takes.
+struct CustomerChoice {
+  /// Null when the save makes a new customer.
+  store::Record existing;
+  /// The existing customer's name, or the new one's.
+  std::string name;
+};
+
+CustomerChoice choose_customer(const SaveOpts& opts, const store::Records& customers,
+                               const store::Record& by_id);
+
+template <class Collection>
+CustomerChoice choose_customer(const SaveOpts& opts, const Collection& customers) {
+  return choose_customer(opts, customers.records(),
+                         opts.customerId ? customers.find(*opts.customerId) : nullptr);
+}
+
+/// The sums of the quotation that the save stores, or the reason why it refuses the figures
+/// (`check_figures`). The assistant's card shows these, and the save asks this first.
+Result<QuotationTotals> totals_to_store(const SaveOpts& opts);
 
 /// Stores the draft, as it is, as the customer's next version, and the request as a conversation. When
 /// `customerId` names no customer, the active customer of the given name (or the title's first word) is

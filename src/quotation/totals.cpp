@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/json.h"
 #include "base/numbers.h"
@@ -41,7 +42,50 @@ std::optional<std::string_view> endless_figure(const Json& line) {
   return std::nullopt;
 }
 
+/// Line amounts are whole won of at most MAX_LINE_AMOUNT each, so 128 bits hold the sum of any number of
+/// them.
+std::int64_t clamped(__int128 sum) {
+  using Limits = std::numeric_limits<std::int64_t>;
+  return static_cast<std::int64_t>(std::clamp<__int128>(sum, Limits::min(), Limits::max()));
+}
+
+/// n ÷ d, halves away from zero, for d > 0.
+__int128 divide_rounded(__int128 n, __int128 d) {
+  const __int128 half = d / 2;
+  return n >= 0 ? (n + half) / d : -((-n + half) / d);
+}
+
+constexpr __int128 MILLION = 1'000'000;
+
 }  // namespace
+
+double vat_rate_of(const Json& quotation) {
+  return std::clamp(json::number_or(quotation, "vatRate", DEFAULT_VAT_RATE), 0.0, 1.0);
+}
+
+std::string rate_text(double rate) {
+  return numbers::plain(std::round(rate * 1e6) / 1e4) + "%";
+}
+
+std::int64_t vat_on(std::int64_t supply, double rate) {
+  const auto millionths = static_cast<__int128>(std::llround(std::clamp(rate, 0.0, 1.0) * 1e6));
+  return clamped(divide_rounded(supply * millionths, MILLION));
+}
+
+int price_decimals(double unit_price) {
+  if (!std::isfinite(unit_price)) return 0;
+  // The fraction alone keeps its digits at any size. It is taken to the millionth first, so that 1000.2
+  // (1000.2000000000000455…) has one decimal and 0.29999999 none past the fourth.
+  const double fraction = std::abs(unit_price - std::trunc(unit_price));
+  auto digits = static_cast<long>(std::round(std::round(fraction * 1e6) / 1e2)) % 10'000;
+  int decimals = digits == 0 ? 0 : MAX_PRICE_DECIMALS;
+  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  return decimals;
+}
+
+std::string unit_price_text(double unit_price) {
+  return numbers::grouped_fixed(unit_price, price_decimals(unit_price));
+}
 
 double whole_won(double amount) {
   if (!std::isfinite(amount) || std::abs(amount) >= 0x1p52) return amount;
@@ -73,18 +117,19 @@ double line_cost(const Json& line) {
 
 QuotationTotals compute_totals(const Json& quotation) {
   QuotationTotals totals;
+  __int128 supply = 0;
   for (const Json& line : json::list(quotation, "items")) {
     const double amount = line_amount(line);
-    if (is_chargeable(amount)) totals.supply += amount;
+    if (is_chargeable(amount)) supply += static_cast<std::int64_t>(amount);
     cost_sum(totals, json::text_or(line, "costCategory")) += line_cost(line);
   }
+  totals.supply = clamped(supply);
   totals.prime = totals.labor + totals.material + totals.overhead;
-  totals.margin = totals.supply - totals.prime;
-  totals.marginRate = totals.supply > 0 ? totals.margin / totals.supply * 100 : 0;
+  totals.margin = static_cast<double>(totals.supply) - totals.prime;
+  totals.marginRate = totals.supply > 0 ? totals.margin / static_cast<double>(totals.supply) * 100 : 0;
 
-  const double vat_rate = std::clamp(json::number_or(quotation, "vatRate", DEFAULT_VAT_RATE), 0.0, 1.0);
-  totals.vat = std::round(totals.supply * vat_rate);
-  totals.total = totals.supply + totals.vat;
+  totals.vat = vat_on(totals.supply, vat_rate_of(quotation));
+  totals.total = clamped(static_cast<__int128>(totals.supply) + totals.vat);
   return totals;
 }
 
@@ -97,9 +142,16 @@ Result<> check_figures(const Json& quotation) {
     if (const double amount = line_amount(line); !is_chargeable(amount))
       return fail("{}: 금액이 한 줄의 한도 1,000조 원(10^15원)을 넘습니다.", line_label(index, line));
   }
-  if (const double supply = compute_totals(quotation).supply; supply < 0)
+  const QuotationTotals totals = compute_totals(quotation);
+  if (totals.supply < 0)
     return fail("줄의 합계가 {}원으로 0원보다 적습니다. 할인이 나머지 줄의 합보다 큽니다.",
-                numbers::grouped(supply));
+                numbers::grouped_integer(totals.supply));
+  if (totals.supply > MAX_QUOTATION_SUM)
+    return fail("공급가액이 {}원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 주세요.",
+                numbers::grouped_integer(totals.supply));
+  if (totals.total > MAX_QUOTATION_SUM)
+    return fail("부가세를 더한 합계가 {}원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 주세요.",
+                numbers::grouped_integer(totals.total));
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/crypto.h"
 #include "base/json.h"
+#include "base/secret_values.h"
 #include "base/text.h"
 #include "platform/folders.h"
 #include "platform/secret_protection.h"
@@ -62,12 +63,14 @@ Result<> init() {
 std::optional<std::string> get(std::string_view key) {
   Result<std::string> secret = open_secret(key);
   if (!secret || !text::is_utf8(*secret)) return std::nullopt;
+  secret_values::remember(*secret);
   return std::move(*secret);
 }
 
 std::optional<Json> get_json(std::string_view key) {
   Result<Json> value = json::parse(get(key).value_or(""));
   if (!value) return std::nullopt;
+  secret_values::remember_texts(*value);
   return std::optional<Json>(std::in_place, std::move(*value));
 }
 
@@ -77,6 +80,7 @@ bool contains(std::string_view key) {
 }
 
 Result<> set(std::string_view key, std::optional<std::string_view> value) {
+  if (value) secret_values::remember(*value);
   const fs::path file = TRY(path());
   const std::string blob = value ? TRY(dpapi_protect(*value)) : "";
 
@@ -93,6 +97,7 @@ Result<> set(std::string_view key, std::optional<std::string_view> value) {
 }
 
 Result<> set_json(std::string_view key, const std::optional<Json>& value) {
+  if (value) secret_values::remember_texts(*value);
   return value ? set(key, json::compact(*value)) : set(key, std::nullopt);
 }
 

@@ -167,14 +167,14 @@ TEST(ForeignDisks, NameTheExportFolderThatTheirFileSystemRefuses) {
   const struct {
     DiskFormat format;
     std::string options;
-    /// The folder that cannot be made, below the export root's folder, and why.
+    /// The folder that cannot be made, below the export root's folder, and why; empty when the export is
+    /// made.
     std::string refused;
   } mounts[] = {
       // fusefat makes no name but ASCII.
       {DiskFormat::Vfat, "allow_other", "말랑AI: Operation not permitted (os error 1)"},
-      {DiskFormat::Exfat, "uid=0,gid=0,umask=022",
-       "말랑AI/대한␁상사: 이 디스크는 이름에 제어 문자를 받지 않습니다 (No such file or directory (os error "
-       "2))"},
+      // A control character never reaches a name that the program makes, so exFAT takes the folder.
+      {DiskFormat::Exfat, "uid=0,gid=0,umask=022", ""},
   };
   for (const auto& mount : mounts) {
     SCOPED_TRACE(name_of(mount.format));
@@ -187,7 +187,13 @@ TEST(ForeignDisks, NameTheExportFolderThatTheirFileSystemRefuses) {
                                    {{"customerName", "대한\x01상사"},
                                     {"requestText", "볼트 100개"},
                                     {"draft", {{"title", "볼트 견적"}, {"items", Json::array()}}}}}});
-    EXPECT_EQ(app.error("quotation_export_xlsx", {{"id", saved["quotation"]["id"]}}),
+    const Json id = {{"id", saved["quotation"]["id"]}};
+    if (mount.refused.empty()) {
+      EXPECT_EQ(app.ok("quotation_export_xlsx", id)["folder"],
+                (home() / "Documents/말랑AI/대한상사").native());
+      continue;
+    }
+    EXPECT_EQ(app.error("quotation_export_xlsx", id),
               fmt::format("폴더 생성 실패: {}/{}", (home() / "Documents").native(), mount.refused));
   }
 }

@@ -78,6 +78,24 @@ TEST_F(Board, WordsEveryKindOfBadAnswer) {
   EXPECT_EQ(app.ok("community_list_posts", FIRST_PAGE), Json::array({"\uFFFD", {{"a", 2}}}));
 }
 
+// A key of a form that no pattern knows: only its value gives it away.
+TEST_F(Board, AServiceThatQuotesTheMemberKeyGetsItIntoNoErrorReportOrLog) {
+  const std::string key = "cmk_live_Q9/x\"7w";
+  store_key(app, "community", key);
+  const std::string in_json = json::compact(Json(key));
+  service.will_answer(
+      {.status = 500, .body = "bad credential " + key + " " + in_json.substr(1, in_json.size() - 2)});
+
+  const std::string error = app.error("community_list_posts", FIRST_PAGE);
+  EXPECT_EQ(error, "서버 오류 (500 Internal Server Error): bad credential [MASKED] [MASKED]");
+  // The page reports what it was shown, as it would with the key in it.
+  app.ok("errors_capture", {{"payload", {{"message", "게시판: " + key}, {"context", {{"body", key}}}}}});
+  const std::string logs =
+      read_file(local_folder() / "errors.json") + json::compact(app.ok("runtime_log_list")) + app.trace();
+  EXPECT_THAT(logs, Not(HasSubstr("cmk_live_Q9")));
+  EXPECT_THAT(logs, HasSubstr("게시판: [MASKED]"));
+}
+
 TEST_F(Board, TakesNoAnswerLargerThanAnyRealOne) {
   const std::string too_large = "응답이 너무 커서 받지 않았습니다 (한도 4 MiB)";
   for (const char* command : {"community_list_posts", "community_fetch_announcements"}) {

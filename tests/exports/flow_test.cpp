@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "base/regex.h"
 #include "base/text.h"
 #include "exports/labels.h"
 #include "exports/sample.h"
@@ -81,6 +82,67 @@ TEST(Exports, WritesAndOpensEachKoreanDocument) {
     EXPECT_THAT(read_file(path), HasSubstr(mark));
   }
   EXPECT_THAT(app.audit(), IsEmpty());
+}
+
+/// Whether each direction embedding, override and isolate that the text opens is closed in it.
+bool closes_what_it_opens(std::string_view text) {
+  int embeddings = 0, isolates = 0;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = text::next_char(text, at);
+    if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) ++embeddings;
+    if (c == 0x202C) --embeddings;
+    if (c >= 0x2066 && c <= 0x2068) ++isolates;
+    if (c == 0x2069) --isolates;
+  }
+  return embeddings <= 0 && isolates <= 0;
+}
+
+TEST(Exports, NoNameHidesWhatItIs) {
+  // Each of these shows its neighbours in another order or not at all.
+  const std::string hidden = "\u202e\u200b\u061c\u2066\ufeff\u2060\x1f\u0085\u200f\u202a";
+  Json quotation = sample_quotation();
+  quotation["title"] = "견적\u202egpj.exe" + hidden;
+  Json customer = sample_customer();
+  customer["name"] = "한빛" + hidden + "정밀";
+  write_file(collection_file("customers"), json::compact(Json::array({customer})));
+  write_file(collection_file("quotations"), json::compact(Json::array({quotation})));
+  write_config(Json::object());
+  Driver app;
+  for (const std::string kind : {"xlsx", "docx", "pdf_preview", "pdf_signed"})
+    app.ok("quotation_export_" + kind, SAMPLE);
+  for (const bool is_signed : {false, true})
+    app.ok("quotation_export_pdf_lang", in_language("ko", is_signed));
+
+  // Inside the documents the texts keep their marks, but none can turn the words that follow it.
+  const std::string folder = (root() / "한빛정밀/견적gpj.exe_v3").native();
+  const std::string page = read_file(folder + "_signed.html");
+  EXPECT_THAT(page, HasSubstr(fmt::format(R"(<div class="doc-meta"><bdi>{}</bdi> · v3 ·)",
+                                          quotation["title"].get<std::string>())));
+  EXPECT_THAT(page, HasSubstr(fmt::format(R"(<div class="val"><bdi>{}</bdi></div>)",
+                                          customer["name"].get<std::string>())));
+  EXPECT_THAT(page, HasSubstr("<title>견적gpj.exe</title>"));
+  static const Regex RUN(R"(<w:t(?: [^>]*)?>([^<]*)</w:t>)");
+  const std::string document = part_of(read_file(folder + ".docx"), "word/document.xml");
+  size_t runs = 0;
+  for (const Regex::Match& run : RUN.find_all(document)) {
+    EXPECT_TRUE(closes_what_it_opens(run.groups[1])) << run.groups[1];
+    ++runs;
+  }
+  EXPECT_GT(runs, 20);
+  static const Regex CELL_TEXT(R"(<t(?: [^>]*)?>([^<]*)</t>)");
+  const std::string cells = part_of(read_file(folder + ".xlsx"), "xl/sharedStrings.xml");
+  for (const Regex::Match& cell : CELL_TEXT.find_all(cells))
+    EXPECT_TRUE(closes_what_it_opens(cell.groups[1])) << cell.groups[1];
+  EXPECT_THAT(cells, HasSubstr("   ·  v3</t>"));
+  EXPECT_THAT(document, HasSubstr(">  ·  v3</w:t>"));
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root()))
+    names.insert(fs::relative(entry.path(), root()).native());
+  EXPECT_THAT(names,
+              ElementsAre("한빛정밀", "한빛정밀/견적gpj.exe_v3.docx", "한빛정밀/견적gpj.exe_v3.xlsx",
+                          "한빛정밀/견적gpj.exe_v3_preview.html", "한빛정밀/견적gpj.exe_v3_preview_ko.html",
+                          "한빛정밀/견적gpj.exe_v3_signed.html", "한빛정밀/견적gpj.exe_v3_signed_ko.html"));
 }
 
 TEST(Exports, NoExportReplacesAFileMadeForAnotherQuotation) {
@@ -345,14 +407,15 @@ TEST(Exports, AForeignPageShowsTheSummaryOnlyFromItsTranslation) {
   app.ok("quotation_export_pdf_lang", in_language("fr"));
 
   const std::string korean_summary = "상자와 완충재";
-  EXPECT_THAT(read_file(exported("_signed_ko.html")), HasSubstr("<strong>요약. </strong> " + korean_summary));
+  EXPECT_THAT(read_file(exported("_signed_ko.html")),
+              HasSubstr("<strong>요약. </strong> <bdi>" + korean_summary));
   for (const char* lang : {"en", "ja"}) {
     const std::string page = read_file(exported(fmt::format("_signed_{}.html", lang)));
     EXPECT_FALSE(page.contains(korean_summary)) << lang;
     EXPECT_FALSE(page.contains(exports::labels::for_lang(lang).summary)) << lang;
   }
   const std::string french = read_file(exported("_signed_fr.html"));
-  EXPECT_TRUE(french.contains("</strong> Cartons et calage</p>"));
+  EXPECT_TRUE(french.contains("</strong> <bdi>Cartons et calage</bdi></p>"));
   EXPECT_FALSE(french.contains(korean_summary));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/regex.h"
+#include "base/text.h"
 #include "base/timestamp.h"
 #include "company/company_profile.h"
 #include "exports/labels.h"
@@ -35,16 +36,18 @@ TEST(Html, KoreanPreviewShowsLinesTotalsAndTerms) {
   store_profile({{"stampDataUrl", "data:stamp"}});
   const std::string page = page_of(sample_quotation());
   EXPECT_THAT(page, StartsWith(R"(<!DOCTYPE html><html lang="ko"><head>)"));
-  EXPECT_THAT(page, HasSubstr(R"(포장 견적 · v3 · 작성일 <span class="unbroken">2025-03-04</span>)"));
-  EXPECT_THAT(page, HasSubstr("<strong>요약. </strong> 상자와 완충재</p>"));
-  EXPECT_THAT(page, HasSubstr(row(1, R"(상자 <span class="spec">500×400</span>)", "1200", "개", "1,850",
-                                  "2,220,000", "로고\n인쇄") +
-                              row(2, "완충재", "2.5", "롤", "48,000", "120,000", "[내부] / 당일 출고") +
-                              row(3, "동판", "1", "식", "90,000", "90,000", "") +
-                              row(4, "운송", "1", "", "-", "70,000", "[내부]")));
+  EXPECT_THAT(page,
+              HasSubstr(R"(<bdi>포장 견적</bdi> · v3 · 작성일 <span class="unbroken">2025-03-04</span>)"));
+  EXPECT_THAT(page, HasSubstr("<strong>요약. </strong> <bdi>상자와 완충재</bdi></p>"));
+  EXPECT_THAT(page, HasSubstr(row(1, R"(<bdi>상자</bdi> <span class="spec"><bdi>500×400</bdi></span>)",
+                                  "1200", "개", "1,850", "2,220,000", "<bdi>로고\n인쇄</bdi>") +
+                              row(2, "<bdi>완충재</bdi>", "2.5", "롤", "48,000", "120,000",
+                                  "<bdi>[내부] / 당일 출고</bdi>") +
+                              row(3, "<bdi>동판</bdi>", "1", "식", "90,000", "90,000", "") +
+                              row(4, "<bdi>운송</bdi>", "1", "", "-", "70,000", "<bdi>[내부]</bdi>")));
   EXPECT_THAT(page, testing::ContainsRegex(">2,500,000원<.*>250,000원<.*>2,750,000원<"));
-  EXPECT_THAT(page, HasSubstr("납기</div><div>발주 후 14일</div>"));
-  EXPECT_THAT(page, HasSubstr("<div class=\"reply\">안녕하세요.\n\n감사합니다.</div>"));
+  EXPECT_THAT(page, HasSubstr("납기</div><div><bdi>발주 후 14일</bdi></div>"));
+  EXPECT_THAT(page, HasSubstr("<div class=\"reply\"><bdi>안녕하세요.\n\n감사합니다.</bdi></div>"));
   EXPECT_THAT(page, HasSubstr(R"(<section class="signature draft">)"));
   EXPECT_THAT(page, Not(HasSubstr("<img")));
 }
@@ -76,7 +79,8 @@ TEST(Html, SignedPageCarriesTheProfile) {
                  {"stampDataUrl", "data:image/png;base64,c2VhbA=="},
                  {"signatureDataUrl", "data:image/png;base64,c2lnbg=="}});
   const std::string page = page_of(sample_quotation(), true);
-  EXPECT_THAT(page, HasSubstr(">사업자: 123-45<br>F 02 · w.example<br>담당: 박 / p@w.example</div>"));
+  EXPECT_THAT(page,
+              HasSubstr(">사업자: <bdi>123-45</bdi><br>F 02 · w.example<br>담당: 박 / p@w.example</div>"));
   EXPECT_THAT(
       page,
       HasSubstr(
@@ -110,7 +114,7 @@ TEST(Html, DatesNeverBreakAndKeepTheirOrderFromRightToLeftWithSizes) {
       page, HasSubstr("حتى &lrm;" + date + "، مقاس &lrm;50cm × 1.5m، عدد 1,200، هاتف &lrm;+82 10-1234 &lt;"));
   EXPECT_THAT(page, HasSubstr(R"(<bdi class="unbroken">2025-03-04</bdi>)"));
   const std::string english = page_of(sample_quotation(), true, "en", translation);
-  EXPECT_THAT(english, Not(testing::ContainsRegex("&lrm;|<bdi")));
+  EXPECT_THAT(english, Not(HasSubstr("&lrm;")));
   EXPECT_THAT(english, HasSubstr("حتى " + date + "،"));
 }
 
@@ -124,9 +128,11 @@ TEST(Html, TranslationReplacesTextsByPosition) {
   const std::string page = page_of(sample_quotation(), false, "de", translation);
   EXPECT_THAT(page, HasSubstr(R"(<html lang="en">)"));
   EXPECT_THAT(page, HasSubstr("<title></title>"));
-  EXPECT_THAT(page, HasSubstr(row(1, "Box", "1200", "개", "1,850", "2,220,000", "[내부] / logo") +
-                              row(2, "완충재", "2.5", "롤", "48,000", "120,000", "[internal] / ships today") +
-                              row(3, "동판", "1", "식", "90,000", "90,000", "")));
+  EXPECT_THAT(page, HasSubstr(row(1, "<bdi>Box</bdi>", "1200", "개", "1,850", "2,220,000",
+                                  "<bdi>[내부] / logo</bdi>") +
+                              row(2, "<bdi>완충재</bdi>", "2.5", "롤", "48,000", "120,000",
+                                  "<bdi>[internal] / ships today</bdi>") +
+                              row(3, "<bdi>동판</bdi>", "1", "식", "90,000", "90,000", "")));
   EXPECT_THAT(page, testing::ContainsRegex(">KRW 2,750,000<.*>14 days<.*>2025-04-03<.*>Hello<"));
 
   EXPECT_EQ(error_of(exports::render_quotation_html(Json(), nullptr, "", false, "en", nullptr)),
@@ -178,12 +184,30 @@ TEST(Labels, EveryLanguageHasEveryText) {
                               page_of(sample_quotation(), true, code, {{"summary", "상자와 완충재"}});
     for (const auto& [key, korean] : sets["ko"].items()) {
       if (key == "rtl" || key == "lang_name" || key == "flag") continue;
-      const std::string label(json::text_or(sets[code], key));
+      const std::string label = text::replace_all(json::text_or(sets[code], key), "{rate}", "10%");
       EXPECT_TRUE(!label.empty() && pages.contains(label)) << code << " " << key;
     }
   }
   EXPECT_EQ(exports::labels::for_lang("zh").lang_code, "zh-CN");
   for (const char* code : {"zh-cn", "KO", ""}) EXPECT_EQ(exports::labels::for_lang(code).lang_code, "en");
+}
+
+TEST(Labels, TheVatLabelNamesTheQuotationsRate) {
+  for (const std::string_view code : exports::LANGUAGES) {
+    const exports::QuotationLabels label = exports::labels::for_lang(code);
+    for (const auto& [rate, shown] : {std::pair{0.1, "10%"}, {0.175, "17.5%"}, {0.0, "0%"}, {0.05, "5%"}}) {
+      Json quotation = sample_quotation();
+      quotation["vatRate"] = rate;
+      const std::string page = page_of(quotation, true, code, {{"summary", "요약"}});
+      const std::string expected = text::replace_all(label.vat, "{rate}", shown);
+      EXPECT_THAT(page, HasSubstr(fmt::format(R"(<td class="lbl">{}</td>)", expected)))
+          << code << " " << rate;
+      EXPECT_THAT(expected, HasSubstr(fmt::format("({})", shown)));
+      if (rate != 0.1) {
+        EXPECT_THAT(page, Not(HasSubstr("(10%)"))) << code << " " << rate;
+      }
+    }
+  }
 }
 
 }  // namespace

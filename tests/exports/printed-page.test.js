@@ -82,7 +82,8 @@ async function printSigned(t, lines, note) {
   });
   const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
   await page.goto(pathToFileURL(exported).href);
-  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}.pdf`);
+  // Named for the process too: copies of this file that run at once would print over each other's files.
+  const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}-${process.pid}.pdf`);
   fs.mkdirSync(path.dirname(pdf), { recursive: true });
   await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   const count = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
@@ -118,4 +119,35 @@ test('the totals never start a page: the last two lines of the table go with the
       `notes ×${repeats}`,
     );
   }
+});
+
+test("a title's open override turns none of the page's own words around", async (t) => {
+  const home = new Home();
+  home.writeCollection('customers', [{ id: 'c1', name: '누리상사\u202e' }]);
+  home.writeCollection('quotations', [{ ...quotationWith(1), title: '견적\u202e' }]);
+  home.writeUserState({ seedOptOut: true });
+  home.writeConfig({});
+  const driver = new Driver(home);
+  const page = await browser.newPage();
+  t.after(async () => {
+    await page.close();
+    await driver.stop();
+    home.remove();
+  });
+  const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
+  await page.goto(pathToFileURL(exported).href);
+  // Where the words stand on the sheet, left to right, as the customer reads them.
+  const order = await page.evaluate(() => {
+    const meta = document.querySelector('.doc-meta');
+    const place = (word) => {
+      const node = [...meta.childNodes].find((child) => child.textContent.includes(word));
+      const range = document.createRange();
+      const at = node.textContent.indexOf(word);
+      range.setStart(node.firstChild ?? node, at);
+      range.setEnd(node.firstChild ?? node, at + word.length);
+      return range.getBoundingClientRect().left;
+    };
+    return [place('견적'), place('v2'), place('작성일')];
+  });
+  assert.ok(order[0] < order[1] && order[1] < order[2], `title, version, date at ${order}`);
 });

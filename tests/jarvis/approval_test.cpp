@@ -97,7 +97,7 @@ TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHas
   const Json card = waiting["pending"][0];
   EXPECT_EQ(card["title"], "견적 저장");
   EXPECT_EQ(card["details"], R"json([{"label": "제목", "value": "볼트 견적"},
-                                     {"label": "고객사", "value": "한빛정밀 (기존 고객사에 새 버전)"},
+                                     {"label": "고객사", "value": "\u2068한빛정밀\u2069 (기존 고객사에 새 버전)"},
                                      {"label": "품목", "value": "1개"},
                                      {"label": "합계", "value": "5,500원 (공급가액 5,000원 + 부가세)"},
                                      {"label": "요청", "value": "볼트 100개"}])json"_json);
@@ -110,6 +110,79 @@ TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHas
   EXPECT_EQ(quotations[0]["customerId"], "c1");
   EXPECT_THAT(app().audit(),
               ElementsAre("audit.quotation CREATE: title=볼트 견적, v=1, customer=c1, by=zud"));
+}
+
+TEST_F(Approvals, TheSaveCardNamesTheCustomerThatTheSaveTakes) {
+  write_collection("customers", R"([{"id": "c1", "name": "한결금속"}, {"id": "c2", "name": "누리"}])");
+  struct Case {
+    const char* title;
+    Json save;
+    std::string customer;
+    bool existing;
+  };
+  const Case cases[] = {
+      {"한결금속 브래킷 견적", Json::object(), "한결금속", true},
+      {"브래킷 견적", Json::object(), "브래킷", false},
+      {"한결금속 브래킷", {{"customerName", "누리"}}, "누리", true},
+      {"   ", Json::object(), "(새 고객사)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Json draft = DRAFT;
+    draft["title"] = c.title;
+    Json save = c.save;
+    save["draftRef"] = {{"draftId", "draft-1"}};
+    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
+    llm.will_answer(chat_json(draft));
+    llm.will_answer(chat_tool_calls({{"saveQuotation", save}}));
+    llm.will_answer(chat_text("저장했습니다."));
+    const size_t known = read_collection("customers").size();
+
+    const Json waiting = start();
+    ASSERT_THAT(waiting["pending"], SizeIs(1));
+    const Json card = waiting["pending"][0];
+    // The name stands in an isolate, so that an override in it cannot turn the card's own words around.
+    EXPECT_EQ(card["details"][1]["value"],
+              "\u2068" + c.customer + "\u2069" +
+                  (c.existing ? " (기존 고객사에 새 버전)" : " (새 고객사로 만듭니다)"));
+    decide(waiting, card["actionId"], true);
+
+    const Json customers = read_collection("customers");
+    const Json saved = read_collection("quotations").back();
+    const auto customer =
+        std::ranges::find(customers, saved["customerId"], [](const Json& r) { return r["id"]; });
+    ASSERT_NE(customer, customers.end());
+    EXPECT_EQ((*customer)["name"], c.customer);
+    EXPECT_EQ(customers.size(), known + (c.existing ? 0 : 1));
+  }
+}
+
+TEST_F(Approvals, ACallThatTheSaveWouldRefuseGetsNoCard) {
+  Json endless = DRAFT;
+  endless["items"] = R"([{"name": "볼트", "qty": 1e300, "unitPrice": 1e300}])"_json;
+  Json huge = DRAFT;
+  huge["items"] = Json::array();
+  for (int line = 0; line < 13; ++line)
+    huge["items"].push_back({{"name", "설비"}, {"qty", 1}, {"unitPrice", 777777777777777}});
+  const std::pair<Json, std::string> cases[] = {
+      {endless, "1번 줄 「볼트」: 금액이 한 줄의 한도 1,000조 원(10^15원)을 넘습니다."},
+      {huge,
+       "공급가액이 10,111,111,111,111,101원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 "
+       "주세요."}};
+  for (const auto& [draft, refusal] : cases) {
+    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "볼트"}}}}));
+    llm.will_answer(chat_json(draft));
+    llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
+    llm.will_answer(chat_text("저장하지 못했습니다."));
+    const Json ended = start();
+    EXPECT_FALSE(ended.contains("pending")) << ended;
+    EXPECT_EQ(ended["finalAnswer"], "저장하지 못했습니다.");
+    EXPECT_THAT(each(ended["steps"], "kind"),
+                ElementsAre("toolStart", "toolResult", "toolStart", "toolError", "final"));
+    EXPECT_EQ(ended["steps"][3]["error"], refusal);
+  }
+  EXPECT_THAT(read_collection("quotations"), IsEmpty());
+  EXPECT_THAT(read_collection("customers"), IsEmpty());
 }
 
 TEST_F(Approvals, TheClipboardReachesTheModelOnlyWhenTheOwnerSaysSo) {

@@ -9,6 +9,7 @@
 #include "base/timestamp.h"
 #include "fixture.h"
 #include "knowledge/folder_indexing.h"
+#include "office/limits.h"
 #include "store/store.h"
 #include "support/office_files.h"
 #include "support/paths.h"
@@ -84,6 +85,33 @@ TEST_F(Corpus, IndexingAgainTakesItsOwnTimeAndHoldsNoChunkFileThatItReplaced) {
   EXPECT_THAT(held_deleted_files(app.pid()), IsEmpty());
 }
 
+TEST_F(Corpus, CountsOnlyWhatWasAddedAndNamesEachRefusedFileWithItsReason) {
+  const std::string bomb = zip_of({{"word/document.xml", std::string(office::MAX_CONTENT_BYTES + 1, ' ')}});
+  write_file("docs/폭탄.docx", bomb);
+  Driver app;
+  const Json only_refused = app.ok("corpus_index_folder", DOCS);
+  EXPECT_EQ(only_refused["files"], 0);
+  EXPECT_EQ(only_refused["bytes"], 0);
+  EXPECT_EQ(only_refused["added"], 0);
+  ASSERT_THAT(only_refused["refused"], SizeIs(1));
+  EXPECT_EQ(only_refused["refused"][0]["file"], "docs/폭탄.docx");
+  EXPECT_THAT(only_refused["refused"][0]["reason"].get<std::string>(), HasSubstr(office::TOO_LARGE));
+
+  write_file("docs/단가표.txt", "스테인리스 강판 4,500원");
+  write_file("docs/옛글.txt", "\xB0\xDF\xC0\xFB");
+  write_file("docs/빈칸.md", "  \n");
+  const Json mixed = app.ok("corpus_index_folder", DOCS);
+  EXPECT_EQ(mixed["files"], 1);
+  EXPECT_EQ(mixed["bytes"], std::string("스테인리스 강판 4,500원").size());
+  std::map<std::string, std::string> reasons;
+  for (const Json& refused : mixed["refused"])
+    reasons[refused["file"].get<std::string>()] = refused["reason"].get<std::string>();
+  EXPECT_THAT(reasons,
+              testing::UnorderedElementsAre(testing::Key("docs/폭탄.docx"),
+                                            testing::Pair("docs/옛글.txt", "UTF-8 로 쓴 글이 아닙니다."),
+                                            testing::Pair("docs/빈칸.md", "담긴 글이 없습니다.")));
+}
+
 TEST_F(Corpus, IndexesOldWorkbooksWhateverTheirStreamIsCalled) {
   // An Excel 95 workbook whose sheet 장부 holds 견적서 in code page 949, and one of Excel 97 from a report
   // generator, which writes its stream's name in capitals.
@@ -102,7 +130,7 @@ TEST_F(Corpus, IndexesOldWorkbooksWhateverTheirStreamIsCalled) {
   EXPECT_THAT(each(app.ok("corpus_search", {{"query", "견적서"}}), "title"), ElementsAre("장부"));
 }
 
-TEST_F(Corpus, CountsWhatItCannotReadAndFollowsNoLink) {
+TEST_F(Corpus, NamesWhatItCannotReadAndFollowsNoLink) {
   write_file("docs/ok.txt", "12345");
   write_file("docs/caf\xE9.txt", "1234");
   write_file("docs/legacy.txt", "\xB0\xDF");
@@ -117,8 +145,10 @@ TEST_F(Corpus, CountsWhatItCannotReadAndFollowsNoLink) {
   Driver app;
 
   const Json indexed = app.ok("corpus_index_folder", {{"path", "shortcut"}});
-  EXPECT_EQ(indexed["files"], 5);
-  EXPECT_EQ(indexed["bytes"], 12);
+  EXPECT_EQ(indexed["files"], 2);
+  EXPECT_EQ(indexed["bytes"], 9);
+  EXPECT_THAT(each(indexed["refused"], "file"),
+              UnorderedElementsAre("shortcut/legacy.txt", "shortcut/broken.docx", "shortcut/pipe.txt"));
   EXPECT_THAT(each(read_collection("corpusChunks"), "filePath"),
               UnorderedElementsAre("shortcut/ok.txt", "shortcut/caf\uFFFD.txt"));
   EXPECT_THAT(each(read_collection("corpusChunks"), "title"), UnorderedElementsAre("ok", "(이름 없음)"));
@@ -150,7 +180,9 @@ TEST_F(Corpus, ReadsNoFileOrFolderSwappedForALinkAfterTheListing) {
   files::set_read_below_seam(nullptr);
 
   ASSERT_TRUE(indexed) << indexed.error();
-  EXPECT_EQ((*indexed)["files"], 4);
+  EXPECT_EQ((*indexed)["files"], 1);
+  EXPECT_THAT(each((*indexed)["refused"], "file"),
+              UnorderedElementsAre("docs/a.txt", "docs/b.xlsx", "docs/sub/deep.txt"));
   EXPECT_THAT(each(store::to_array(store::load("corpusChunks").records()), "filePath"),
               UnorderedElementsAre("docs/kept.txt"));
 }
@@ -175,7 +207,8 @@ TEST_F(Corpus, ReadsNoFolderSwappedForALinkHoweverManyFoldersItHas) {
   files::set_read_below_seam(nullptr);
 
   ASSERT_TRUE(indexed) << indexed.error();
-  EXPECT_EQ((*indexed)["files"], FOLDERS);
+  EXPECT_EQ((*indexed)["files"], FOLDERS / 2);
+  EXPECT_THAT((*indexed)["refused"], SizeIs(FOLDERS / 2));
   const Json chunks = store::to_array(store::load("corpusChunks").records());
   EXPECT_EQ(chunks.size(), FOLDERS / 2);
   for (const Json& chunk : chunks)

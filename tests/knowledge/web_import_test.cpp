@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "fixture.h"
 #include "knowledge/markup_text.h"
+#include "platform/http.h"
 #include "support/own_network.h"
 
 namespace test {
@@ -146,6 +147,53 @@ TEST(WebImportRedirects, LeadFromAPublicSiteToNoLocalAddressInAnyWrittenForm) {
   EXPECT_EQ(app.ok("graph_add_url", {{"url", site.url("/elsewhere-on-the-site")}})["title"], "규격");
   EXPECT_EQ(app.ok("graph_add_url", {{"url", local.url("/moved")}})["title"], "규격");
   EXPECT_THAT(local.requests(), SizeIs(2));
+}
+
+/// A forward proxy on this machine: it fetches whatever absolute address it is asked for, local ones too,
+/// as a proxy of the office would.
+PeerAnswer forward(const PeerRequest& request) {
+  auto answer = http::send({.url = request.target, .follow_redirects = false});
+  if (!answer) return {.status = 502, .body = answer.error().message};
+  PeerAnswer forwarded = {
+      .status = answer->status, .body = answer->body, .content_type = answer->content_type};
+  if (!answer->redirect_url.empty()) forwarded.headers["Location"] = answer->redirect_url;
+  return forwarded;
+}
+
+TEST(WebImportRedirects, ThroughAProxyLeadToNoLocalAddressEither) {
+  if (const std::string why = enter_own_network(); !why.empty())
+    GTEST_SKIP() << "no network namespace of the test's own can be made here (" << why << ")";
+  opt_out_of_samples();
+  const HttpPeer local(serve_site);
+  const HttpPeer proxy(forward);
+  const std::string port = local.url().substr(local.url().rfind(':') + 1);
+  const std::vector<std::string> hosts = {"127.0.0.1", "2130706433",      "localhost",      "[::1]",
+                                          "10.0.0.1",  "169.254.169.254", "local.localhost"};
+  const HttpPeer site(
+      [&](const PeerRequest& request) -> PeerAnswer {
+        if (request.path == "/page") return serve_site(request);
+        if (request.path == "/elsewhere-on-the-site")
+          return {.status = 301, .headers = {{"Location", "/page"}}};
+        const std::string& host = hosts.at(std::stoul(request.path.substr(1)));
+        return {.status = 302, .headers = {{"Location", fmt::format("http://{}:{}/page", host, port)}}};
+      },
+      PUBLIC_SITE_ADDRESS, 0);
+
+  Driver app(Driver::Options{.environment = {{"http_proxy", proxy.url()}, {"no_proxy", ""}}});
+  for (size_t host = 0; host < hosts.size(); ++host) {
+    EXPECT_THAT(
+        app.error("graph_add_url", {{"url", site.url(fmt::format("/{}", host))}}),
+        StartsWith("외부 페이지가 이 컴퓨터나 내부망 주소로 넘기려 해서 가져오지 않았습니다: http://"))
+        << hosts[host];
+  }
+  EXPECT_THAT(local.requests(), IsEmpty());
+  EXPECT_THAT(read_collection("corpusChunks"), IsEmpty());
+
+  // Public hops go through the proxy, and the owner's own address of this machine stays allowed.
+  EXPECT_EQ(app.ok("graph_add_url", {{"url", site.url("/elsewhere-on-the-site")}})["title"], "규격");
+  EXPECT_EQ(app.ok("graph_add_url", {{"url", local.url("/moved")}})["title"], "규격");
+  EXPECT_THAT(local.requests(), SizeIs(2));
+  EXPECT_THAT(proxy.requests(), SizeIs(hosts.size() + 4));
 }
 
 TEST_F(WebImport, KeepsNoPasswordOfTheAddress) {

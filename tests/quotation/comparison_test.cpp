@@ -20,7 +20,10 @@ class Comparison : public Engine {
         {"id": "sibling", "customerId": "c", "version": 4, "parentQuotationId": "v1"},
         {"id": "foreign", "customerId": "d", "version": 1},
         {"id": "odd", "customerId": "e", "version": 2.5, "parentQuotationId": "text", "items": [{"name": "끈"}]},
-        {"id": "text", "customerId": "e", "version": "2"}])"_json);
+        {"id": "text", "customerId": "e", "version": "2"},
+        {"id": "untaxed", "customerId": "f", "version": 1, "vatRate": 0, "items": [{"name": "점검", "amount": 10000}]},
+        {"id": "taxed", "customerId": "f", "version": 2, "parentQuotationId": "untaxed",
+         "items": [{"name": "점검", "amount": 10000}]}])"_json);
   }
 
   Json diff(const char* curr, const Json& prev = nullptr) {
@@ -42,7 +45,9 @@ TEST_F(Comparison, PairsLinesByNamePreferringAnEqualSpec) {
                           "~ 변경: 박스 (spec: 소 → 중, qty: 2 → 3, costPrice: ∅ → 500.5)",
                           R"(조건: deliveryDate "3월" → "4월")", "회신 문안이 수정됨"));
   const Json& found = answer["diff"];
-  EXPECT_EQ(found["totals"], R"({"prev": 100000, "curr": 110000, "delta": 10000, "pct": 10})"_json);
+  EXPECT_EQ(found["totals"], R"({"prev": 100000, "curr": 110000, "delta": 10000, "pct": 10,
+                                 "vatRate": {"prev": 0.1, "curr": 0.1},
+                                 "withVat": {"prev": 110000, "curr": 121000}})"_json);
   EXPECT_EQ(found["stats"], R"({"added": 1, "removed": 1, "modified": 1, "unchanged": 1})"_json);
   EXPECT_EQ(found["items"]["added"][0]["item"]["spec"], "특");
   EXPECT_EQ(found["items"]["modified"][0]["prev"]["spec"], "소");
@@ -50,6 +55,18 @@ TEST_F(Comparison, PairsLinesByNamePreferringAnEqualSpec) {
 
   EXPECT_EQ(diff("v2")["programmatic"], "3개 추가 · 조건 2건 변경 · 공급가액 +100,000원");
   EXPECT_EQ(diff("v1", "v2")["programmatic"], "3개 삭제 · 조건 2건 변경 · 공급가액 −100,000원 (-100.0%)");
+}
+
+TEST_F(Comparison, NamesAChangeOfTheVatRateAndOfTheTotalWithIt) {
+  const Json answer = diff("taxed");
+  EXPECT_EQ(answer["programmatic"], "부가세율 0% → 10% · 합계(부가세 포함) 10,000 → 11,000원 (+1,000원)");
+  EXPECT_THAT(json::texts(answer, "lines"),
+              ElementsAre("부가세율 0% → 10%", "합계(부가세 포함) 10,000 → 11,000원 (+1,000원)"));
+  EXPECT_EQ(answer["diff"]["totals"]["withVat"], R"({"prev": 10000, "curr": 11000})"_json);
+
+  llm.will_answer(chat_text("부가세가 붙었습니다."));
+  EXPECT_EQ(summary("taxed")["llm"], "부가세가 붙었습니다.");
+  EXPECT_THAT(llm.last_call().user(), HasSubstr("- 부가세율 0% → 10%\n"));
 }
 
 TEST_F(Comparison, FindsThePreviousVersion) {

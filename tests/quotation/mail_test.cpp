@@ -22,7 +22,8 @@ TEST_F(Mail, OpensACoverTextWithoutInternalFigures) {
       "mailto:kim@daehan.example?subject=" + escape::url_component("[견적서 송부] 포장 · v2") + "&body=" +
       escape::url_component(
           "대한상사 김대한 님께\r\n\r\n감사합니다.\r\n\r\n"
-          "[견적 내역]\r\n1. 박스 (대) × 10 개: 15,000원\r\n   비고: 흰색, [내부]\r\n2. 운송 × 1 건: 별도 "
+          "[견적 내역]\r\n1. 박스 (대) × 10 개 × 단가 1,500원: 15,000원\r\n   비고: 흰색, [내부]\r\n2. 운송 "
+          "× 1 건: 별도 "
           "안내\r\n\r\n"
           "공급가액: 15,000원\r\n부가세: 1,500원\r\n합계: 16,500원");
   EXPECT_EQ(mail, Json({{"ok", true},

@@ -36,7 +36,9 @@ TEST_F(Revise, StoresAChildOfTheBaseAndTellsTheModelTheAnswers) {
   EXPECT_EQ(revision["parentQuotationId"], "base");
   EXPECT_EQ(revision["items"][0]["amount"], 10000);
   EXPECT_EQ(revision["status"], "draft");
-  EXPECT_FALSE(revision.contains("translations") || revision.contains("vatRate"));
+  // What the answer leaves unsaid stays as the base had it; the translations were of the base's texts.
+  EXPECT_EQ(revision["vatRate"], 0);
+  EXPECT_FALSE(revision.contains("translations"));
   EXPECT_EQ(stored("quotations").front(), base);
   EXPECT_EQ(stored("quotations").back(), revision);
   EXPECT_EQ(stored("conversations").at(0)["rawText"], "두 배로");

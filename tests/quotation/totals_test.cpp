@@ -43,16 +43,17 @@ TEST(Totals, RoundsVatAwayFromZeroAtAClampedRate) {
 TEST(Totals, CountTheTableOfFigures) {
   for (const Json& expected : read_json(source_path("tests/quotation/fixtures/figures.json"))) {
     SCOPED_TRACE(json::text_or(expected, "case"));
-    const Json quotation = {{"items", expected["items"]}};
+    Json quotation = {{"items", expected["items"]}};
+    if (expected.contains("vatRate")) quotation["vatRate"] = expected["vatRate"];
     if (const auto refused = json::text(expected, "refused")) {
       EXPECT_EQ(error_of(quotation::check_figures(quotation)), *refused);
       continue;
     }
     EXPECT_TRUE(quotation::check_figures(quotation));
     const auto totals = compute_totals(quotation);
-    EXPECT_EQ(totals.supply, expected["supply"].get<double>());
-    EXPECT_EQ(totals.vat, expected["vat"].get<double>());
-    EXPECT_EQ(totals.total, expected["total"].get<double>());
+    EXPECT_EQ(totals.supply, expected["supply"].get<std::int64_t>());
+    EXPECT_EQ(totals.vat, expected["vat"].get<std::int64_t>());
+    EXPECT_EQ(totals.total, expected["total"].get<std::int64_t>());
     EXPECT_NEAR(totals.prime, expected["prime"].get<double>(), 1e-6);
   }
 }

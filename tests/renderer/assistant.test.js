@@ -70,7 +70,7 @@ test('a spoken request runs after a pause, and its steps lead to the saved quota
   const card = page.locator('.jv-approval');
   await app.sees('.jv-approval .jv-approval-head', /확인이 필요합니다 · 견적 저장/);
   assert.deepEqual(await textsOf(app, '.jv-approval dt'), ['제목', '고객사', '품목', '합계', '요청']);
-  await app.sees('.jv-approval dl', /누리상사 \(기존 고객사에 새 버전\).*2개.*원 \(공급가액/s);
+  await app.sees('.jv-approval dl', /\u2068누리상사\u2069 \(기존 고객사에 새 버전\).*2개.*원 \(공급가액/s);
   await assertNoInjectedMarkup(app);
   await page.click('#jv-toggle-typing');
   await saveScreenshots(page, 'assistant-approval');

@@ -53,11 +53,11 @@ test('computeTotals counts lines as the documents do', () => {
 // (tests/exports/figures_test.cpp), so the page shows the figures that the customer reads.
 test('the page counts the table of figures as the documents print them', () => {
   const cases = JSON.parse(fs.readFileSync(`${SOURCE_DIR}/tests/quotation/fixtures/figures.json`, 'utf8'));
-  for (const { case: name, items, refused, lines, supply, vat, total, prime } of cases) {
-    assert.equal(figureProblem(items), refused ?? '', name);
+  for (const { case: name, items, vatRate, refused, lines, supply, vat, total, prime } of cases) {
+    assert.equal(figureProblem(items, vatRate), refused ?? '', name);
     if (refused) continue;
     assert.deepEqual(items.map(lineAmount), lines, name);
-    const totals = computeTotals(items);
+    const totals = computeTotals(items, vatRate);
     assert.deepEqual([totals.supply, totals.vat, totals.total], [supply, vat, total], name);
     assert.ok(Math.abs(totals.prime - prime) < 1e-6, `${name}: prime ${totals.prime}`);
     // What the rows show as 원가 costs as much as the summary counts.

@@ -34,6 +34,6 @@ test('a wiki link that names a quotation previews it with the totals of its docu
   await assertNoInjectedMarkup(app);
 
   await page.click('#qpv-open');
-  await app.sees('#qd-title', '상자 제작 견적 · v2');
+  await app.sees('#qd-title', '\u2068상자 제작 견적\u2069 · v2');
   assert.equal(await page.isVisible('#quote-preview-modal'), false);
 });

@@ -1,7 +1,7 @@
 // The sub-tab of the document folders that the AI draft consults.
 import { announceChange, onChange } from '../../shared/changes.js';
 import { byId, delegateBusyClick, onBusyClick, setText } from '../../shared/dom.js';
-import { errorText, today } from '../../shared/format.js';
+import { errorText, isolated, today } from '../../shared/format.js';
 import { html, render } from '../../shared/html.js';
 import { onSubTabEnter } from '../../shared/navigation.js';
 import { clearStatus, setStatus } from '../../shared/status.js';
@@ -48,8 +48,16 @@ async function connectFolder() {
     return setStatus('cp-progress', `실패: ${errorText(error)}`, 'err');
   }
   if (!indexed) return clearStatus('cp-progress');
-  setStatus('cp-progress', `✓ ${indexed.files}개 파일 인덱싱 완료`, 'ok');
+  setStatus('cp-progress', indexedText(indexed), indexed.refused?.length ? 'advice' : 'ok');
   await announceChange('knowledge');
+}
+
+/** What was added, and each file that was not with its reason. */
+function indexedText({ files, refused = [] }) {
+  const done = `✓ ${files}개 파일 인덱싱 완료`;
+  if (refused.length === 0) return done;
+  const named = refused.map(({ file, reason }) => `${isolated(file.split('/').pop())} (${reason})`);
+  return `${done} · 제외 ${refused.length}개: ${named.join(', ')}`;
 }
 
 async function clearCorpus() {
