@@ -34,7 +34,7 @@ export function renderLineTable(host, items, editor) {
   render(
     host,
     html`<table class="editable line-table">
-      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"></th></tr></thead>
+      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"><span class="visually-hidden">삭제</span></th></tr></thead>
       <tbody>${lines.map((line, index) => isObject(line) && itemRow(line, index, editor))}</tbody>
     </table>`,
   );
