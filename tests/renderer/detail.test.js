@@ -44,6 +44,34 @@ test('in the smallest window every cell of the lines can be read and reached', a
   await saveScreenshots(app.page, 'detail-lines');
 });
 
+test('a line picked from the catalog takes its unit, unless the owner typed one', async (t) => {
+  const carton = { id: 'i3', code: 'IT-0003', name: '골판지 상자', defaultUnit: '개', defaultUnitPrice: 800 };
+  const app = await openAppWith(t, { customers: [CUSTOMER], quotations: [quotationOf(1)], items: [carton] });
+  await openDetail(app, '견적 1');
+  const { page } = app;
+  for (const [row, typedUnit] of [
+    [2, null],
+    [3, '건'],
+  ]) {
+    await page.click('#qd-add-item');
+    if (typedUnit) await cell(app, row, 'unit').fill(typedUnit);
+    await cell(app, row, 'name').focus();
+    await page.keyboard.type(carton.name);
+    await app.sees('#catalog-suggestions [role="option"]', carton.name);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await eventually(async () => assert.equal(await cell(app, row, 'unitPrice').inputValue(), '800'));
+  }
+  await eventually(async () => {
+    const { items } = await stored(app);
+    assert.deepEqual(items.map((item) => [item.name, item.unit]), [
+      ['포장 상자', '개'],
+      [carton.name, '개'],
+      [carton.name, '건'],
+    ]);
+  });
+});
+
 test('whatever reads the stored quotation saves pending edits first, and stops when that fails', async (t) => {
   const app = await openQuotation(t, {
     openQuestions: [{ id: 'ask', question: '색상은?' }, priceQuestion('more', 0)],

@@ -210,7 +210,7 @@ test('a view whose keywords are all hidden says what hides them and offers to sh
 test('the first build of an empty map shows its keywords, or why there are none', async (t) => {
   const app = await openCompanyMap(t, { nodes: [] });
   await app.sees('#us-km-kind-chips', '데이터 없음');
-  await app.sees('#us-km-tree', '아직 internal 지식맵이 없습니다.');
+  await app.sees('#us-km-tree', '아직 사내 지식맵이 없습니다.');
   await saveScreenshots(app.page, 'company-map-empty');
   await app.page.click('#us-km-kind-all');
 
@@ -277,7 +277,7 @@ test('the map of a customer shows that customer only', async (t) => {
   async function switchTo(name) {
     if (await page.isVisible('#cust-back')) await page.click('#cust-back');
     await (await app.sees('.cust-card', name)).click();
-    await app.sees('#cust-km-scope', `scope: customer:${name}`);
+    await app.sees('#cust-km-scope', `· ${name}`);
   }
   await app.goTo('customers');
 
