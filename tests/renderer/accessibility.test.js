@@ -43,6 +43,8 @@ const SCREENS = {
   'settings-update': (app) => app.goTo('settings', 'update'),
   'settings-advanced': (app) => app.goTo('settings', 'advanced'),
   graph: (app) => app.goTo('graph'),
+  assistant: (app) => app.goTo('jarvis'),
+  hub: (app) => app.goTo('mcp'),
   ask: async (app) => {
     await app.goTo('dashboard');
     await app.page.click('#ask-toggle');
@@ -79,7 +81,7 @@ async function checkEverySize(app, name) {
 const GROUPS = [
   ['dashboard', 'new-quotation', 'history', 'detail', 'detail-formats', 'ask', 'call-log'],
   ['customers', 'customer', 'us-profile', 'us-knowledge', 'items', 'terms', 'templates', 'graph'],
-  ['community-board', 'community-dev', 'community-faq'],
+  ['community-board', 'community-dev', 'community-faq', 'assistant', 'hub'],
   ['settings-ai', 'settings-corpus', 'settings-graph', 'settings-update', 'settings-advanced'],
 ];
 

@@ -37,10 +37,20 @@ export async function accessibilityFaults(page) {
 /**
  * Runs in the page: what keeps the screen from being read at the window's size. The top bar and the page may
  * not scroll sideways, every control of the top bar must be inside the window, and the first column of text
- * of every table that shows must hold six syllables on a line, with headings that are not cut.
+ * of every table that shows must hold six syllables on a line, every other column of text three, with
+ * headings that are not cut. A region that
+ * scrolls, or is a log that will once it fills, must take the focus, or hold something that does, for the keys to scroll it.
  */
 export function layoutFaults() {
   const faults = [];
+  const focusable = 'a[href], button, input, select, textarea, summary, [tabindex]';
+  for (const element of document.querySelectorAll('main *, aside *, .floating-panel, .modal')) {
+    if (element.getClientRects().length === 0 || !/auto|scroll/.test(getComputedStyle(element).overflowY)) continue;
+    const canScroll = element.scrollHeight > element.clientHeight + 1 || element.role === 'log';
+    if (canScroll && element.tabIndex < 0 && !element.querySelector(focusable)) {
+      faults.push(`${element.id || element.className} scrolls without the keyboard`);
+    }
+  }
   const overflows = (element) => element.scrollWidth > element.clientWidth + 1;
   for (const selector of ['.topbar', '.topnav', 'body', 'main']) {
     const element = document.querySelector(selector);
@@ -56,6 +66,10 @@ export function layoutFaults() {
   probe.textContent = '가'.repeat(6);
   const sixSyllables = probe.offsetWidth;
   probe.remove();
+  const roomOf = (cell) => {
+    const style = getComputedStyle(cell);
+    return cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  };
   const shownTables = [...document.querySelectorAll('table')].filter(
     (table) => table.getClientRects().length > 0 && !table.closest('[hidden], .cmp-table'),
   );
@@ -69,6 +83,10 @@ export function layoutFaults() {
     );
     if (firstText && firstText.clientWidth < sixSyllables) {
       faults.push(`${name}: the first text column is ${firstText.clientWidth} px wide`);
+    }
+    for (const cell of table.tBodies[0]?.rows[0]?.cells ?? []) {
+      const isText = !cell.matches('.num') && /\p{L}{3}/u.test(cell.textContent.replace(/\s/g, ''));
+      if (isText && roomOf(cell) < sixSyllables / 2) faults.push(`${name}: ${cell.textContent.trim()} is squeezed`);
     }
   }
   return faults;
