@@ -34,7 +34,10 @@ export class Tree {
   }
 
   draw(nodes) {
-    render(this.#host, html`<div role="tree" aria-label="키워드">${groupByKind(nodes).map(groupMarkup)}</div>`);
+    render(
+      this.#host,
+      html`<div role="tree" aria-label="키워드">${groupByKind(nodes).map(groupMarkup)}</div>`,
+    );
     const first = this.#host.querySelector('[role="treeitem"]');
     if (first) first.tabIndex = 0;
   }

@@ -99,7 +99,9 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   // In a row being edited Escape cancels and Enter in a field saves, as their buttons do.
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');
-    const action = isEscapeKey(event) ? 'cancel' : isEnterKey(event) && event.target.matches('input') && 'save';
+    const action = isEscapeKey(event)
+      ? 'cancel'
+      : isEnterKey(event) && event.target.matches('input') && 'save';
     if (!action || !isEditing) return;
     event.preventDefault();
     actions[action](row, recordOf.get(row), row.querySelector(`[data-action="${action}"]`));

@@ -27,7 +27,11 @@ export async function showAiFailureDialog(title, error) {
     ['switch', `${other} 로 전환`],
     ['settings', '설정 탭으로 이동'],
   ];
-  const choice = await askChoice(title, `${errorText(error)}\n\n다른 제공자(${other})로 전환해서 다시 시도할까요?`, choices);
+  const choice = await askChoice(
+    title,
+    `${errorText(error)}\n\n다른 제공자(${other})로 전환해서 다시 시도할까요?`,
+    choices,
+  );
   if (choice === 'settings') return switchTab('settings');
   if (!choice) return;
 

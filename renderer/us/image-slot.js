@@ -36,7 +36,11 @@ function hold(slot, profile, dataUrl, onError) {
 }
 
 /** What the owner calls the image: the slot's label, without its note in parentheses. */
-const slotName = (slot) => slot.querySelector('label').textContent.replace(/\s*\(.*\)\s*$/, '').trim();
+const slotName = (slot) =>
+  slot
+    .querySelector('label')
+    .textContent.replace(/\s*\(.*\)\s*$/, '')
+    .trim();
 
 async function upload(slot, profile, file) {
   const { key } = slot.dataset;

@@ -64,7 +64,10 @@ async function checkEverySize(app, name) {
   for (const size of [SMALLEST_WINDOW, SCALED_WINDOW]) {
     await page.setViewportSize(size);
     for (const theme of ['dark', 'light']) {
-      await page.evaluate((isLight) => document.body.classList.toggle('theme-light', isLight), theme === 'light');
+      await page.evaluate(
+        (isLight) => document.body.classList.toggle('theme-light', isLight),
+        theme === 'light',
+      );
       const where = `${name} ${theme} ${size.width}×${size.height}`;
       const found = [...(await accessibilityFaults(page)), ...(await page.evaluate(layoutFaults))];
       faults.push(...found.map((fault) => `${where}: ${fault}`));

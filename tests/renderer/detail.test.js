@@ -111,11 +111,14 @@ test('a line picked from the catalog takes its unit, unless the owner typed one'
   }
   await eventually(async () => {
     const { items } = await stored(app);
-    assert.deepEqual(items.map((item) => [item.name, item.unit]), [
-      ['포장 상자', '개'],
-      [carton.name, '개'],
-      [carton.name, '건'],
-    ]);
+    assert.deepEqual(
+      items.map((item) => [item.name, item.unit]),
+      [
+        ['포장 상자', '개'],
+        [carton.name, '개'],
+        [carton.name, '건'],
+      ],
+    );
   });
 });
 

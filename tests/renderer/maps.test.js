@@ -66,8 +66,10 @@ test('the tree groups, filters and unfolds the keywords', async (t) => {
   assert.deepEqual(await textsOf(app, '.km-tree-degree'), ['3', '0', '1']);
 
   // The tree is one stop of the Tab key, and the arrows walk through it.
-  const tabStops = () => page.$$eval('#us-km-tree *', (elements) => elements.filter((e) => e.tabIndex >= 0).length);
-  const focused = () => page.evaluate(() => document.activeElement.dataset.label ?? document.activeElement.className);
+  const tabStops = () =>
+    page.$$eval('#us-km-tree *', (elements) => elements.filter((e) => e.tabIndex >= 0).length);
+  const focused = () =>
+    page.evaluate(() => document.activeElement.dataset.label ?? document.activeElement.className);
   assert.equal(await tabStops(), 1);
   await page.focus('#us-km-tree [tabindex="0"]');
   assert.equal(await focused(), 'km-tree-group');

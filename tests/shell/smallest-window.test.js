@@ -114,7 +114,9 @@ test('on a screen at 200 % the smallest window shows every screen whole, in both
     return width < 1000 && height < 600 && [width, height];
   });
   const screens = await page.evaluate(() =>
-    [...document.querySelectorAll('.nav-item')].filter((button) => !button.hidden).map((button) => button.dataset.tab),
+    [...document.querySelectorAll('.nav-item')]
+      .filter((button) => !button.hidden)
+      .map((button) => button.dataset.tab),
   );
   const faults = [];
   for (const screen of screens) {
@@ -122,7 +124,9 @@ test('on a screen at 200 % the smallest window shows every screen whole, in both
     for (const isLight of [false, true]) {
       await page.evaluate((light) => document.body.classList.toggle('theme-light', light), isLight);
       const found = await page.evaluate(layoutFaults);
-      faults.push(...found.map((fault) => `${screen} ${isLight ? 'light' : 'dark'} ${size.join('×')}: ${fault}`));
+      faults.push(
+        ...found.map((fault) => `${screen} ${isLight ? 'light' : 'dark'} ${size.join('×')}: ${fault}`),
+      );
     }
   }
   t.diagnostic(`the page had ${size.join(' × ')} for ${screens.join(', ')}`);

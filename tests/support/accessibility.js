@@ -23,7 +23,9 @@ export async function accessibilityFaults(page) {
       return violations.map(({ id, impact, nodes }) => ({
         id,
         impact,
-        nodes: nodes.map((node) => `${node.target.join(' ')} (${node.failureSummary.split('\n').at(-1).trim()})`),
+        nodes: nodes.map(
+          (node) => `${node.target.join(' ')} (${node.failureSummary.split('\n').at(-1).trim()})`,
+        ),
       }));
     } finally {
       still.remove();
@@ -45,7 +47,8 @@ export function layoutFaults() {
   const faults = [];
   const focusable = 'a[href], button, input, select, textarea, summary, [tabindex]';
   for (const element of document.querySelectorAll('main *, aside *, .floating-panel, .modal')) {
-    if (element.getClientRects().length === 0 || !/auto|scroll/.test(getComputedStyle(element).overflowY)) continue;
+    if (element.getClientRects().length === 0 || !/auto|scroll/.test(getComputedStyle(element).overflowY))
+      continue;
     const canScroll = element.scrollHeight > element.clientHeight + 1 || element.role === 'log';
     if (canScroll && element.tabIndex < 0 && !element.querySelector(focusable)) {
       faults.push(`${element.id || element.className} scrolls without the keyboard`);
@@ -59,7 +62,8 @@ export function layoutFaults() {
   for (const control of document.querySelectorAll('.topbar button')) {
     const box = control.getBoundingClientRect();
     if (box.width === 0 || control.closest('[hidden]')) continue;
-    if (box.left < 0 || box.right > innerWidth) faults.push(`${control.textContent.trim()} is outside the window`);
+    if (box.left < 0 || box.right > innerWidth)
+      faults.push(`${control.textContent.trim()} is outside the window`);
   }
   const probe = document.body.appendChild(document.createElement('span'));
   probe.style.cssText = 'position: absolute; visibility: hidden; font-size: 13px';
@@ -76,7 +80,8 @@ export function layoutFaults() {
   for (const table of shownTables) {
     const name = table.id || table.closest('[id]')?.id;
     for (const heading of table.querySelectorAll('thead th')) {
-      if (heading.scrollWidth > heading.clientWidth + 1) faults.push(`${name}: ${heading.textContent.trim()} is cut`);
+      if (heading.scrollWidth > heading.clientWidth + 1)
+        faults.push(`${name}: ${heading.textContent.trim()} is cut`);
     }
     const firstText = [...(table.tBodies[0]?.rows[0]?.cells ?? [])].find(
       (cell) => /\p{L}{2}/u.test(cell.textContent) || cell.querySelector('input:not([type="checkbox"])'),
@@ -86,7 +91,8 @@ export function layoutFaults() {
     }
     for (const cell of table.tBodies[0]?.rows[0]?.cells ?? []) {
       const isText = !cell.matches('.num') && /\p{L}{3}/u.test(cell.textContent.replace(/\s/g, ''));
-      if (isText && roomOf(cell) < sixSyllables / 2) faults.push(`${name}: ${cell.textContent.trim()} is squeezed`);
+      if (isText && roomOf(cell) < sixSyllables / 2)
+        faults.push(`${name}: ${cell.textContent.trim()} is squeezed`);
     }
   }
   return faults;
