@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/json_writer.h"
+#include "base/text.h"
 
 namespace json {
 namespace {
@@ -56,6 +57,18 @@ bool nests_within(const Json& value, int levels) {
                                    [&](const Json& inner) { return nests_within(inner, levels - 1); });
 }
 
+void remove_controls_in(Json& value, bool keeps_lines,
+                        std::initializer_list<std::string_view> one_line_keys) {
+  if (value.is_string()) {
+    value = text::without_controls(value.get_ref<const std::string&>(), keeps_lines);
+  } else if (value.is_array()) {
+    for (Json& element : value) remove_controls_in(element, keeps_lines, one_line_keys);
+  } else if (value.is_object()) {
+    for (auto& [key, member] : value.items())
+      remove_controls_in(member, !std::ranges::count(one_line_keys, key), one_line_keys);
+  }
+}
+
 std::string dump(const OrderedJson& value, int indent) {
   return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
 }
@@ -76,6 +89,10 @@ Result<Json> parse(std::string_view text) {
 Result<> check_depth(const Json& value, int enclosing) {
   if (!nests_within(value, MAX_DEPTH - enclosing)) return fail(std::string(TOO_DEEP));
   return {};
+}
+
+void remove_controls(Json& value, std::initializer_list<std::string_view> one_line_keys) {
+  remove_controls_in(value, true, one_line_keys);
 }
 
 std::string compact(const Json& value) {

@@ -74,6 +74,11 @@ Json or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json();
 }
 
+/// Takes the control characters out of every text in the value, keys aside (`text::without_controls`), as
+/// what a model answers goes into records and documents. The texts under `one_line_keys` lose their line
+/// breaks too. The value must be no deeper than `parse` allows.
+void remove_controls(Json& value, std::initializer_list<std::string_view> one_line_keys = {});
+
 /// "invalid type: null, expected a string": the complaint of every typed decoder.
 std::string invalid_type(const Json& found, std::string_view expected);
 

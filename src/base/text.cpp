@@ -9,6 +9,7 @@
 #include <unicode/edits.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 namespace text {
@@ -144,6 +145,38 @@ std::string_view trim_end(std::string_view text) {
     text = text.substr(0, start);
   }
   return text;
+}
+
+int digit_value(char32_t character) {
+  const auto code = static_cast<UChar32>(character);
+  return u_charType(code) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(code) : -1;
+}
+
+std::string_view script_of(char32_t character) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(character), &status);
+  return U_SUCCESS(status) ? uscript_getShortName(script) : "Zzzz";
+}
+
+std::string without_controls(std::string_view text, bool keeps_lines) {
+  const auto is_control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  std::string kept;
+  kept.reserve(text.size());
+  bool in_break = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const char32_t character = next_char(text, at);
+    const bool is_break = character == '\t' || character == '\n' || character == '\r';
+    if (!is_control(character)) {
+      kept.append(text.substr(start, at - start));
+    } else if (keeps_lines && is_break && character != '\r') {
+      kept.push_back(static_cast<char>(character));
+    } else if (!keeps_lines && is_break && !in_break) {
+      kept.push_back(' ');
+    }
+    in_break = !keeps_lines && is_break;
+  }
+  return kept;
 }
 
 bool is_alphanumeric(char32_t character) {

@@ -30,6 +30,18 @@ std::string_view trim_end(std::string_view text);
 /// Alphabetic, or a number of any kind.
 bool is_alphanumeric(char32_t character);
 
+/// The value of a decimal digit of any script ("7", "٧", "७", "７"), or -1 for any other character.
+int digit_value(char32_t character);
+
+/// Unicode's script of the character, such as "Latn", "Hang", "Hira", "Kana", "Hani", "Deva" or "Arab";
+/// "Zyyy" for what all scripts share, such as digits and signs.
+std::string_view script_of(char32_t character);
+
+/// The text without control characters (U+0000 to U+001F, U+007F to U+009F), which no printed text holds
+/// and some break the files they go into. A text that `keeps_lines` keeps its tabs and line feeds, and
+/// loses only its carriage returns; any other has a blank for each run of them.
+std::string without_controls(std::string_view text, bool keeps_lines);
+
 /// Unicode lower and upper case, the same in every locale.
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);

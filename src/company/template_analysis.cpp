@@ -59,8 +59,9 @@ Result<TemplateAnalysis> analyze(const Analyst& analyst, const std::string& file
   }
 
   TemplateAnalysis analysis;
-  analysis.name = text::trim(json::text_or(*value, "name"));
-  analysis.guide = text::trim(json::text_or(*value, "guide"));
+  // Both are stored and go into every draft's prompt.
+  analysis.name = text::trim(text::without_controls(json::text_or(*value, "name"), false));
+  analysis.guide = text::trim(text::without_controls(json::text_or(*value, "guide"), true));
   if (analysis.name.empty()) analysis.name = name_from_file(file);
   if (analysis.guide.empty())
     analysis.guide = "- 파일명 기반 표준 형식 (LLM 가이드 응답 누락)\n- 출처: " + file;

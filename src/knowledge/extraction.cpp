@@ -27,7 +27,9 @@ Result<ExtractPayload> ask_for_payload(const ExtractJob& job) {
   request.max_tokens = 1200;
   request.json_mode = true;
   const llm::ChatResponse response = TRY(llm::complete(request));
-  return read_payload(extract_json_block(response.content)).value_or(ExtractPayload());
+  ExtractPayload payload = read_payload(extract_json_block(response.content));
+  if (payload.fault && response.ran_out_of_tokens()) *payload.fault += " · 출력 길이 제한에 걸림";
+  return payload;
 }
 
 /// An exception that left a task would end the process.

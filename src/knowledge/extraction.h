@@ -31,7 +31,8 @@ struct ExtractJob {
 struct ExtractOutcome {
   ExtractJob job;
   std::int64_t elapsed_ms = 0;
-  /// The completion's error, or what it answered. An answer that cannot be read is an empty payload.
+  /// The completion's error, or what it answered. The faults of an answer that could not be read whole are
+  /// in the payload's `fault`.
   Result<ExtractPayload> result;
 };
 

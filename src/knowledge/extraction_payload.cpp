@@ -30,8 +30,9 @@ Json parse_spoiling_repeats(std::string_view valid_text) {
 bool read(const Json& value, ExtractedNode& out);
 bool read(const Json& value, ExtractedEdge& out);
 
+/// Labels, kinds, relations and tags all stand on one line.
 bool read(const Json& value, std::string& out) {
-  if (value.is_string()) value.get_to(out);
+  if (value.is_string()) out = text::without_controls(value.get_ref<const std::string&>(), false);
   return value.is_string();
 }
 
@@ -90,11 +91,87 @@ std::string_view extract_json_block(std::string_view answer) {
   return first < last && last != answer.npos ? answer.substr(first, last - first + 1) : answer;
 }
 
-std::optional<ExtractPayload> read_payload(std::string_view json_text) {
-  if (!json::parse(json_text)) return std::nullopt;
+namespace {
+
+/// How much of a faulty element or answer its fault quotes.
+constexpr size_t QUOTED_CHARS = 80;
+
+/// The answer up to the last element that was complete, with the lists and the object closed after it: an
+/// answer cut off at the limit of output tokens still gave what stands before the cut.
+std::optional<std::string> closed_before_cut(std::string_view text) {
+  std::string open;
+  std::optional<std::string> closed;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at) at += text[at] == '\\';
+    } else if (c == '{' || c == '[') {
+      open.push_back(c == '{' ? '}' : ']');
+    } else if ((c == '}' || c == ']') && !open.empty()) {
+      open.pop_back();
+      // The end of an element of a list, or of a list.
+      if (open.size() == 2 || open.size() == 1)
+        closed = std::string(text.substr(0, at + 1)) + std::string(open.rbegin(), open.rend());
+    }
+  }
+  return closed;
+}
+
+/// Reads each element on its own, so that one faulty element costs only itself.
+template <class T>
+void read_elements(const Json& list, std::string_view name, std::vector<T>& out,
+                   std::vector<std::string>& faults) {
+  if (!list.is_array()) {
+    faults.push_back(
+        fmt::format("{} 이(가) 목록이 아닙니다 ({})", name,
+                    list.is_boolean() ? "두 번 나옴" : text::first_chars(json::compact(list), QUOTED_CHARS)));
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    T element;
+    if (read(list[i], element)) {
+      out.push_back(std::move(element));
+    } else {
+      faults.push_back(fmt::format("{}[{}] 을(를) 읽지 못했습니다: {}", name, i,
+                                   text::first_chars(json::compact(list[i]), QUOTED_CHARS)));
+    }
+  }
+}
+
+std::string fault_text(const std::vector<std::string>& faults) {
+  std::string text = "AI 응답 형식 오류 · " + faults.front();
+  if (faults.size() > 1) text += fmt::format(" 외 {}건", faults.size() - 1);
+  return text;
+}
+
+}  // namespace
+
+ExtractPayload read_payload(std::string_view json_text) {
+  std::vector<std::string> faults;
+  std::string readable(json_text);
+  if (const Result<Json> parsed = json::parse(json_text); !parsed) {
+    const std::optional<std::string> closed = closed_before_cut(json_text);
+    const bool was_cut = parsed.error().starts_with("EOF");
+    if (!was_cut || !closed || !json::parse(*closed)) {
+      return {.fault = fmt::format("AI 응답을 JSON 으로 읽지 못했습니다 ({}): {}", parsed.error(),
+                                   text::first_chars(json_text, QUOTED_CHARS))};
+    }
+    faults.push_back(fmt::format("응답이 중간에 끊겼습니다 ({}자)", text::char_count(json_text)));
+    readable = *closed;
+  }
+
+  const Json answer = parse_spoiling_repeats(readable);
   ExtractPayload payload;
-  if (!read_record(parse_spoiling_repeats(json_text), {"nodes", "edges"}, payload.nodes, payload.edges))
-    return std::nullopt;
+  if (answer.is_object() || (answer.is_array() && answer.size() == 2)) {
+    read_elements(answer.is_array() ? answer[0] : json::member(answer, "nodes"), "nodes", payload.nodes,
+                  faults);
+    read_elements(answer.is_array() ? answer[1] : json::member(answer, "edges"), "edges", payload.edges,
+                  faults);
+  } else {
+    faults.push_back(
+        fmt::format("nodes 와 edges 를 담은 객체가 아닙니다: {}", text::first_chars(readable, QUOTED_CHARS)));
+  }
+  if (!faults.empty()) payload.fault = fault_text(faults);
   return payload;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -151,6 +152,7 @@ class Build {
         log("error", "[?] join 실패 · {}", outcome.error());
       } else if (outcome->result) {
         take_payload(std::move(*outcome));
+        if (errors_ >= FAILURES_TO_GIVE_UP && processed_ == 0) return false;
       } else {
         note_failure(*outcome);
         if (errors_ >= FAILURES_TO_GIVE_UP && processed_ == 0) return false;
@@ -171,9 +173,12 @@ class Build {
     if (unwritten_.empty()) return {};
     Change change;
     std::vector<Mark> marks;
+    KnownEdges known = known_edges(change);
     for (const ExtractOutcome& outcome : unwritten_) {
       const ExtractPayload& payload = *outcome.result;
-      merge(change, outcome.job, payload);
+      merge(change, known, outcome.job, payload);
+      // A faulty answer is kept for what it gave, and its chunk asked again by the next build.
+      if (payload.fault) continue;
       marks.push_back({.chunk_id = outcome.job.chunk.id,
                        .hash = outcome.job.hash,
                        .nodes = payload.nodes.size(),
@@ -188,9 +193,10 @@ class Build {
     return {};
   }
 
-  void note_failure(const ExtractOutcome& outcome) {
+  void note_failure(const ExtractOutcome& outcome) { note_error(outcome, outcome.result.error()); }
+
+  void note_error(const ExtractOutcome& outcome, std::string_view message) {
     ++errors_;
-    const std::string& message = outcome.result.error();
     log("error", "[{}/{}] 실패 ({}ms) · {}", outcome.job.position, outcome.job.total, outcome.elapsed_ms,
         text::first_chars(message, 200));
     if (error_samples_.size() < MAX_ERROR_SAMPLES)
@@ -201,12 +207,38 @@ class Build {
     const ExtractPayload& payload = *outcome.result;
     log("info", "  ↳ [{}/{}] 완료 ({}ms) · 키워드 {}개 · 연결 {}개", outcome.job.position, outcome.job.total,
         outcome.elapsed_ms, payload.nodes.size(), payload.edges.size());
-    ++processed_;
+    if (payload.fault)
+      note_error(outcome, *payload.fault);
+    else
+      ++processed_;
     unwritten_records_ += payload.nodes.size() + payload.edges.size();
     unwritten_.push_back(std::move(outcome));
   }
 
-  void merge(Change& change, const ExtractJob& job, const ExtractPayload& payload) {
+  /// Chunk, ends and relation of each stored edge that a chunk of this write gave.
+  using KnownEdges = std::set<std::string>;
+
+  static std::string edge_key(std::string_view chunk_id, std::string_view source_id,
+                              std::string_view target_id, std::string_view relation) {
+    return fmt::format("{}\x1f{}\x1f{}\x1f{}", chunk_id, source_id, target_id, relation);
+  }
+
+  /// A chunk that is asked again, after a faulty answer or a forced rebuild, must not store its relations
+  /// twice.
+  KnownEdges known_edges(const Change& change) const {
+    std::set<std::string_view> chunks;
+    for (const ExtractOutcome& outcome : unwritten_) chunks.insert(outcome.job.chunk.id);
+    KnownEdges known;
+    for (const store::Record& edge : change.edges.records()) {
+      const std::string_view chunk = json::text_or(*edge, "chunkId");
+      if (!chunks.contains(chunk)) continue;
+      known.insert(edge_key(chunk, json::text_or(*edge, "sourceId"), json::text_or(*edge, "targetId"),
+                            json::text_or(*edge, "relation")));
+    }
+    return known;
+  }
+
+  void merge(Change& change, KnownEdges& known, const ExtractJob& job, const ExtractPayload& payload) {
     const size_t known_labels = labels_.size();
     const auto node_id = [&](std::string_view label, std::string_view kind) {
       return upsert_node(change, label, kind, job.chunk.id, job.scopes, labels_);
@@ -218,8 +250,11 @@ class Build {
     for (const ExtractedEdge& edge : payload.edges) {
       if (!is_relation(edge.source, edge.target)) continue;
       const std::string_view tag = normalize_tag(edge.tag);
-      insert_edge(change, {.source_id = node_id(edge.source, OTHER_KIND),
-                           .target_id = node_id(edge.target, OTHER_KIND),
+      std::string source_id = node_id(edge.source, OTHER_KIND);
+      std::string target_id = node_id(edge.target, OTHER_KIND);
+      if (!known.insert(edge_key(job.chunk.id, source_id, target_id, edge.relation)).second) continue;
+      insert_edge(change, {.source_id = std::move(source_id),
+                           .target_id = std::move(target_id),
                            .relation = edge.relation,
                            .tag = tag,
                            .confidence = normalize_confidence(edge.confidence, tag),

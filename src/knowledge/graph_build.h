@@ -28,8 +28,10 @@ struct BuildOptions {
   ScopeFilter scope;
 };
 
-/// Waits for a build that is running already. Failed extractions are counted, and three of them before any
-/// success end the build early; it fails only without a credential, without sources, or when the store does.
+/// Waits for a build that is running already. Failed extractions are counted, and so are answers that could
+/// not be read whole: what they gave is kept, but their chunks stay unmarked, so that the next build asks
+/// again, and a chunk asked again stores no relation twice. Three failures before any success end the build
+/// early; it fails only without a credential, without sources, or when the store does.
 /// Answers `processedChunks`, `nodesAdded`, `edgesAdded`, `errors`, `skipped`, `errorSamples`, `limitUsed`
 /// and `totalChunks`.
 Result<Json> build(const BuildOptions& options);

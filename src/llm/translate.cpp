@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 
 #include "base/text.h"
 #include "base/timestamp.h"
@@ -42,8 +44,16 @@ Json source_items(const Json::array_t& items) {
   return sources;
 }
 
+/// Each line goes out with its number, by which its translation comes back: a model that reorders the lines
+/// must not move a text onto another line's figures.
+Json numbered(Json items) {
+  for (size_t i = 0; i < items.size(); ++i) items[i]["line"] = i + 1;
+  return items;
+}
+
 ChatRequest request_for(Json source, std::string_view code) {
   const std::string_view language = language_name(code);
+  source["items"] = numbered(std::move(source["items"]));
   source["sourceLanguage"] = "Korean (ko)";
   source["targetCode"] = code;
   source["targetLanguage"] = language;
@@ -70,22 +80,74 @@ Result<Json> parse_answer(std::string_view content) {
   return parsed;
 }
 
-/// The answer's text for `key`, which must be there when the source has one.
+/// Texts that a document prints on one line.
+bool keeps_lines(std::string_view key) {
+  return key != "title" && key != "name" && key != "unit";
+}
+
+/// The answer's text for `key`, which must be there when the source has one and must not be there when the
+/// source has none: what a model puts into an empty text is its own invention, such as a price.
 Result<std::string> pick_field(const Json& source, const Json& answer, std::string_view key,
                                std::string_view path) {
-  const std::string_view translated = text::trim(json::text_or(answer, key));
-  if (translated.empty() && !text::is_blank(json::text_or(source, key))) {
+  const std::string translated(
+      text::trim(text::without_controls(json::text_or(answer, key), keeps_lines(key))));
+  const bool has_source = !text::is_blank(json::text_or(source, key));
+  if (translated.empty() && has_source) {
     return fail("번역 누락: '{}' 필드가 원본에 있는데 번역 응답에 없습니다 (양식·내용 일관성 위반).", path);
+  }
+  if (!translated.empty() && !has_source) {
+    return fail("번역 추가: '{}' 필드가 원본에 비어 있는데 번역 응답에 \"{}\" 이(가) 있습니다.", path,
+                text::first_chars(translated, 60));
   }
   return std::string(translated);
 }
 
+/// The number that an answer's line carries, as it wrote it: 2 or "2". None for anything else.
+std::optional<std::string> written_line_number(const Json& item) {
+  const Json& line = json::member(item, "line");
+  if (line.is_number_integer()) return json::compact(line);
+  if (line.is_string()) return std::string(text::trim(line.get_ref<const std::string&>()));
+  return std::nullopt;
+}
+
+/// The 0-based place of the line that the number names, when it names one of `count`.
+std::optional<size_t> place_of(const std::optional<std::string>& number, size_t count) {
+  size_t value = 0;
+  if (!number) return std::nullopt;
+  const auto [end, error] = std::from_chars(number->data(), number->data() + number->size(), value);
+  if (error != std::errc() || end != number->data() + number->size() || value < 1 || value > count)
+    return std::nullopt;
+  return value - 1;
+}
+
+/// The answer's lines in the source's order, found by the number that each carries.
+Result<Json::array_t> lines_by_number(const Json::array_t& answered, size_t count) {
+  if (answered.size() != count) return fail("품목 개수 불일치 (원본 {} / 번역 {})", count, answered.size());
+  Json::array_t ordered(count);
+  std::vector<bool> found(count, false);
+  std::vector<std::string> received;
+  bool matches = true;
+  for (const Json& item : answered) {
+    const std::optional<std::string> number = written_line_number(item);
+    received.push_back(number.value_or("?"));
+    const std::optional<size_t> place = place_of(number, count);
+    if (!place || found[*place]) {
+      matches = false;
+    } else {
+      found[*place] = true;
+      ordered[*place] = item;
+    }
+  }
+  if (matches) return ordered;
+
+  std::vector<std::string> sent;
+  for (size_t number = 1; number <= count; ++number) sent.push_back(std::to_string(number));
+  return fail("품목 번호 불일치 (원본 {} / 번역 {})", text::join(sent, ", "), text::join(received, ", "));
+}
+
 Result<Json> pick_texts(const Json& source, const Json& answer) {
   const Json::array_t& items = json::list(source, "items");
-  const Json::array_t& translated_items = json::list(answer, "items");
-  if (items.size() != translated_items.size()) {
-    return fail("품목 개수 불일치 (원본 {} / 번역 {})", items.size(), translated_items.size());
-  }
+  const Json::array_t translated_items = TRY(lines_by_number(json::list(answer, "items"), items.size()));
 
   Json picked = {{"items", Json::array()}};
   for (const char* key : {"title", "reply"}) picked[key] = TRY(pick_field(source, answer, key, key));

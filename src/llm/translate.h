@@ -12,8 +12,11 @@ namespace llm::translate {
 /// `unit` and `note` for each item. What is no text reads as the empty text.
 Json source_texts(const Json& quotation);
 
-/// Makes one LLM call and checks that the answer dropped no line and no text. The result is
-/// {lang, title, items, reply, terms, translatedAt, provider, model}. An unknown code means English.
+/// Makes one LLM call and checks that the answer dropped no line and no text. Each line goes out with its
+/// number and comes back in the source's order by it; an answer whose numbers are not those of the lines is
+/// refused, and so is one that fills a text that is empty in the source. Control characters are taken out.
+/// The result is {lang, title, items, reply, terms, translatedAt, provider, model}. An unknown code means
+/// English.
 ///
 /// Notes are sent as they stand; `quotation::make_translation` masks them first.
 Result<Json> translate_quotation(const Json& quotation, std::string_view code);

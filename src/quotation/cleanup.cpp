@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ranges>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "base/timestamp.h"
 #include "quotation/price_text.h"
 
@@ -19,10 +21,22 @@ constexpr std::array CONFIRMATION_PHRASES = {
     "괜찮은가",    "포함하는 것이", "포함할까",  "추가할까", "변경하시겠", "진행해도",
     "이대로 진행", "표준 적용",     "기본 적용", "적용해도", "수정하시겠"};
 
-/// The price under `key`. One that came as a text is replaced by its number.
-std::optional<double> settle_price(Json& line, const char* key) {
-  if (const auto written = json::text(line, key)) line[key] = json::or_null(read_number(*written));
-  return json::number(line, key);
+/// Below the drafts screen's threshold, so that the owner is asked to check the line.
+constexpr double READ_FROM_TEXT_CONFIDENCE = 0.4;
+
+/// How many of the dropped elements an open question quotes, and how much of each.
+constexpr size_t QUOTED_ELEMENTS = 3;
+constexpr size_t QUOTED_CHARS = 40;
+
+/// A figure under `key` that came as a text is replaced by what `read` makes of it, or by null. Answers
+/// whether the text was more than a plain number, so that what was read from it wants checking.
+template <class Reader>
+bool settle_figure(Json& line, const char* key, Reader read) {
+  const auto written = json::text(line, key);
+  if (!written) return false;
+  const bool needed_reading = !is_plain_number(*written);
+  line[key] = json::or_null(read(*written));
+  return needed_reading;
 }
 
 /// Null stands for a line of which nothing is known.
@@ -31,25 +45,51 @@ bool is_line(const Json& element) {
 }
 
 void normalize_line(Json& line) {
+  bool was_read = settle_figure(line, "qty", read_leading_number);
   line["qty"] = json::number_or(line, "qty", 1);
   if (!json::is_set(line, "unit")) line["unit"] = "건";
 
-  const std::optional<double> price = settle_price(line, "unitPrice");
+  was_read |= settle_figure(line, "unitPrice", read_price);
+  const std::optional<double> price = json::number(line, "unitPrice");
   recompute_amount(line);
   if (!json::number(line, "confidence")) line["confidence"] = price ? 1.0 : 0.4;
 
   const std::string_view category = json::text_or(line, "costCategory");
   if (category != "labor" && category != "overhead") line["costCategory"] = "material";
-  if (!settle_price(line, "costPrice")) line["costPrice"] = json::or_null(price);
+  was_read |= settle_figure(line, "costPrice", read_price);
+  if (!json::number(line, "costPrice")) line["costPrice"] = json::or_null(price);
 
+  if (was_read) line["confidence"] = std::min(json::number_or(line, "confidence"), READ_FROM_TEXT_CONFIDENCE);
   for (const char* key : {"workHours", "hourlyRate", "itemId"}) line.emplace(key, nullptr);
 }
 
-void normalize_lines(Json& items) {
+/// Drops what cannot be a line, and answers what it dropped.
+Json::array_t normalize_lines(Json& items) {
   if (!items.is_array()) items = Json::array();
   auto& lines = items.get_ref<Json::array_t&>();
+  Json::array_t dropped;
+  std::ranges::copy_if(lines, std::back_inserter(dropped), std::not_fn(is_line));
   std::erase_if(lines, std::not_fn(is_line));
   std::ranges::for_each(lines, normalize_line);
+  return dropped;
+}
+
+/// The owner must hear of lines that the model wrote and the draft lost, or a quotation goes out short.
+Json dropped_lines_question(const Json::array_t& dropped) {
+  std::vector<std::string> quoted;
+  for (const Json& element : dropped | std::views::take(QUOTED_ELEMENTS))
+    quoted.emplace_back(text::first_chars(json::compact(element), QUOTED_CHARS));
+  const std::string more = dropped.size() > QUOTED_ELEMENTS ? " 외" : "";
+  return {
+      {"id", fmt::format("q-{}-dropped", timestamp::millis())},
+      {"itemIndex", nullptr},
+      {"field", "general"},
+      {"question", fmt::format("AI 응답의 품목 {}개를 품목으로 읽지 못해 뺐습니다 ({}{}). 빠진 품목이 없는지 "
+                               "고객 요청과 맞춰 확인해주세요.",
+                               dropped.size(), text::join(quoted, ", "), more)},
+      {"promoteAs", "note"},
+      {"answered", false},
+      {"answer", nullptr}};
 }
 
 void complete_question(Json& question, size_t position) {
@@ -102,7 +142,11 @@ void normalize_draft(Json& draft) {
     cap_open_questions(questions, MAX_OPEN_QUESTIONS);
     follow_kept_lines(questions, json::list(draft, "items"));
   }
-  normalize_lines(draft["items"]);
+  const Json::array_t dropped = normalize_lines(draft["items"]);
+  if (dropped.empty()) return;
+  Json& questions = draft["openQuestions"];
+  if (!questions.is_array()) questions = Json::array();
+  questions.push_back(dropped_lines_question(dropped));
 }
 
 void recompute_amount(Json& line) {

@@ -28,6 +28,8 @@ Result<llm::ChatResponse> ask_model(std::string prompt, const std::optional<std:
 Result<Json> parse_answer(const llm::ChatResponse& response) {
   Json answer = TRY(json::parse(response.content));
   TRY(json::check_depth(answer, ENCLOSING_LEVELS));
+  json::remove_controls(answer,
+                        {"title", "name", "unit", "itemId", "costCategory", "id", "field", "promoteAs"});
   return answer;
 }
 
@@ -78,6 +80,8 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
   normalize_draft(*answer);
+  // The owner asked for a change, not for an empty quotation.
+  if (json::list(*answer, "items").empty()) return fail("AI 응답에 품목이 없습니다. 다시 시도해주세요.");
   TRY(check_figures(*answer));
 
   // The base and its customer may have been purged while the model worked: they are looked up again, and

@@ -43,6 +43,10 @@ class Numeral {
         return close_group(1e4L);
       case U'억':
         return close_group(1e8L);
+      case U'조':
+        return close_group(1e12L);
+      case U'경':
+        return close_group(1e16L);
       default:
         return add_figure(DIGIT_WORDS.find(word) + 1);
     }
@@ -86,8 +90,16 @@ class Numeral {
   bool sound_ = true;
 };
 
+/// Korean writing groups thousands with "." as well as with ",": "12.000원" is twelve thousand. A "." is a
+/// decimal point where a "," groups ("1,200.50"), or after a lone 0, or before anything but three digits.
+bool groups_with_dots(std::string_view figure) {
+  static const Regex DOT_GROUPED(R"(^[1-9][0-9]{0,2}(?:\.[0-9]{3})+\z)");
+  return DOT_GROUPED.found_in(figure);
+}
+
 std::optional<Wide> read_figure(std::string_view figure) {
-  const std::string digits = text::replace_all(figure, ",", "");
+  const std::string digits =
+      text::replace_all(groups_with_dots(figure) ? text::replace_all(figure, ".", "") : figure, ",", "");
   const char* const end = digits.data() + digits.size();
   Wide value = 0;
   const auto [stop, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
@@ -99,7 +111,7 @@ std::optional<Wide> read_figure(std::string_view figure) {
 /// The 만 of "미만" and the 백 of "백색" are neither.
 std::vector<Regex::Match> number_pieces(std::string_view text) {
   static const Regex PIECE(
-      R"((\.?[0-9][0-9,.]*+)(?:[십백천만억](?:[일이삼사오육칠팔구]?[십백천만억])*+)?)"
+      R"((\.?[0-9][0-9,.]*+)(?:[십백천만억조경](?:[일이삼사오육칠팔구]?[십백천만억조경])*+)?)"
       R"(|(?<![가-힣])(?:[일이삼사오육칠팔구]?[십백천만억])++[일이삼사오육칠팔구]?(?=원|[^가-힣]|$))");
   return PIECE.find_all(text);
 }
@@ -166,7 +178,37 @@ std::optional<double> read_number(std::string_view text) {
   return minus_signs == 1 ? -*value : *value;
 }
 
+std::vector<double> korean_numbers(std::string_view text) {
+  std::vector<double> values;
+  for (const auto& [begin, end] : numbers_in(text)) {
+    const std::string_view number = text.substr(begin, end - begin);
+    const bool has_words =
+        std::ranges::any_of(number, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (const std::optional<double> value = read_number(number); value && has_words) values.push_back(*value);
+  }
+  return values;
+}
+
+bool is_plain_number(std::string_view text) {
+  static const Regex PLAIN(R"(^\s*-?(?:[0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)(?:\.[0-9]+)?\s*\z)");
+  return PLAIN.found_in(text) && !groups_with_dots(text::trim(text));
+}
+
+std::optional<double> read_leading_number(std::string_view text) {
+  text = text::trim(text);
+  const std::vector<Regex::Match> pieces = number_pieces(text);
+  if (pieces.empty() || pieces.front().begin != 0 || pieces.front().groups[1].empty()) return std::nullopt;
+  return read_number(text.substr(0, pieces.front().end));
+}
+
+bool names_other_currency(std::string_view text) {
+  static const Regex OTHER(
+      R"([$€£¥￥元円]|(?<![A-Za-z])(?:USD|EUR|JPY|CNY|RMB|GBP)(?![A-Za-z])|달러|유로|위안|[0-9]\s*(?:엔|불)(?![가-힣]))");
+  return OTHER.found_in(text);
+}
+
 std::optional<double> read_price(std::string_view text) {
+  if (names_other_currency(text)) return std::nullopt;
   if (const std::optional<double> number = read_number(text)) return number;
 
   const std::vector<std::pair<size_t, size_t>> numbers = numbers_in(text);

@@ -5,6 +5,7 @@
 #include "llm/translate.h"
 #include "quotation/note_masking.h"
 #include "quotation/record.h"
+#include "quotation/translation_check.h"
 
 namespace quotation {
 namespace {
@@ -33,7 +34,10 @@ const Json* stored_translation(const Json& quotation, std::string_view lang) {
 }
 
 Result<Json> make_translation(const Json& quotation, std::string_view lang) {
-  return llm::translate::translate_quotation(with_masked_notes(quotation), lang);
+  const Json masked = with_masked_notes(quotation);
+  Json translation = TRY(llm::translate::translate_quotation(masked, lang));
+  TRY(check_translation(llm::translate::source_texts(masked), translation, lang));
+  return translation;
 }
 
 Result<Kept> keep_translation(const Json& source, const Json& translation) {

@@ -17,8 +17,8 @@ namespace quotation {
 /// The entry for that code, whatever it holds, or nullptr.
 const Json* stored_translation(const Json& quotation, std::string_view lang);
 
-/// A fresh translation by one LLM call, which sees the notes masked. Stores nothing; the error is the bare
-/// cause.
+/// A fresh translation by one LLM call, which sees the notes masked, and is refused unless it keeps the
+/// figures and is in `lang` (`check_translation`). Stores nothing; the error is the bare cause.
 Result<Json> make_translation(const Json& quotation, std::string_view lang);
 
 enum class Kept {

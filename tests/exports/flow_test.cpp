@@ -50,7 +50,10 @@ PeerAnswer translate(const ChatCall& call) {
   const auto code = texts["targetCode"].get<std::string>();
   // The translator cannot see the labels, and has its own list of the names.
   EXPECT_EQ(texts["targetLanguage"], exports::labels::for_lang(code).lang_name);
-  texts["title"] = "Title in " + code;
+  // A translation must be written in the language's own letters.
+  const std::map<std::string, std::string> titles = {
+      {"ja", "見積書"}, {"zh-CN", "报价单"}, {"hi", "कोटेशन"}, {"ar", "عرض سعر"}};
+  texts["title"] = (titles.contains(code) ? titles.at(code) + " " : "Title in ") + code;
   return chat_json(texts);
 }
 
@@ -318,7 +321,7 @@ TEST(Exports, TranslatesALanguageOnce) {
   EXPECT_EQ(app.ok("quotation_export_pdf_lang", in_language("zh-CN")),
             (Json{{"ok", true}, {"lang", "zh-CN"}, {"path", path}}));
   EXPECT_EQ(app.await_opened(), path);
-  EXPECT_THAT(read_file(path), HasSubstr("<title>Title in zh-CN</title>"));
+  EXPECT_THAT(read_file(path), HasSubstr("<title>报价单 zh-CN</title>"));
   for (const char* lang : {"zh-CN", "fr", "ko"})
     app.ok("quotation_export_pdf_lang", in_language(lang, false));
 

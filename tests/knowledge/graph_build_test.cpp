@@ -1,6 +1,7 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <map>
 #include <ranges>
 #include <regex>
 #include <set>
@@ -122,13 +123,15 @@ TEST_F(GraphBuild, WorksBackwardsAndRepeatsOnlyWhatChanged) {
 
   EXPECT_EQ(build({{"limit", 0}}), "skipped 0, limit 0:");
   EXPECT_EQ(build({{"limit", 1}}), "skipped 0, limit 1: 글3");
-  EXPECT_EQ(build({{"limit", 9}}), "skipped 1, limit 2: 글2 글1");
+  // An answer that could not be read is asked again.
+  EXPECT_EQ(build({{"limit", 9}}), "skipped 0, limit 3: 글3 글2 글1");
   EXPECT_EQ(build({{"limit", 9}}), "skipped 3, limit 3:");
   EXPECT_THAT(build_log(app).back(), StartsWith("info ■ 모든 청크가 최신 상태입니다."));
   EXPECT_EQ(build({{"forceRebuild", true}}), "skipped 0, limit 3: 글3 글2 글1");
   EXPECT_THAT(read_collection("graphProcessed"), SizeIs(3));
   EXPECT_THAT(read_collection("corpusGraphNodes"), SizeIs(4));
-  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(5));
+  // A forced rebuild stores no relation of a chunk twice.
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(3));
 
   app.finish();
   write_collection(
@@ -185,6 +188,50 @@ TEST_F(GraphBuild, GivesUpAfterThreeFailuresUnlessOneChunkSucceeded) {
   EXPECT_EQ(finished["processedChunks"], 1);
   EXPECT_EQ(finished["errors"], 29);
   EXPECT_THAT(finished["errorSamples"], SizeIs(3));
+}
+
+TEST_F(GraphBuild, CountsEachFaultyAnswerKeepsWhatItGaveAndAsksAgain) {
+  write_chunks(7);
+  const std::map<std::string, std::string> answers = {
+      {"글1",
+       R"({"nodes": [{"label": "가1"}], "edges": [{"source": null, "target": "가1", "relation": "r"}]})"},
+      {"글2", R"({"nodes": [{"kind": "term"}, {"label": "가2"}], "edges": []})"},
+      {"글3",
+       R"({"nodes": [], "nodes": [{"label": "x"}], "edges": [{"source": "가3", "target": "공통", "relation": "r"}]})"},
+      {"글4",
+       R"({"nodes": {"label": "x"}, "edges": [{"source": "가4", "target": "공통", "relation": "r"}]})"},
+      {"글5", "키워드를 찾지 못했습니다."},
+      {"글6", R"({"nodes": [{"label": "가6"}, {"label": "가)"},
+  };
+  ChatPeer model([&](const ChatCall& call) {
+    const auto found = answers.find(chunk_text_of(call));
+    return found == answers.end() ? relate(call) : chat_text(found->second);
+  });
+  model.configure();
+  Driver app;
+
+  const Json built = app.ok("graph_build", ONE_BY_ONE);
+  EXPECT_EQ(built["processedChunks"], 1);
+  EXPECT_EQ(built["errors"], 6);
+  EXPECT_THAT(
+      json::texts(built, "errorSamples"),
+      ElementsAre(StartsWith("AI 응답 형식 오류 · 응답이 중간에 끊겼습니다"),
+                  StartsWith("AI 응답을 JSON 으로 읽지 못했습니다 (expected value at line 1 column 1)"),
+                  "AI 응답 형식 오류 · nodes 이(가) 목록이 아닙니다 ({\"label\":\"x\"})"));
+  EXPECT_THAT(build_log(app), testing::Contains(StartsWith("error [3/7] 실패 · AI 응답을 JSON 으로")));
+  EXPECT_THAT(build_log(app).back(), EndsWith("· 오류 6"));
+  EXPECT_THAT(each(read_collection("corpusGraphNodes"), "label"),
+              UnorderedElementsAreArray({"글7", "공통", "가6", "가4", "가3", "가2", "가1"}));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(3));
+  EXPECT_THAT(each(read_collection("graphProcessed"), "chunkId"), ElementsAre("k7"));
+
+  // Asked again, the same answers make three failures in a row, and the relation of 글4 is not stored twice.
+  const size_t asked = model.calls().size();
+  const Json again = app.ok("graph_build", ONE_BY_ONE);
+  EXPECT_EQ(again["skipped"], 1);
+  EXPECT_EQ(again["errors"], 3);
+  EXPECT_EQ(chunk_text_of(model.calls().at(asked)), "글6");
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(3));
 }
 
 TEST_F(GraphBuild, FailsWithTheStoreButNotForAMark) {

@@ -20,11 +20,11 @@ TEST(Cleanup, CompletesEveryLine) {
 
   // Compared as texts, since 100 and 100.0 are equal values.
   EXPECT_EQ(json::pretty(draft), json::pretty(R"({"extra": 1, "items": [
-      {"name": "박스", "qty": 100.0, "unit": "건", "unitPrice": 1500.0, "amount": 150000.0, "confidence": 1.0,
+      {"name": "박스", "qty": 100.0, "unit": "건", "unitPrice": 1500.0, "amount": 150000.0, "confidence": 0.4,
        "costPrice": 1500.0, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},
-      {"qty": 1.0, "unit": "", "unitPrice": 1500, "amount": 1500.0, "confidence": 1.0,
+      {"qty": 3.0, "unit": "", "unitPrice": 1500, "amount": 4500.0, "confidence": 0.4,
        "costPrice": 1000.0, "costCategory": "overhead", "workHours": "2", "hourlyRate": null, "itemId": null},
-      {"qty": 1.0, "unit": "건", "unitPrice": null, "amount": null, "confidence": 0.9,
+      {"qty": 1.0, "unit": "건", "unitPrice": null, "amount": null, "confidence": 0.4,
        "costPrice": null, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},
       {"qty": 1e300, "unit": "건", "unitPrice": 1e300, "amount": null, "confidence": 1.0,
        "costPrice": 1e300, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},

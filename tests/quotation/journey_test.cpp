@@ -27,7 +27,8 @@ TEST_F(Journey, FromARequestToATranslatedRevision) {
 
   llm.will_answer(chat_text("수량이 늘었습니다."));
   EXPECT_EQ(app().ok("quotation_diff_summary", {{"currId", id}})["llm"], "수량이 늘었습니다.");
-  llm.will_answer(chat_text(R"({"title": "Nuri v2", "items": [{"name": "Box", "unit": "each"}]})"));
+  llm.will_answer(
+      chat_text(R"({"title": "Nuri v2", "items": [{"line": 1, "name": "Box", "unit": "each"}]})"));
   app().ok("quotation_translate", {{"id", id}, {"targetLang", "en"}});
   EXPECT_EQ(stored("quotations").at(1)["translations"]["en"]["title"], "Nuri v2");
 

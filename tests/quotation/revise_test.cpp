@@ -44,7 +44,7 @@ TEST_F(Revise, StoresAChildOfTheBaseAndTellsTheModelTheAnswers) {
 }
 
 TEST_F(Revise, WorksWithoutACustomer) {
-  llm.will_answer(chat_text("{}"));
+  llm.will_answer(chat_text(R"({"items": [{"name": "박스"}]})"));
   const Json revision = app().ok("quotation_revise", revision_of("orphan"))["quotation"];
 
   EXPECT_THAT(llm.last_call().user(), HasSubstr("null\n}\n\n고객의 수정 요청"));
@@ -54,14 +54,21 @@ TEST_F(Revise, WorksWithoutACustomer) {
 }
 
 TEST_F(Revise, StoresWhatTheModelGetsWrongInTheCleanedShape) {
-  llm.will_answer(chat_text(R"({"items": {"name": "박스"}, "title": ["v2"]})"));
-  EXPECT_EQ(app().ok("quotation_revise", revision_of("base"))["quotation"]["items"], Json::array());
+  const Json before = stored("quotations");
+  for (const char* empty :
+       {R"({"items": {"name": "박스"}, "title": ["v2"]})", "{}", R"({"title": "v2", "items": [7]})"}) {
+    llm.will_answer(chat_text(empty));
+    EXPECT_EQ(app().error("quotation_revise", revision_of("base")),
+              "AI 응답에 품목이 없습니다. 다시 시도해주세요.");
+  }
+  EXPECT_EQ(stored("quotations"), before);
 
   llm.will_answer(chat_text(R"({"items": [1, {"name": "끈", "qty": "둘", "unitPrice": true}, "셋"]})"));
   const Json lines = app().ok("quotation_revise", revision_of("base"))["quotation"]["items"];
   ASSERT_THAT(lines, SizeIs(1));
   EXPECT_EQ(lines[0]["qty"], 1.0);
   EXPECT_EQ(lines[0]["amount"], nullptr);
+  EXPECT_EQ(lines[0]["confidence"], 0.4);
   EXPECT_EQ(stored("quotations").back()["items"], lines);
 }
 
@@ -97,7 +104,7 @@ class ReviseWhileRecordsGo : private ModelGate, public Revise {
       : Revise([this](const ChatCall&) {
           asked.set_value();
           answer.wait();
-          return chat_text(R"({"title": "두 배"})");
+          return chat_text(R"({"title": "두 배", "items": [{"name": "박스"}]})");
         }) {}
 
   /// Runs `meanwhile` while the revision of the base waits for the model, and answers what it answered.

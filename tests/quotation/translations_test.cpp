@@ -7,7 +7,16 @@ namespace {
 
 Json english() {
   return R"({"title": " Packing ", "reply": "Thanks", "delivery": "March", "other": 1,
-             "items": [{"name": "Box", "spec": "L", "unit": "pcs", "note": "[internal]"}, {"name": "Cord", "unit": "N/A"}]})"_json;
+             "items": [{"line": 1, "name": "Box", "spec": "L", "unit": "pcs", "note": "[internal]"}, {"line": "2", "name": "Cord"}]})"_json;
+}
+
+/// The same in the script of the language, which a translation must hold.
+Json answer_in(std::string_view code) {
+  Json answer = english();
+  if (code == "zh" || code == "zh-CN") answer["title"] = "包装";
+  if (code == "ja") answer["title"] = "梱包";
+  if (code == "ar") answer["title"] = "تغليف";
+  return answer;
 }
 
 /// Made before the peer's threads, which use them.
@@ -37,7 +46,7 @@ class Translations : protected Gates, public Engine {
   }
 
   Json translate(const Json& args) {
-    llm.will_answer(chat_json(english()));
+    llm.will_answer(chat_json(answer_in(json::text_or(args, "targetLang"))));
     return app().ok("quotation_translate", args);
   }
 
@@ -56,38 +65,39 @@ TEST_F(Translations, SendsOnlyWhatTheCustomerMayReadAndKeepsTheResult) {
   write_user_state({{"velmontModel", "for-drafts"}});
   llm.will_answer(chat_text("```json\n" + json::compact(english()) + "\n```"));
 
-  const Json answer = app().ok("quotation_translate", into("ja"));
+  const Json answer = app().ok("quotation_translate", into("fr"));
 
   const ChatCall call = llm.last_call();
   EXPECT_EQ(
       call.user(),
-      R"({"delivery":"3월","items":[{"name":"박스","note":"[내부]","spec":"대","unit":"개"},)"
-      R"({"name":"끈","note":"","spec":"","unit":""}],"payment":"","reply":"감사합니다",)"
-      R"json("sourceLanguage":"Korean (ko)","targetCode":"ja","targetLanguage":"日本語","title":"포장","valid":""})json");
-  EXPECT_THAT(call.system(), HasSubstr("translator. Translate the Korean source JSON into 日本語. Maintain"));
-  EXPECT_EQ(digest(call.system()), "725bbcdb08df3ec0ce8327cdf758c6ec91315cae24953bbbf013b9803b021cd7");
+      R"({"delivery":"3월","items":[{"line":1,"name":"박스","note":"[내부]","spec":"대","unit":"개"},)"
+      R"({"line":2,"name":"끈","note":"","spec":"","unit":""}],"payment":"","reply":"감사합니다",)"
+      R"json("sourceLanguage":"Korean (ko)","targetCode":"fr","targetLanguage":"Français","title":"포장","valid":""})json");
+  EXPECT_THAT(call.system(),
+              HasSubstr("translator. Translate the Korean source JSON into Français. Maintain"));
+  EXPECT_EQ(digest(call.system()), "a4a63f56908191fc0aab35dac4b031b87ef97fef1cb477a7b330ca020527819a");
   EXPECT_EQ(call.body["max_tokens"], 4000);
   EXPECT_NE(call.body["model"], "for-drafts");
 
   Json translation = answer["translation"];
   const Json record = stored("quotations")[0];
-  EXPECT_EQ(record["translations"], Json({{"ja", translation}}));
+  EXPECT_EQ(record["translations"], Json({{"fr", translation}}));
   EXPECT_EQ(record["items"][0]["note"], "원가 12,000원");
   EXPECT_THAT(json::text_or(translation, "translatedAt"), EndsWith("+00:00"));
   translation.erase("translatedAt");
   EXPECT_EQ(
       translation,
-      R"({"lang": "ja", "title": "Packing", "reply": "Thanks", "provider": "velmont", "model": "peer-model",
+      R"({"lang": "fr", "title": "Packing", "reply": "Thanks", "provider": "velmont", "model": "peer-model",
       "terms": {"deliveryDate": "March", "paymentTerms": "", "validUntil": ""},
       "items": [{"name": "Box", "spec": "L", "unit": "pcs", "note": "[internal]"},
-                {"name": "Cord", "spec": "", "unit": "N/A", "note": ""}]})"_json);
+                {"name": "Cord", "spec": "", "unit": "", "note": ""}]})"_json);
 
   EXPECT_EQ(answer["cached"], false);
-  EXPECT_EQ(app().ok("quotation_translate", into("ja")),
+  EXPECT_EQ(app().ok("quotation_translate", into("fr")),
             Json({{"ok", true}, {"cached", true}, {"translation", answer["translation"]}}));
-  EXPECT_THAT(app().error("quotation_translate", into("ja", "true")), HasSubstr("invalid args `force`"));
-  EXPECT_THAT(app().audit(), ElementsAre("audit.quotation TRANSLATE: id=q, lang=ja"));
-  EXPECT_EQ(translate(into("ja", true))["cached"], false);
+  EXPECT_THAT(app().error("quotation_translate", into("fr", "true")), HasSubstr("invalid args `force`"));
+  EXPECT_THAT(app().audit(), ElementsAre("audit.quotation TRANSLATE: id=q, lang=fr"));
+  EXPECT_EQ(translate(into("fr", true))["cached"], false);
   EXPECT_THAT(llm.calls(), SizeIs(2));
 }
 
@@ -119,7 +129,7 @@ TEST_F(Translations, RefusesAnAnswerThatDroppedSomething) {
       {"7", "번역 실패: 품목 개수 불일치 (원본 2 / 번역 0)"},
       {without("/delivery"), "번역 실패: 번역 누락: 'terms.deliveryDate' 필드가"},
       {without("/items/1/name"), "번역 실패: 번역 누락: 'items[1].name' 필드가"},
-      {texts_for_items, "번역 실패: 번역 누락: 'items[0].name' 필드가"},
+      {texts_for_items, "번역 실패: 품목 번호 불일치 (원본 1, 2 / 번역 ?, ?)"},
       {"Sorry", "번역 실패: 번역 JSON 파싱 실패: "}};
   const Json before = stored("quotations");
   for (const auto& [content, error] : cases) {

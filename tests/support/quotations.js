@@ -72,11 +72,16 @@ export const choose = (app, caption) => app.page.click(`#choice-modal button:tex
 export const useToastAction = (app, label) =>
   app.page.locator('.toast a', { hasText: label }).last().dispatchEvent('click');
 
-/** A model that translates by putting "訳:" before every text of the source. */
-export const translator = ({ messages }) =>
-  JSON.parse(messages.at(-1).content, (key, value) =>
-    typeof value === 'string' && value ? `訳:${value}` : value,
+/** Letters of each language's script, as a translation must hold them. */
+const MARKS = { ja: '訳', 'zh-CN': '译', hi: 'अनु', ar: 'ترجمة' };
+
+/** A model that translates by putting "訳:" (or the like in the target's script) before every text. */
+export const translator = ({ messages }) => {
+  const mark = MARKS[JSON.parse(messages.at(-1).content).targetCode] ?? 'Tr';
+  return JSON.parse(messages.at(-1).content, (key, value) =>
+    typeof value === 'string' && value ? `${mark}:${value}` : value,
   );
+};
 
 /** The input of a line in the table that is showing; `row` counts from 1. */
 export const cell = (app, row, field) =>
