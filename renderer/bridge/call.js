@@ -24,7 +24,8 @@ export async function call(name, args = {}) {
 const neverSettles = new Promise(() => {});
 
 // The page says so on its body; the boot's error block is all that is left of it.
-const untilPageIsThere = () => (document.body?.dataset.boot === 'failed' ? neverSettles : undefined);
+const untilPageIsThere = () =>
+  globalThis.document?.body?.dataset.boot === 'failed' ? neverSettles : undefined;
 
 /** A method that sends its parameters, in order and as they are, under the given keys. */
 export function command(name, ...keys) {

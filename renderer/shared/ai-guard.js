@@ -13,8 +13,11 @@ export async function ensureAiReadyOrPrompt() {
   return false;
 }
 
-/** Shows the failure and offers another connected provider, when there is one. */
-export async function showAiFailureDialog(title, error) {
+/**
+ * Shows the failure and offers another connected provider, when there is one. The focus goes back to `button`,
+ * the action's own, which was busy while the call ran and may have lost it.
+ */
+export async function showAiFailureDialog(title, error, button) {
   const failure = `${title}\n\n${errorText(error)}\n\n`;
   const providers = await window.api.llm.list();
   const other = providers.find((provider) => !provider.isDefault && provider.hasAnyKey)?.id;
@@ -31,6 +34,7 @@ export async function showAiFailureDialog(title, error) {
     title,
     `${errorText(error)}\n\n다른 제공자(${other})로 전환해서 다시 시도할까요?`,
     choices,
+    button,
   );
   if (choice === 'settings') return switchTab('settings');
   if (!choice) return;

@@ -8,9 +8,10 @@ const DIALOG = 'choice-modal';
 
 /**
  * Asks `question` (text; its line breaks stay) under `title`; `choices` are `[value, caption]` pairs, the first
- * of them the one proposed. Resolves with the value of the chosen one, or null.
+ * of them the one proposed. Resolves with the value of the chosen one, or null; the focus then goes back to
+ * `returnTo`.
  */
-export function askChoice(title, question, choices) {
+export function askChoice(title, question, choices, returnTo = document.activeElement) {
   byId(DIALOG)?.remove();
   const dialog = append(
     document.body,
@@ -39,7 +40,7 @@ export function askChoice(title, question, choices) {
       const button = target.closest('[data-choice]');
       if (button) answer(button.dataset.choice);
     });
-    openModal(dialog, () => answer(null));
+    openModal(dialog, () => answer(null), returnTo);
     dialog.querySelector('.primary').focus();
   });
 }

@@ -5,11 +5,14 @@ import { all, elementOf, isEscapeKey } from './dom.js';
 const openers = new WeakMap();
 const closers = new WeakMap();
 
-/** Shows the dialog; Escape calls `close`, which is what its own close button does. */
-export function openModal(target, close = () => closeModal(target)) {
+/**
+ * Shows the dialog; Escape calls `close`, which is what its own close button does. The focus returns to
+ * `opener` when it closes.
+ */
+export function openModal(target, close = () => closeModal(target), opener = document.activeElement) {
   const backdrop = elementOf(target);
   if (!backdrop.hidden) return;
-  openers.set(backdrop, document.activeElement);
+  openers.set(backdrop, opener);
   closers.set(backdrop, close);
   backdrop.hidden = false;
   backdrop.tabIndex = -1;
