@@ -5,15 +5,27 @@ export const hasRuntime = Boolean(invoke);
 
 export const missingRuntime = () => new Error('앱 실행 환경(셸 런타임)을 찾을 수 없습니다.');
 
-/** Invokes a backend command, or a service of the shell when the name has a colon. Rejects with an Error. */
+/**
+ * Invokes a backend command, or a service of the shell when the name has a colon. Rejects with an Error. An
+ * answer that comes after a failed boot has replaced the page never settles: no screen is left to show it.
+ */
 export async function call(name, args = {}) {
   if (!hasRuntime) throw missingRuntime();
   try {
-    return await invoke(name, args);
+    const answer = await invoke(name, args);
+    await untilPageIsThere();
+    return answer;
   } catch (failure) {
+    await untilPageIsThere();
     throw typeof failure === 'string' ? new Error(failure) : failure;
   }
 }
+
+const neverSettles = new Promise(() => {});
+
+// The page says so on its body; the boot's error block is all that is left of it.
+const untilPageIsThere = () =>
+  globalThis.document?.body?.dataset.boot === 'failed' ? neverSettles : undefined;
 
 /** A method that sends its parameters, in order and as they are, under the given keys. */
 export function command(name, ...keys) {

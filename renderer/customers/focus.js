@@ -23,8 +23,10 @@ export async function openCustomerFocus(id) {
   hide('cust-focus');
   show('cust-focus-view');
   byId('cust-back').focus();
+  let customer;
   try {
-    const [customer, history, languages] = await Promise.all([
+    let history, languages;
+    [customer, history, languages] = await Promise.all([
       window.api.customer.find(id),
       window.api.customer.history(id),
       getLanguages(),
@@ -36,11 +38,11 @@ export async function openCustomerFocus(id) {
   } catch (error) {
     return alert(`고객사 정보 로드 실패: ${errorText(error)}`);
   }
-  setText('cust-chat-scope', `scope: ${chatScope()}`);
+  setText('cust-chat-scope', `· ${customer.name}`);
   resetChat('cust-chat', CHAT_HINT);
   byId('cust-question').value = '';
   show('cust-focus');
-  await initCustKm(id);
+  await initCustKm(id, customer.name);
 }
 
 export function closeCustomerFocus() {

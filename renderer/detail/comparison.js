@@ -44,7 +44,7 @@ function comparisonMarkup({ diff, programmatic, lines }) {
         <ul class="comparison-lines">${lines.map(detailLine)}</ul>
       </details>
       ${changedLinesTable(items)}
-      <div id="qd-diff-summary" class="text-box" role="status" hidden></div>
+      <div id="qd-diff-summary" class="text-box" role="status" tabindex="0" hidden></div>
     </div>`;
 }
 

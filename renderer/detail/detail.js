@@ -27,6 +27,8 @@ export async function openQuotation(id) {
   switchTab('quotations');
   showView(true, quotation && buildSheet(quotation, customer));
   document.querySelector('main').scrollTop = 0;
+  // What was clicked to get here may be hidden now; the keyboard starts from the quotation's title.
+  byId('qd-title')?.focus({ preventScroll: true });
 }
 
 /** Back to the list, unless there are edits that cannot be saved. */

@@ -1,7 +1,9 @@
 // What leaves the house: the printable page in any language, the office formats and the mail.
 import { reportExport } from '../quotation/export.js';
+import { askChoice } from '../shared/choice.js';
 import { on, onBusyClick, onClick, setText } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
+import { bindMenu } from '../shared/menu.js';
 import { options, render } from '../shared/html.js';
 import { clearStatus, setStatus } from '../shared/status.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
@@ -11,12 +13,15 @@ const FAILURE_NOTICE_MS = 4000;
 
 const MAIL_QUESTION = `검토 후 메일을 보내시겠습니까?
 
-권장 순서:
-1) [확인] → 먼저 서명 PDF 를 생성 (브라우저 창)
+서명 PDF 와 함께 보내는 순서:
+1) 먼저 서명 PDF 를 생성 (브라우저 창)
 2) 브라우저에서 Ctrl+P → PDF 로 저장
-3) 저장 후 메일 앱이 자동으로 열립니다 — PDF 파일을 수동 첨부
+3) 저장 후 메일 앱이 자동으로 열립니다 — PDF 파일을 수동 첨부`;
 
-[취소] 를 누르면 메일만 바로 엽니다 (첨부 없이).`;
+const MAIL_CHOICES = [
+  ['page', '✍ 서명 PDF 와 함께'],
+  ['plain', '첨부 없이 메일만'],
+];
 
 const translationQuestion = (name) => `${name} 번역이 아직 없습니다.
 
@@ -41,8 +46,9 @@ export function setUpExports(sheet) {
   onBusyClick(sheet.part('xlsx'), () => exportOfficeFile(sheet, 'exportXlsx'));
   onBusyClick(sheet.part('docx'), () => exportOfficeFile(sheet, 'exportDocx'));
   onBusyClick(sheet.part('mail'), () => sendMail(sheet));
+  const closeFormats = bindMenu(sheet.part('formats'));
   onClick(sheet.panel, ({ target }) => {
-    if (!target.closest('#qd-formats summary')) sheet.part('formats').open = false;
+    if (!target.closest('#qd-formats')) closeFormats();
   });
 }
 
@@ -86,7 +92,9 @@ async function translate(sheet, { code, name }) {
 
 async function sendMail(sheet) {
   const { language, quotation } = sheet;
-  const withPage = confirm(MAIL_QUESTION);
+  const choice = await askChoice('📧 메일 보내기', MAIL_QUESTION, MAIL_CHOICES);
+  if (!choice) return;
+  const withPage = choice === 'page';
   if (!(await (withPage ? ensureTranslated(sheet, language) : sheet.flush()))) return;
   try {
     if (withPage) await window.api.quotation.exportPdfLang(quotation.id, language.code, true);

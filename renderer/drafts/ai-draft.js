@@ -1,6 +1,6 @@
 // Having the model draft a quotation. The call runs in the background and answers into the tab that began it.
 import { ensureAiReadyOrPrompt, showAiFailureDialog } from '../shared/ai-guard.js';
-import { whileBusy } from '../shared/dom.js';
+import { byId, whileBusy } from '../shared/dom.js';
 import { showRetryableError, showToast } from '../shared/toast.js';
 import { activateTab, renderActivity } from './editor.js';
 import { renderDraft } from './result.js';
@@ -41,7 +41,7 @@ function takeDraft(tab, { draft, provider, model, latencyMs }) {
 
 function reportFailure(tab, error) {
   setAiState(tab, false, '');
-  if (isActive(tab)) return showAiFailureDialog('초안 생성 실패', error);
+  if (isActive(tab)) return showAiFailureDialog('초안 생성 실패', error, byId('btn-draft'));
   showRetryableError(`⚠ 초안 생성 실패 · ${draftTabLabel(tab)}`, error, () => {
     activateTab(tab);
     setTimeout(() => startAiDraft(tab), RETRY_DELAY_MS);

@@ -1,5 +1,6 @@
 // Turning a draft into a stored quotation. That ends its tab, so that it cannot be stored twice.
 import { openQuotation } from '../detail/detail.js';
+import { focusSidebarEntry } from '../history/sidebar.js';
 import { titleWithVersion } from '../quotation/titles.js';
 import { announceChange } from '../shared/changes.js';
 import { errorText } from '../shared/format.js';
@@ -17,6 +18,8 @@ export async function saveAsQuotation(tab) {
   }
   showToast({ title: '✓ 견적 저장됨', body: titleWithVersion(quotation), ttl: 5000 });
   await Promise.all([discardTab(tab), announceChange('customers'), announceChange('quotations')]);
+  // The tab and its button are gone; the keyboard goes on from the quotation that it became.
+  focusSidebarEntry(quotation.id);
 }
 
 /** Only a stored quotation can take an answer, so the work goes on there, even when the answer fails. */

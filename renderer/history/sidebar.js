@@ -25,6 +25,13 @@ export function showQuotesSidebarFailure(error) {
   render(byId('qs-list'), loadError(error));
 }
 
+/** Puts the focus on the entry of the quotation; false when the sidebar does not list it. */
+export function focusSidebarEntry(id) {
+  const entry = all('.qs-entry', 'qs-list').find((each) => each.dataset.id === id);
+  entry?.focus();
+  return Boolean(entry);
+}
+
 /** Highlights the entry of the quotation in the detail view; null for none. */
 export function markShownQuotation(id) {
   shownId = id;

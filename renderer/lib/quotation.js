@@ -175,8 +175,11 @@ export function quoteSortVal(quotation, key, customerNames) {
   }
 }
 
-/** Fills the empty fields of `line` from the catalog item of the same name; true when it changed the line. */
-export function autoFillFromCatalog(line, catalog) {
+/**
+ * Fills the empty fields of `line` from the catalog item of the same name, and those named in `alsoEmpty`
+ * whatever they hold; true when it changed the line.
+ */
+export function autoFillFromCatalog(line, catalog, alsoEmpty = []) {
   const nameOf = (record) => String(record?.name ?? '').trim();
   const name = nameOf(line);
   const match = name && listOf(catalog).find((item) => nameOf(item) === name);
@@ -189,7 +192,7 @@ export function autoFillFromCatalog(line, catalog) {
     unitPrice: match.defaultUnitPrice ?? match.defaultPrice,
     costPrice: match.defaultCostPrice,
     costCategory: match.defaultCostCategory,
-  }).filter(([field, value]) => value != null && (line[field] ?? '') === '');
+  }).filter(([field, value]) => value != null && ((line[field] ?? '') === '' || alsoEmpty.includes(field)));
   Object.assign(line, Object.fromEntries(fills));
   return fills.length > 0;
 }

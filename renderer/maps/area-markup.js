@@ -28,7 +28,7 @@ export function areaMarkup({ prefix, texts, filterMarkup, chat }) {
     <div id="${km}-main-layout" class="km-layout">
       <div id="${km}-viz" class="km-view km-viz"></div>
       <div id="${km}-tree" class="km-view km-tree"></div>
-      <aside id="${km}-panel" class="km-panel" aria-label="키워드 상세" aria-live="polite"></aside>
+      <aside id="${km}-panel" class="km-panel" aria-label="키워드 상세" tabindex="0" aria-live="polite"></aside>
     </div>
     ${chat && chatMarkup(chat)}`;
 }
@@ -36,10 +36,10 @@ export function areaMarkup({ prefix, texts, filterMarkup, chat }) {
 function chatMarkup({ log, input, send, clear, placeholder }) {
   return html`<div class="stack km-chat">
     <div class="heading-row">
-      <h3>💬 지식맵에 질문</h3>
+      <h2>💬 지식맵에 질문</h2>
       <button id="${clear}" class="small">🗑 대화 초기화</button>
     </div>
-    <div id="${log}" class="chat-log" role="log">
+    <div id="${log}" class="chat-log" role="log" tabindex="0" aria-label="지식맵 질문 대화">
       <p class="chat-hint">지식맵에 담긴 내용을 바탕으로 AI 가 답합니다.</p>
     </div>
     <div class="row">

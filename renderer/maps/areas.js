@@ -25,7 +25,7 @@ const COMPANY = {
   prefix: 'us',
   texts: {
     search: '키워드 검색 (예: 납기, 재료비…)',
-    empty: '아직 internal 지식맵이 없습니다.',
+    empty: '아직 사내 지식맵이 없습니다.',
     firstStep: '자료 폴더를 연결한 뒤 ',
     durationNote: ' 1-2분 소요.',
     regenerateTitle: '캐시를 지우고 LLM 으로 새로 생성합니다',
@@ -85,9 +85,10 @@ export function refreshUsGraphNodes() {
   return company.open(INTERNAL);
 }
 
-export function initCustKm(customerId) {
+/** The map of what is known of one customer, whose name heads it. */
+export function initCustKm(customerId, customerName) {
   const scope = `customer:${customerId}`;
-  setText('cust-km-scope', `scope: ${scope}`);
+  setText('cust-km-scope', `· ${customerName}`);
   customerModeKey = `customerKmViewMode_${customerId}`;
   customer ??= plainArea('cust', { onModeChosen: (mode) => preferences.set(customerModeKey, mode) });
   return customer.open(scope, preferences.get(customerModeKey));

@@ -1,5 +1,14 @@
 // A table of master data whose rows are edited in place, and the form above it that adds one record.
-import { all, byId, delegate, delegateBusyClick, isEscapeKey, onClick, whileBusy } from '../shared/dom.js';
+import {
+  all,
+  byId,
+  delegate,
+  delegateBusyClick,
+  isEnterKey,
+  isEscapeKey,
+  onClick,
+  whileBusy,
+} from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -81,6 +90,8 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     }
     for (const input of all('input', form)) input.value = '';
     for (const select of all('select', form)) select.selectedIndex = 0;
+    // Ready for the next one.
+    all('input', form)[0]?.focus();
     await refresh();
   }
 
@@ -94,13 +105,23 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     const row = button.closest('tr');
     return actions[button.dataset.action](row, recordOf.get(row), button);
   });
+  // In a row being edited Escape cancels and Enter in a field saves, as their buttons do.
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');
-    if (!isEscapeKey(event) || !isEditing) return;
+    const action = isEscapeKey(event)
+      ? 'cancel'
+      : isEnterKey(event) && event.target.matches('input') && 'save';
+    if (!action || !isEditing) return;
     event.preventDefault();
-    actions.cancel(row, recordOf.get(row));
+    actions[action](row, recordOf.get(row), row.querySelector(`[data-action="${action}"]`));
   });
-  onClick(byId(form).querySelector('button'), ({ currentTarget }) => add(currentTarget));
+  const addButton = byId(form).querySelector('button');
+  onClick(addButton, () => add(addButton));
+  delegate(form, 'keydown', 'input', (input, event) => {
+    if (!isEnterKey(event)) return;
+    event.preventDefault();
+    add(addButton);
+  });
   return refresh;
 }
 

@@ -9,7 +9,7 @@ import {
 } from '../openai/account.js';
 import { pickOpenAIKey } from '../openai/keys.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, onClick, setText, setVisible } from '../shared/dom.js';
+import { byId, onClick, onEnterKey, setText, setVisible } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html } from '../shared/html.js';
 import { CODEX_DOCS_URL, CODEX_INSTALL_COMMAND, NODE_DOWNLOAD_URL } from '../shared/links.js';
@@ -31,7 +31,7 @@ export function showOnboarding() {
   setText('onboard-app-name', CONFIG.branding.appName);
   if (!hasBrowserSignIn()) showKeyPath();
   showStep(STEPS.account);
-  openModal('onboard-modal');
+  openModal('onboard-modal', closeOnboarding);
 }
 
 /** Where the account can only come from the Codex tool, an API key is no less a way to start. */
@@ -135,5 +135,6 @@ for (const [id, action] of Object.entries(ACTIONS)) {
     }
   });
 }
+onEnterKey('ob-key', () => byId('ob-save').click());
 bindSignInFileHelpers('ob');
 setText('ob-install-cmd', CODEX_INSTALL_COMMAND);

@@ -5,7 +5,15 @@ import { fmt } from '../shared/format.js';
 import { html, options, render } from '../shared/html.js';
 import { autoFillFromCatalog, lineFigureProblem, profitText, unitCost } from '../shared/utils.js';
 import { catalog, refreshCatalog } from './catalog.js';
-import { COST_CATEGORIES, isObject, listOf, printedAmount, setLineField, updateAmount } from './lines.js';
+import {
+  COST_CATEGORIES,
+  isObject,
+  listOf,
+  printedAmount,
+  setLineField,
+  untypedFields,
+  updateAmount,
+} from './lines.js';
 import { closeSuggestions, offerNames, SUGGESTIONS_ID, takeSuggestionKey } from './suggestions.js';
 
 /** The columns that the comparison of versions has too. */
@@ -34,7 +42,7 @@ export function renderLineTable(host, items, editor) {
   render(
     host,
     html`<table class="editable line-table">
-      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"></th></tr></thead>
+      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"><span class="visually-hidden">삭제</span></th></tr></thead>
       <tbody>${lines.map((line, index) => isObject(line) && itemRow(line, index, editor))}</tbody>
     </table>`,
   );
@@ -187,7 +195,7 @@ function suggestNames(row, line, control, editor, everything = false) {
 
 function autoFill(row, line, editor) {
   const before = { ...line };
-  if (!autoFillFromCatalog(line, catalog)) return;
+  if (!autoFillFromCatalog(line, catalog, untypedFields(line))) return;
   if (line.unitPrice != null) updateAmount(line);
   for (const control of all('[name]', row)) {
     if (line[control.name] === before[control.name]) continue;

@@ -14,15 +14,24 @@ export const isObject = (value) => typeof value === 'object' && value !== null &
 
 export const listOf = (value) => (Array.isArray(value) ? value : []);
 
+// The unit that a new line shows until the owner types one. It is a guess, so a unit from the catalog takes its
+// place. The mark is a symbol: it goes along with a copy of the line and is never stored.
+const DEFAULT_UNIT = '건';
+const UNTYPED_UNIT = Symbol('untyped unit');
+
 export const newLine = () => ({
   name: '',
   qty: 1,
-  unit: '건',
+  unit: DEFAULT_UNIT,
   unitPrice: null,
   costPrice: null,
   costCategory: 'material',
   amount: null,
+  [UNTYPED_UNIT]: true,
 });
+
+/** The fields of the line that the catalog's fill may take as empty although they hold a text. */
+export const untypedFields = (line) => (line[UNTYPED_UNIT] && line.unit === DEFAULT_UNIT ? ['unit'] : []);
 
 export function updateAmount(line) {
   line.amount = line.unitPrice != null && line.qty != null ? line.unitPrice * line.qty : null;
@@ -46,6 +55,7 @@ export function setLineField(line, field, text) {
   } else {
     line[field] = text;
   }
+  if (field === 'unit') delete line[UNTYPED_UNIT];
   if (field === 'qty' || field === 'unitPrice') updateAmount(line);
   if (field === 'costPrice') keepOneCost(line);
 }

@@ -1,5 +1,6 @@
 // What every AI action does before it starts and after it has failed.
 import { announceChange } from './changes.js';
+import { askChoice } from './choice.js';
 import { errorText } from './format.js';
 import { switchTab } from './navigation.js';
 
@@ -12,8 +13,11 @@ export async function ensureAiReadyOrPrompt() {
   return false;
 }
 
-/** Shows the failure and offers another connected provider, when there is one. */
-export async function showAiFailureDialog(title, error) {
+/**
+ * Shows the failure and offers another connected provider, when there is one. The focus goes back to `button`,
+ * the action's own, which was busy while the call ran and may have lost it.
+ */
+export async function showAiFailureDialog(title, error, button) {
   const failure = `${title}\n\n${errorText(error)}\n\n`;
   const providers = await window.api.llm.list();
   const other = providers.find((provider) => !provider.isDefault && provider.hasAnyKey)?.id;
@@ -22,8 +26,18 @@ export async function showAiFailureDialog(title, error) {
     return switchTab('settings', 'ai');
   }
 
-  const question = `다른 제공자(${other})로 전환해서 다시 시도할까요?\n[확인] 으로 전환 · [취소] 로 설정 탭으로 이동`;
-  if (!confirm(failure + question)) return switchTab('settings');
+  const choices = [
+    ['switch', `${other} 로 전환`],
+    ['settings', '설정 탭으로 이동'],
+  ];
+  const choice = await askChoice(
+    title,
+    `${errorText(error)}\n\n다른 제공자(${other})로 전환해서 다시 시도할까요?`,
+    choices,
+    button,
+  );
+  if (choice === 'settings') return switchTab('settings');
+  if (!choice) return;
 
   await window.api.user.set('activeProvider', other);
   await announceChange('providers');

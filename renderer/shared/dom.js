@@ -81,6 +81,8 @@ export async function whileBusy(target, work, caption) {
   const button = elementOf(target);
   if (busy.has(button)) return undefined;
   busy.add(button);
+  // Disabling the button takes the focus away from it; it comes back once the button can take it again.
+  const hadFocus = document.activeElement === button;
   const idleContent = [...button.childNodes];
   button.disabled = true;
   if (caption) {
@@ -96,6 +98,8 @@ export async function whileBusy(target, work, caption) {
       button.classList.remove('is-loading');
       button.replaceChildren(...idleContent);
     }
+    const focusLost = !document.activeElement || document.activeElement === document.body;
+    if (hadFocus && focusLost && button.isConnected) button.focus();
   }
 }
 

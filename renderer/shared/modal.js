@@ -1,15 +1,23 @@
-// Showing a `.modal-backdrop` so that the keyboard follows: the focus moves in, stays in, and returns.
-import { all, elementOf } from './dom.js';
+// Showing a `.modal-backdrop` so that the keyboard follows: the focus moves in, stays in, and returns, and
+// Escape is a way out of every dialog.
+import { all, elementOf, isEscapeKey } from './dom.js';
 
 const openers = new WeakMap();
+const closers = new WeakMap();
 
-export function openModal(target) {
+/**
+ * Shows the dialog; Escape calls `close`, which is what its own close button does. The focus returns to
+ * `opener` when it closes.
+ */
+export function openModal(target, close = () => closeModal(target), opener = document.activeElement) {
   const backdrop = elementOf(target);
   if (!backdrop.hidden) return;
-  openers.set(backdrop, document.activeElement);
+  openers.set(backdrop, opener);
+  closers.set(backdrop, close);
   backdrop.hidden = false;
   backdrop.tabIndex = -1;
   backdrop.addEventListener('keydown', keepFocusInside);
+  backdrop.addEventListener('keydown', closeOnEscape);
   backdrop.focus();
 }
 
@@ -18,6 +26,13 @@ export function closeModal(target) {
   if (backdrop.hidden) return;
   backdrop.hidden = true;
   openers.get(backdrop)?.focus();
+}
+
+// A control that uses the key itself, such as an open list of suggestions, says so.
+function closeOnEscape(event) {
+  if (!isEscapeKey(event) || event.defaultPrevented) return;
+  event.preventDefault();
+  closers.get(event.currentTarget)?.();
 }
 
 function keepFocusInside(event) {

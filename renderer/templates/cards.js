@@ -24,7 +24,7 @@ function cardMarkup({ id, name, file, bytes, styleGuide, notes, ingestedAt, defa
         <span class="ellipsis">📄 ${file}</span> ${bytes > 0 && `· ${(bytes / 1024).toFixed(1)} KB`}
       </span>
     </div>
-    <pre class="ct-guide pre-wrap">${styleGuide || '(가이드 없음)'}</pre>
+    <pre class="ct-guide pre-wrap" tabindex="0" aria-label="스타일 가이드">${styleGuide || '(가이드 없음)'}</pre>
     <label>
       추가 메모 (선택) — AI 프롬프트에 함께 주입됩니다
       <textarea rows="2" placeholder="예) 단가 앞에 '₩' 없이 숫자만 표기">\n${notes}</textarea>

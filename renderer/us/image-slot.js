@@ -35,6 +35,13 @@ function hold(slot, profile, dataUrl, onError) {
   return () => hold(slot, profile, previous);
 }
 
+/** What the owner calls the image: the slot's label, without its note in parentheses. */
+const slotName = (slot) =>
+  slot
+    .querySelector('label')
+    .textContent.replace(/\s*\(.*\)\s*$/, '')
+    .trim();
+
 async function upload(slot, profile, file) {
   const { key } = slot.dataset;
   const extension = file.name.split('.').at(-1).toLowerCase();
@@ -54,14 +61,14 @@ async function upload(slot, profile, file) {
   });
   try {
     await window.api.companyProfile.set({ [key]: dataUrl });
-    const body = `${key} (${kb} KB · ${extension}) — PDF 에 자동 반영`;
+    const body = `${slotName(slot)} (${kb} KB · ${extension}) — PDF 에 자동 반영`;
     showToast({ title: '✓ 이미지 등록·저장됨', body, ttl: 3000 });
   } catch (error) {
     // Left in the page's copy, an oversized image would make every later save of the texts fail too.
     const isTooLarge = errorText(error).includes(TOO_LARGE);
     if (isTooLarge) takeBack();
     const advice = isTooLarge ? '' : ' "저장" 버튼을 눌러 다시 시도하세요.';
-    showErrorToast('⚠ 디스크 저장 실패', `${key}: ${errorText(error)}.${advice}`, 8000);
+    showErrorToast('⚠ 디스크 저장 실패', `${slotName(slot)}: ${errorText(error)}.${advice}`, 8000);
   }
 }
 

@@ -5,6 +5,7 @@ import test from 'node:test';
 import { eventually } from '../support/eventually.js';
 import { TEST_KEY } from '../support/llm-peer.js';
 import { openApp } from '../support/open-app.js';
+import { choose } from '../support/quotations.js';
 
 async function askForDraft(app) {
   await app.goTo('new');
@@ -29,7 +30,16 @@ test('a failure offers another provider once one is connected', async (t) => {
 
   await app.call('llm_set_key', { providerId: 'openrouter', key: TEST_KEY });
   await askForDraft(app);
+  await choose(app, 'openrouter 로 전환');
   await eventually(() => /^제공자를 openrouter 으로 바꿨습니다\./.test(app.alerts[1]));
   await app.sees('#conn-chip.ok', 'openrouter · ');
   assert.equal(await app.page.inputValue('#active-provider'), 'openrouter');
+
+  // Escape leaves the owner where they were, and changes nothing.
+  await askForDraft(app);
+  await app.sees('#choice-modal', '다른 제공자(openai)로 전환해서 다시 시도할까요?');
+  await app.page.keyboard.press('Escape');
+  await app.sees('#btn-draft:focus');
+  assert.equal(await app.page.inputValue('#active-provider'), 'openrouter');
+  assert.equal(app.alerts.length, 2);
 });

@@ -42,7 +42,16 @@ const BUTTONS = {
     },
     { caption: '📊 엑셀', open: openFormats, button: '#qd-xlsx', command: 'quotation_export_xlsx' },
     { caption: '📝 Word', open: openFormats, button: '#qd-docx', command: 'quotation_export_docx' },
-    { caption: '📧 메일 보내기', button: '#qd-mail', command: 'quotation_compose_mail' },
+    {
+      caption: '📧 메일 보내기',
+      button: '#qd-mail',
+      // The mail asks first whether the page goes with it; that answer is double-clicked too.
+      doubleClick: async (app) => {
+        await app.page.dblclick('#qd-mail');
+        await app.page.dblclick('#choice-modal button[data-choice="plain"]');
+      },
+      command: 'quotation_compose_mail',
+    },
     { caption: '견적 삭제', button: '#qd-delete', command: 'quotation_soft_delete' },
   ],
   'the customers screen': [

@@ -106,7 +106,7 @@ test('a picture is fitted, and one that needs JPEG gets white under its transpar
     [600, 600, { noise: true }, 'jpeg 600x600 255,255,255,255'],
   ]) {
     const toasts = await upload(app, '직인.PNG', 'image/png', await picture(app, width, height, options));
-    assert.match(toasts, /^✓ 이미지 등록·저장됨.* stampDataUrl \(\d+ KB · png\) — PDF 에 자동 반영$/);
+    assert.match(toasts, /^✓ 이미지 등록·저장됨.* 직인 \(\d+ KB · png\) — PDF 에 자동 반영$/);
     assert.equal(await storedStamp(app), expected);
   }
 });

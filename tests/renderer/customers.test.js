@@ -164,7 +164,7 @@ test('the chat starts empty and asks about the customer shown; outside text stay
   for (const { id, name } of [CUSTOMERS[0], hostile]) {
     await openCustomer(app, name);
     await app.sees('#cust-chat', /^이 고객사에 대해 질문하세요/);
-    await app.sees('#cust-chat-scope', `scope: customer:${id}`);
+    await app.sees('#cust-chat-scope', `· ${name}`);
     await app.page.fill('#cust-question', HOSTILE_TEXT);
     await app.page.press('#cust-question', 'Enter');
     await app.sees('#cust-chat .bot strong', `customer:${id}`);

@@ -6,6 +6,7 @@ import { eventually } from '../support/eventually.js';
 import { saveScreenshots } from '../support/screenshots.js';
 import {
   cell,
+  choose,
   CUSTOMER,
   draftOf,
   freezeTimers,
@@ -33,6 +34,8 @@ async function openQuotation(t, more, language) {
 
 const stored = (app) => app.call('quotation_find', { id: 'q1' });
 
+const MAIL_WITH_PAGE = '✍ 서명 PDF 와 함께';
+
 test('in the smallest window every cell of the lines can be read and reached', async (t) => {
   const items = Array.from({ length: 8 }, (_, index) =>
     line(`장기고객 할인 적용 포장 상자 ${index + 1}`, 100, 1234567890, { costPrice: 987654321, spec: 'A4' }),
@@ -42,6 +45,81 @@ test('in the smallest window every cell of the lines can be read and reached', a
   assert.deepEqual(await app.page.evaluate(lineTableFaults), []);
   await app.page.locator('#qd-items').scrollIntoViewIfNeeded();
   await saveScreenshots(app.page, 'detail-lines');
+});
+
+test('the mail offers the page, the mail alone or nothing, and every way out of it opens nothing', async (t) => {
+  const app = await openQuotation(t);
+  const { page } = app;
+  for (const wayOut of [
+    () => page.keyboard.press('Escape'),
+    () => choose(app, '취소'),
+    () => page.click('#choice-modal .modal-close'),
+  ]) {
+    await page.click('#qd-mail');
+    await app.sees('#choice-modal button:focus', MAIL_WITH_PAGE);
+    await wayOut();
+    await app.sees('#qd-mail:focus');
+  }
+  assert.deepEqual([app.callsOf('quotation_compose_mail'), app.driver.opened], [[], []]);
+
+  await page.click('#qd-mail');
+  await choose(app, '첨부 없이 메일만');
+  await app.sees('.toast', '받는사람: order@nuri.example');
+  assert.equal(app.callsOf('quotation_export_pdf_lang').length, 0);
+  await page.click('#qd-mail');
+  await choose(app, MAIL_WITH_PAGE);
+  await eventually(() => app.callsOf('quotation_compose_mail').length === 2);
+  assert.equal(app.callsOf('quotation_export_pdf_lang').length, 1);
+});
+
+test('the menu of other formats answers the arrows and Escape, and gives the focus back after a choice', async (t) => {
+  const app = await openQuotation(t);
+  const { page } = app;
+  await page.focus('#qd-formats summary');
+  await page.keyboard.press('ArrowDown');
+  await app.sees('#qd-pdf-preview:focus');
+  await page.keyboard.press('ArrowUp');
+  await app.sees('#qd-docx:focus');
+  await page.keyboard.press('Escape');
+  await app.sees('#qd-formats summary:focus');
+  assert.equal(await page.$eval('#qd-formats', (menu) => menu.open), false);
+
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await app.sees('.toast', 'XLSX');
+  await app.sees('#qd-formats summary:focus');
+});
+
+test('a line picked from the catalog takes its unit, unless the owner typed one', async (t) => {
+  const carton = { id: 'i3', code: 'IT-0003', name: '골판지 상자', defaultUnit: '개', defaultUnitPrice: 800 };
+  const app = await openAppWith(t, { customers: [CUSTOMER], quotations: [quotationOf(1)], items: [carton] });
+  await openDetail(app, '견적 1');
+  const { page } = app;
+  for (const [row, typedUnit] of [
+    [2, null],
+    [3, '건'],
+  ]) {
+    await page.click('#qd-add-item');
+    if (typedUnit) await cell(app, row, 'unit').fill(typedUnit);
+    await cell(app, row, 'name').focus();
+    await page.keyboard.type(carton.name);
+    await app.sees('#catalog-suggestions [role="option"]', carton.name);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await eventually(async () => assert.equal(await cell(app, row, 'unitPrice').inputValue(), '800'));
+  }
+  await eventually(async () => {
+    const { items } = await stored(app);
+    assert.deepEqual(
+      items.map((item) => [item.name, item.unit]),
+      [
+        ['포장 상자', '개'],
+        [carton.name, '개'],
+        [carton.name, '건'],
+      ],
+    );
+  });
 });
 
 test('whatever reads the stored quotation saves pending edits first, and stops when that fails', async (t) => {
@@ -59,7 +137,7 @@ test('whatever reads the stored quotation saves pending edits first, and stops w
     ['quotation_export_pdf_lang', press('#qd-pdf-signed')],
     ['quotation_export_xlsx', fromMenu('#qd-xlsx')],
     ['quotation_export_docx', fromMenu('#qd-docx')],
-    ['quotation_compose_mail', press('#qd-mail')],
+    ['quotation_compose_mail', () => press('#qd-mail')().then(() => choose(app, MAIL_WITH_PAGE))],
     ['quotation_revise', fillAndPress('#qd-revision', '#qd-revise')],
     ['quotation_answer_question', fillAndPress('.question-card input', '.question-card button')],
   ]) {
@@ -105,9 +183,10 @@ test('edits survive leaving the detail and closing the window', async (t) => {
 test('a translation is asked for once, and again after an edit has made it stale', async (t) => {
   const app = await openQuotation(t, {}, 'ja');
   const selectedLanguage = () => textsOf(app, '#qd-language option:checked');
-  app.reply(true, false);
+  app.reply(false);
   await app.page.click('#qd-mail');
-  await eventually(() => app.questions.length === 2);
+  await choose(app, MAIL_WITH_PAGE);
+  await eventually(() => app.questions.length === 1);
   app.llm.fail(400, '거절됨');
   await app.page.click('#qd-pdf-signed');
   await app.sees('#qd-language-status', '⚠ 번역 실패: ');
@@ -118,6 +197,7 @@ test('a translation is asked for once, and again after an edit has made it stale
   await app.sees('.toast', 'HTML 로 저장됨');
   await cell(app, 1, 'unitPrice').fill('1600');
   await app.page.click('#qd-mail');
+  await choose(app, MAIL_WITH_PAGE);
   await app.sees('.toast', '받는사람: order@nuri.example');
   assert.equal(app.callsOf('quotation_translate').length, 2);
   assert.deepEqual(await selectedLanguage(), ['🇯🇵 JA ✓']);

@@ -148,7 +148,8 @@ test('a saved tab is stored once and no timer or late answer brings it back', as
   await app.sees('#draft-save:disabled');
   release();
   await app.sees('#dt-empty');
-  await app.sees('.qs-entry', '새 상사');
+  // The keyboard goes on from the saved quotation, not from the top of the page.
+  await app.sees('.qs-entry:focus', '새 상사');
   answer(draftOf());
   await app.page.evaluate(() => window.lateAnswer);
 

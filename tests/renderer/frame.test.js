@@ -45,11 +45,24 @@ test('ids are unique and every form control has a name', async (t) => {
   assert.deepEqual(nameless, []);
 });
 
-test('a failure during boot leaves only the error block', async (t) => {
-  const app = await openApp(t, { prepare: (app) => app.refuse('dashboard_summary', HOSTILE_TEXT) });
+test('a failure during boot leaves only the error block, also for answers that come later', async (t) => {
+  // The sidebar and the other first refreshes answer only once the block has replaced the page.
+  let shown;
+  const blockShown = new Promise((resolve) => (shown = resolve));
+  const late = ['quotation_newest_per_customer', 'customer_list', 'llm_list_providers', 'llm_status'];
+  const app = await openApp(t, {
+    prepare: (app) => {
+      app.refuse('dashboard_summary', HOSTILE_TEXT);
+      for (const name of late) app.intercept(name, (args, proceed) => blockShown.then(proceed));
+    },
+  });
   await app.sees('body > pre:only-child', `초기화 오류: ${HOSTILE_TEXT}`);
+  shown();
+  await eventually(() => late.every((name) => app.callsOf(name).length > 0));
+  await app.call('app_info');
   await assertNoInjectedMarkup(app);
   await expectError(app, /초기화 오류/);
+  assert.equal(await app.page.locator('body > *').count(), 1);
 });
 
 test('a screen remembers its sub-tab and refreshes on every entry', async (t) => {

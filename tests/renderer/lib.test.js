@@ -136,4 +136,7 @@ test('autoFillFromCatalog fills only what is empty', () => {
   assert.deepEqual(line, { name: ' 상자', spec: 'A4', unitPrice: 0, itemId: 'i' });
   assert.equal(autoFillFromCatalog(line, catalog), false);
   assert.equal(autoFillFromCatalog({ name: '' }, [{ id: 'nameless' }]), false);
+  const guessed = { name: '상자', unit: '건', spec: '' };
+  assert.equal(autoFillFromCatalog(guessed, [{ id: 'i', name: '상자', defaultUnit: '개' }], ['unit']), true);
+  assert.equal(guessed.unit, '개');
 });

@@ -61,11 +61,38 @@ test('tells values from keywords', () => {
 test('the tree groups, filters and unfolds the keywords', async (t) => {
   const app = await openCompanyMap(t);
   const { page } = app;
-  assert.deepEqual(await textsOf(app, '#us-km-tree summary'), ['🏢 회사 (2)', '👤 인물 (1)']);
+  assert.deepEqual(await textsOf(app, '#us-km-tree .km-tree-caption'), ['🏢 회사 (2)', '👤 인물 (1)']);
   await seesKeywords(app, 'us', [shop.label, lonely.label, buyer.label]);
   assert.deepEqual(await textsOf(app, '.km-tree-degree'), ['3', '0', '1']);
 
+  // The tree is one stop of the Tab key, and the arrows walk through it.
+  const tabStops = () =>
+    page.$$eval('#us-km-tree *', (elements) => elements.filter((e) => e.tabIndex >= 0).length);
+  const focused = () =>
+    page.evaluate(() => document.activeElement.dataset.label ?? document.activeElement.className);
+  assert.equal(await tabStops(), 1);
+  await page.focus('#us-km-tree [tabindex="0"]');
+  assert.equal(await focused(), 'km-tree-group');
+  for (const key of ['ArrowDown', 'ArrowDown']) await page.keyboard.press(key);
+  assert.equal(await focused(), lonely.label);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await focused(), 'km-tree-group');
+  await page.keyboard.press('ArrowLeft');
+  assert.deepEqual(await textsOf(app, '#us-km-tree .km-tree-label:visible'), [buyer.label]);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('End');
+  assert.equal(await focused(), buyer.label);
+  assert.equal(await tabStops(), 1);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#us-km-tree')), null);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), buyer.label);
+  await page.keyboard.press('Enter');
+  await app.sees('#us-km-panel h3', buyer.label);
+
   const toggle = () => page.click('.km-tree-toggle >> nth=0');
+  const explained = app.callsOf('graph_explain').length;
   app.llm.fail(500);
   await toggle();
   await app.sees('.km-tree-branch', '연결 로드 실패: ');
@@ -78,7 +105,7 @@ test('the tree groups, filters and unfolds the keywords', async (t) => {
   await toggle();
   assert.equal(await page.isVisible('.km-tree-branch >> nth=0'), false);
   await toggle();
-  assert.equal(app.callsOf('graph_explain').length, 2);
+  assert.equal(app.callsOf('graph_explain').length, explained + 2);
 
   await page.click('.km-tree-branch .km-keyword >> nth=2');
   await app.sees('#us-km-panel h3', buyer.label);
@@ -88,7 +115,7 @@ test('the tree groups, filters and unfolds the keywords', async (t) => {
   await page.fill('#us-km-search', ' ALPHA ');
   await page.press('#us-km-search', 'Enter');
   await seesKeywords(app, 'us', [lonely.label]);
-  assert.deepEqual(await textsOf(app, '#us-km-tree summary:visible'), ['🏢 회사 (2)']);
+  assert.deepEqual(await textsOf(app, '#us-km-tree .km-tree-caption:visible'), ['🏢 회사 (2)']);
   assert.equal(app.callsOf('graph_list_nodes').length, 1);
 });
 
@@ -185,7 +212,7 @@ test('a view whose keywords are all hidden says what hides them and offers to sh
 test('the first build of an empty map shows its keywords, or why there are none', async (t) => {
   const app = await openCompanyMap(t, { nodes: [] });
   await app.sees('#us-km-kind-chips', '데이터 없음');
-  await app.sees('#us-km-tree', '아직 internal 지식맵이 없습니다.');
+  await app.sees('#us-km-tree', '아직 사내 지식맵이 없습니다.');
   await saveScreenshots(app.page, 'company-map-empty');
   await app.page.click('#us-km-kind-all');
 
@@ -252,7 +279,7 @@ test('the map of a customer shows that customer only', async (t) => {
   async function switchTo(name) {
     if (await page.isVisible('#cust-back')) await page.click('#cust-back');
     await (await app.sees('.cust-card', name)).click();
-    await app.sees('#cust-km-scope', `scope: customer:${name}`);
+    await app.sees('#cust-km-scope', `· ${name}`);
   }
   await app.goTo('customers');
 

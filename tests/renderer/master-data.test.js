@@ -164,3 +164,25 @@ test('Escape leaves the edit of a row as the cancel button does', async (t) => {
   await app.sees('#items-list td', '1,200');
   assert.deepEqual(app.callsOf('item_save'), []);
 });
+
+test('Enter adds from the form and saves a row, as their buttons do, and the form is ready for the next', async (t) => {
+  const app = await openAppWith(t, {});
+  for (const [screen, [first, last], list] of [
+    ['items', ['item-name', 'item-price'], 'items-list'],
+    ['terms', ['term-key', 'term-def'], 'terms-list'],
+  ]) {
+    await app.goTo(screen);
+    await fillIn(app, { [first]: '상자', [last]: '1500' });
+    await app.page.press(`#${last}`, 'Enter');
+    await app.sees(`#${list} tr`, '상자');
+    await app.sees(`#${first}:focus`);
+
+    const [{ id }] = await app.call(screen === 'items' ? 'item_list' : 'term_list');
+    await press(app, id, '수정');
+    const name = field(app, id, screen === 'items' ? 'name' : 'term');
+    await name.fill('골판지 상자');
+    await name.press('Enter');
+    await app.sees(`#${list} tr`, '골판지 상자');
+  }
+  assert.equal(app.callsOf('item_save').length + app.callsOf('term_save').length, 4);
+});

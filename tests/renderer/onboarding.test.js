@@ -40,6 +40,22 @@ test('keeps the keyboard inside, stays away once skipped, and opens again from t
   await app.sees('#ob-step-1');
 });
 
+test('Escape closes it as its ✕ does, and Enter in the key field saves the key', async (t) => {
+  const app = await openApp(t, { connected: false });
+  await app.sees('#onboard-modal');
+  await app.page.keyboard.press('Escape');
+  await eventually(() => isSeen(app));
+  assert.equal(await app.page.isVisible('#onboard-modal'), false);
+
+  await app.page.click('#conn-chip.err');
+  await app.page.click('#btn-show-onboarding');
+  await chooseApiKey(app);
+  await app.page.fill('#ob-key', TEST_KEY);
+  await app.page.press('#ob-key', 'Enter');
+  await app.sees('#conn-chip.ok', 'openai · gpt-4o-mini');
+  await app.sees('#btn-show-onboarding:focus');
+});
+
 test('a verified key makes OpenAI the active provider when the other one is not ready', async (t) => {
   const app = await openApp(t, {
     connected: false,

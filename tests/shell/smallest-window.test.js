@@ -1,8 +1,9 @@
 // A quotation's lines, its keys and the floating panels in the real window at its smallest size, used with the
-// pointer and the keyboard of the screen.
+// pointer and the keyboard of the screen; and every screen at the smallest size that a screen at 200 % allows.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { layoutFaults } from '../support/accessibility.js';
 import { eventually } from '../support/eventually.js';
 import { CUSTOMER, line, lineTableFaults, quotationOf } from '../support/quotations.js';
 import { RealWindow, WINDOW_TITLE } from '../support/real-window.js';
@@ -99,4 +100,36 @@ test('at the smallest size a notice stands clear of the toggles, and Escape clos
     await eventually(async () => !(await isShown(`#${name}-panel`)));
     await eventually(() => page.evaluate((toggle) => document.activeElement.id === toggle, `${name}-toggle`));
   }
+});
+
+test('on a screen at 200 % the smallest window shows every screen whole, in both themes', async (t) => {
+  const app = await RealWindow.create(t, { screen: { width: 1920, height: 1080 } });
+  app.display.env.GDK_SCALE = '2';
+  app.home.writeUserState({ seenOnboarding: true, seenDashboardGuide: true });
+  const { page, display } = await app.start();
+  await display.xdotool('windowsize', await display.focused(WINDOW_TITLE), 400, 300);
+  // The screen holds 960 × 540 of the page's pixels, less than the window's usual minimum with its frame.
+  const size = await eventually(async () => {
+    const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+    return width < 1000 && height < 600 && [width, height];
+  });
+  const screens = await page.evaluate(() =>
+    [...document.querySelectorAll('.nav-item')]
+      .filter((button) => !button.hidden)
+      .map((button) => button.dataset.tab),
+  );
+  const faults = [];
+  for (const screen of screens) {
+    await page.evaluate((tab) => document.querySelector(`.nav-item[data-tab="${tab}"]`).click(), screen);
+    for (const isLight of [false, true]) {
+      await page.evaluate((light) => document.body.classList.toggle('theme-light', light), isLight);
+      const found = await page.evaluate(layoutFaults);
+      faults.push(
+        ...found.map((fault) => `${screen} ${isLight ? 'light' : 'dark'} ${size.join('×')}: ${fault}`),
+      );
+    }
+  }
+  t.diagnostic(`the page had ${size.join(' × ')} for ${screens.join(', ')}`);
+  assert.deepEqual(faults, []);
+  assert.ok(screens.length >= 10, screens.join(', '));
 });

@@ -10,6 +10,8 @@ import { BUILD_DIR } from './paths.js';
 export const PAGE_URL = 'http://app.localhost/';
 export const DEFAULT_WINDOW = { width: 1320, height: 860 };
 export const SMALLEST_WINDOW = { width: 1024, height: 640 };
+/** What the page gets of the smallest window that a 1920 × 1080 screen at 200 % holds. */
+export const SCALED_WINDOW = { width: 958, height: 500 };
 
 export function launchBrowser() {
   const executablePath = process.env.PATH.split(path.delimiter)

@@ -66,6 +66,9 @@ export function keepNotices() {
   document.head.appendChild(document.createElement('style')).textContent = '.toast { pointer-events: none }';
 }
 
+/** Answers the page's own dialog of several choices by the caption of a button. */
+export const choose = (app, caption) => app.page.click(`#choice-modal button:text-is("${caption}")`);
+
 export const useToastAction = (app, label) =>
   app.page.locator('.toast a', { hasText: label }).last().dispatchEvent('click');
 

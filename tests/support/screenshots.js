@@ -2,7 +2,7 @@
 import os from 'node:os';
 import path from 'node:path';
 
-import { DEFAULT_WINDOW, SMALLEST_WINDOW } from './browser.js';
+import { DEFAULT_WINDOW, SCALED_WINDOW, SMALLEST_WINDOW } from './browser.js';
 
 /**
  * Where the pictures and printed pages go. The temporary folder is shared by all users, and one user cannot
@@ -13,9 +13,9 @@ export const SCREENSHOTS_FOLDER = path.join(
   os.userInfo().uid === 0 ? 'tallydesk-screenshots' : `tallydesk-screenshots-${os.userInfo().username}`,
 );
 
-/** Saves what the page shows now as `<folder>/<name>-<theme>-<width>.png`, in both themes and window sizes. */
+/** Saves what the page shows now as `<folder>/<name>-<theme>-<width>.png`, in both themes and every window size. */
 export async function saveScreenshots(page, name, folder = SCREENSHOTS_FOLDER) {
-  for (const size of [SMALLEST_WINDOW, DEFAULT_WINDOW]) {
+  for (const size of [SCALED_WINDOW, SMALLEST_WINDOW, DEFAULT_WINDOW]) {
     await page.setViewportSize(size);
     for (const theme of ['dark', 'light']) {
       await page.evaluate(
