@@ -25,7 +25,8 @@ function holdLongTimers() {
 /** Where the element shows in the window once it holds still; the last one that matches. */
 function centreOf(selector) {
   const element = [...document.querySelectorAll(selector)].at(-1);
-  if (!element || element.closest('.toast')?.getAnimations().length) return false;
+  const moving = [...document.querySelectorAll('.toast')].some((toast) => toast.getAnimations().length);
+  if (!element || moving) return false;
   const { x, y, width, height } = element.getBoundingClientRect();
   return [Math.round(x + width / 2), Math.round(y + height / 2)];
 }
@@ -63,12 +64,12 @@ test("the trash notice's undo brings back every quotation, however long the owne
     await clickAt(await eventually(() => page.evaluate(centreOf, '.marked')));
     await display.answer(DIALOG_TITLE, 'Return');
     await page.sees('.toast.warn', `"${title}" 이(가) 휴지통으로 이동되었습니다`);
-    const undo = await eventually(() => page.evaluate(centreOf, '.toast.warn a'));
 
-    // While the owner reads the notice and reaches for it, the time of every notice runs out.
+    // While the owner reads the notice and reaches for it, the time of every notice runs out. The notices
+    // that go make room, so the owner reaches for the link where it stands once they have gone.
     await page.evaluate(() => window.runOutTimers());
     await eventually(() => page.evaluate(noToastFading));
-    await clickAt(undo);
+    await clickAt(await eventually(() => page.evaluate(centreOf, '.toast.warn a')));
     await page.sees('.toast.ok', `"${title}" 이(가) 활성 목록으로 복구되었습니다`);
   }
   assert.deepEqual((await app.invoke('quotation_list_trash')).ok, []);
