@@ -65,11 +65,8 @@ function quotationWith(lines, note) {
 }
 
 /** Exports the signed page and prints it to PDF; gives the text of each printed page. */
-async function printSigned(t, lines, note) {
-  const home = new Home();
-  home.writeCollection('customers', [{ id: 'c1', name: '누리상사' }]);
-  home.writeCollection('quotations', [quotationWith(lines, note)]);
-  home.write(path.join(home.localFolder, 'data/companyProfile.json'), JSON.stringify(PROFILE));
+/** The signed page of the quotation q1 that `home` holds, exported by the driver and open in the browser. */
+async function openSignedExport(t, home) {
   home.writeUserState({ seedOptOut: true });
   home.writeConfig({});
   const driver = new Driver(home);
@@ -82,6 +79,15 @@ async function printSigned(t, lines, note) {
   });
   const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
   await page.goto(pathToFileURL(exported).href);
+  return page;
+}
+
+async function printSigned(t, lines, note) {
+  const home = new Home();
+  home.writeCollection('customers', [{ id: 'c1', name: '누리상사' }]);
+  home.writeCollection('quotations', [quotationWith(lines, note)]);
+  home.write(path.join(home.localFolder, 'data/companyProfile.json'), JSON.stringify(PROFILE));
+  const page = await openSignedExport(t, home);
   // Named for the process too: copies of this file that run at once would print over each other's files.
   const pdf = path.join(SCREENSHOTS_FOLDER, `signed-${lines}-lines-${note?.length ?? 0}-${process.pid}.pdf`);
   fs.mkdirSync(path.dirname(pdf), { recursive: true });
@@ -125,17 +131,7 @@ test("a title's open override turns none of the page's own words around", async 
   const home = new Home();
   home.writeCollection('customers', [{ id: 'c1', name: '누리상사\u202e' }]);
   home.writeCollection('quotations', [{ ...quotationWith(1), title: '견적\u202e' }]);
-  home.writeUserState({ seedOptOut: true });
-  home.writeConfig({});
-  const driver = new Driver(home);
-  const page = await browser.newPage();
-  t.after(async () => {
-    await page.close();
-    await driver.stop();
-    home.remove();
-  });
-  const { path: exported } = await driver.call('quotation_export_pdf_signed', { id: 'q1' });
-  await page.goto(pathToFileURL(exported).href);
+  const page = await openSignedExport(t, home);
   // Where the words stand on the sheet, left to right, as the customer reads them.
   const order = await page.evaluate(() => {
     const meta = document.querySelector('.doc-meta');
