@@ -89,6 +89,9 @@ std::string many_quotations(size_t count) {
 }
 
 TEST(Shortages, WithTooLittleMemoryACommandSaysSoAndChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitized driver reserves terabytes of address space for its shadow memory at the start";
+#endif
   opt_out_of_samples();
   write_collection("quotations", many_quotations(50'000));
   const std::string stored = read_file(collection_file("quotations"));

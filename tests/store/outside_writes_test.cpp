@@ -98,9 +98,14 @@ TEST(OutsideWrites, ACopyThatTheKernelRefusesIsMadeTheOrdinaryWay) {
     SCOPED_TRACE(refusal);
     // Well above a megabyte, which was copied inside the kernel.
     write_collection("terms", json::pretty(terms(64 << 10)));
-    Driver app(
-        Driver::Options{.run_under = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=copy_file_range",
-                                      "-e", fmt::format("inject=copy_file_range:error={}", refusal), "--"}});
+    Driver app(Driver::Options{.run_under = {
+#if defined(__SANITIZE_ADDRESS__)
+                                   // The leak check stops the process's threads as a tracer would, and a
+                                   // process that strace traces cannot be traced a second time.
+                                   "env", "ASAN_OPTIONS=detect_leaks=0",
+#endif
+                                   "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=copy_file_range",
+                                   "-e", fmt::format("inject=copy_file_range:error={}", refusal), "--"}});
     for (const char* id : {"t00", "t01"})
       app.ok("term_save", {{"obj", {{"id", id}, {"definition", "aaaa"}, {"saved", true}}}});
     app.finish();
