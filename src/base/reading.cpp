@@ -6,6 +6,7 @@
 
 #include "base/file_access.h"
 #include "base/json.h"
+#include "base/memory_reserve.h"
 
 namespace files {
 
@@ -47,7 +48,7 @@ void ReleasableText::resize(size_t size) {
     void* grown = data_
                       ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (grown == MAP_FAILED) throw std::bad_alloc();
+    if (grown == MAP_FAILED) memory_reserve::run_short();
     data_ = static_cast<char*>(grown);
     capacity_ = capacity;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/memory_reserve.h"
 #include "base/secret_values.h"
 #include "base/trace.h"
 #include "commands/areas.h"
@@ -22,6 +23,7 @@ std::unordered_map<std::string, Command> commands_by_name() {
 }
 
 Result<std::string> run_body(const Command& command, const Invocation& invocation) {
+  memory_reserve::renew();
   try {
     return command.run(invocation.args, invocation.desktop);
   } catch (const std::bad_alloc&) {
@@ -40,6 +42,16 @@ Result<std::string> run_guarded(const Command& command, const Invocation& invoca
   return answer;
 }
 
+/// An answer too large to wrap for the page is answered as a shortage; the call is never left unanswered.
+void give_answer(const Invocation& invocation, Result<std::string> answer) {
+  try {
+    invocation.answer(std::move(answer));
+  } catch (const std::bad_alloc&) {
+    TRACE.error("{}: out of memory for the answer", invocation.command);
+    invocation.answer(fail(std::string(OUT_OF_MEMORY)));
+  }
+}
+
 }  // namespace
 
 bool invoke_handler(Invocation& invocation) {
@@ -51,10 +63,11 @@ bool invoke_handler(Invocation& invocation) {
 }
 
 void run_command(const Command& command, Invocation invocation) {
-  if (command.mode == commands::Mode::Sync) return invocation.answer(run_guarded(command, invocation));
+  if (command.mode == commands::Mode::Sync) return give_answer(invocation, run_guarded(command, invocation));
 
   const auto call = std::make_shared<Invocation>(std::move(invocation));
-  const Result<> started = tasks::spawn([&command, call] { call->answer(run_guarded(command, *call)); });
+  const Result<> started =
+      tasks::spawn([&command, call] { give_answer(*call, run_guarded(command, *call)); });
   if (!started) call->answer(fail(started.error()));
 }
 

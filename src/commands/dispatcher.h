@@ -16,7 +16,8 @@ struct Invocation {
   Json args;
   /// Outlives every task.
   platform::Desktop& desktop;
-  /// Called exactly once, from any thread, with the answer as JSON text or with the error text.
+  /// Called exactly once, from any thread, with the answer as JSON text or with the error text. When memory
+  /// runs short it throws std::bad_alloc before it has answered, and is called again with the shortage.
   std::function<void(Result<std::string>)> answer;
 };
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "base/memory_reserve.h"
 #include "base/privacy.h"
 #include "base/trace.h"
 #include "company/template_index.h"
@@ -30,6 +31,7 @@ void start_process() {
   // A peer that hangs up, or a file that outgrows its limit, is an error to report and no reason to die.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  memory_reserve::install();
 
   trace::init();
   if (TRACE.enabled(trace::Level::Info)) {
