@@ -309,6 +309,7 @@ Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below
   if (Result<> made = create_folders(base); !made) return fail(folder_not_made(base, made.error()));
   const auto not_made = [](const fs::path& folder) {
     const int error = errno;
+    if (takes_no_more(error)) return fail(no_room_error(folder.parent_path(), error));
     return fail(folder_not_made(folder, os_error(error), error));
   };
   Descriptor at(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -324,8 +325,10 @@ Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below
   return at;
 }
 
-Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content) {
-  TRY(write_in(folder.get(), name, document_temporary(name), std::span(&content, 1), Access::Default));
+Result<> write_document(const Descriptor& folder, const fs::path& path, std::string_view content) {
+  const std::string name = path.filename();
+  TRY(write_at(path.parent_path(), folder.get(), name, document_temporary(name), std::span(&content, 1),
+               Access::Default));
   return {};
 }
 

@@ -82,10 +82,10 @@ Result<Descriptor> write_keeping_open(const fs::path& path, std::span<const Piec
 /// has it, links included.
 Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below);
 
-/// `write` for a file in a folder that people look into, such as an exported document: the file `name` in a
-/// folder from `open_real_folders`. The temporary file is hidden, "." + name + ".tmp", so that one left by a
-/// killed write passes for no document of theirs. The mode is the umask's.
-Result<> write_document(const Descriptor& folder, const std::string& name, std::string_view content);
+/// `write` for a file in a folder that people look into, such as an exported document: the file at `path`,
+/// whose folder is `folder`, from `open_real_folders`. The temporary file is hidden, "." + name + ".tmp", so
+/// that one left by a killed write passes for no document of theirs. The mode is the umask's.
+Result<> write_document(const Descriptor& folder, const fs::path& path, std::string_view content);
 
 /// Adds to the end of a log file in one call, without waiting for the disk. The log is the owner's alone, as
 /// are the folders made for it.

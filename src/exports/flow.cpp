@@ -60,7 +60,7 @@ Result<Destination> prepare_path(const Source& source, std::string_view extensio
 }
 
 Result<fs::path> write_document(const Destination& destination, std::string_view content) {
-  TRY(files::write_document(destination.folder, destination.path.filename(), content));
+  TRY(files::write_document(destination.folder, destination.path, content));
   return destination.path;
 }
 

@@ -250,7 +250,7 @@ TEST(Exports, AFullDiskLeavesNothingInTheCustomersFolder) {
   store_records();
   Driver app;
   disk.leave_free(4 * 1024);
-  EXPECT_THAT(app.error("quotation_export_xlsx", SAMPLE), HasSubstr("No space left on device"));
+  EXPECT_EQ(app.error("quotation_export_xlsx", SAMPLE), files::no_room_error(root() / "한빛정밀", ENOSPC));
   EXPECT_THAT(names_in(root() / "한빛정밀"), IsEmpty());
 
   disk.make_room();
