@@ -1,5 +1,6 @@
 // What the knowledge base costs as it grows: a graph build at 1,000 and 10,000 chunks, against what it keeps
-// and against the peer's own time, and indexing an unchanged folder again, against reading its files.
+// and against the peer's own time, and indexing an unchanged folder again, against reading its files and
+// writing its record.
 #include <atomic>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
+#include "base/atomic_write.h"
 #include "base/descriptor.h"
 #include "bench.h"
 #include "knowledge_data.h"
@@ -148,15 +150,21 @@ void measure_unchanged_index(size_t files) {
   };
   const auto before = stamp();
 
+  // Indexing again writes the folder's record, with the time of this indexing, to disk.
+  const fs::path record = test::local_folder() / "data" / "bench-record.json";
+  const std::string folder_record = json::pretty(Json::array({first["folder"]}));
   Json again;
   const auto [index, floor] = compare_ms(
       files > 100 ? 5 : 15, [&] { again = app.ok("corpus_index_folder", args); },
-      [&] { read_every_file(folder); });
+      [&] {
+        read_every_file(folder);
+        files::write(record, folder_record).value();
+      });
   require(without_times(again) == without_times(first), "the same answer");
   require(again["added"] == 20 * files, "number of chunks");
   require(stamp() == before, "the chunk file left alone");
   report({fmt::format("index {} unchanged chunks again", files == 50 ? "1,000" : "50,000"), index, "ms",
-          2 * floor, floor, "reading the files"});
+          2 * floor, floor, "reading the files, writing the record"});
 }
 
 const Area AREA("knowledge-growth", [] {

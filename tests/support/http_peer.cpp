@@ -83,6 +83,13 @@ HttpPeer::HttpPeer(Handler handler, const std::string& address, int port)
   http.Get(R"([\s\S]*)", serve).Post(R"([\s\S]*)", serve);
   http.new_task_queue = [] { return new ThreadPerConnection; };
   http.set_tcp_nodelay(true).set_keep_alive_max_count(1);
+  // Answers go out as the test wrote them. The library would compress them for any client that takes
+  // compression, at its slowest setting, which took a third again of a 20 ms answer and counted as the
+  // program's time. The requests are kept without the header.
+  http.set_pre_routing_handler([](const httplib::Request& received, httplib::Response&) {
+    const_cast<httplib::Request&>(received).headers.erase("Accept-Encoding");
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
 
   // The library's own options would share the port, and its backlog of five makes a burst of clients retry.
   int listening = -1;
