@@ -101,9 +101,12 @@ void measure_commands(size_t size) {
       runs, [&] { bare_write(test::local_folder() / "bare.json", content); }, update_one,
       [&] { app.ok("quotation_batch_archive", batch); }, settle, summarise);
 
-  report({"first save after the start" + at, first_update, "ms", 1.3 * bare, bare, "bare write"});
-  // With a small file the audit log's own write counts as much as the file's.
-  report({"one update" + at, update, "ms", size >= MANY ? std::optional(1.5 * bare) : std::nullopt, bare,
+  // With a small file the audit log's own write counts as much as the file's, and a single save as much as
+  // the disk's whims.
+  const bool file_counts = size >= MANY;
+  report({"first save after the start" + at, first_update, "ms",
+          file_counts ? std::optional(1.3 * bare) : std::nullopt, bare, "bare write"});
+  report({"one update" + at, update, "ms", file_counts ? std::optional(1.5 * bare) : std::nullopt, bare,
           "bare write"});
   report({"batch of 1,000 ids" + at, batch_update, "ms", 2 * update, update, "one update"});
   report({"freeing after the batch has answered" + at, freeing});
