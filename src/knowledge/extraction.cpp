@@ -60,10 +60,15 @@ struct ExtractionPool::Shared {
   std::deque<ExtractJob> waiting;
   std::deque<Result<ExtractOutcome>> ended;
   bool interrupted = false;
+  bool any_succeeded = false;
 
   void work() {
     std::unique_lock lock(mutex);
     while (true) {
+      // Until a chunk has succeeded, the build may give up at any failure. Till then no job starts before
+      // the build has taken every outcome, so that a provider that fails at once is not asked again and
+      // again meanwhile.
+      changed.wait(lock, [&] { return waiting.empty() || any_succeeded || ended.empty(); });
       if (waiting.empty()) return;
       ExtractJob job = std::move(waiting.front());
       waiting.pop_front();
@@ -71,6 +76,7 @@ struct ExtractionPool::Shared {
       lock.unlock();
       Result<ExtractOutcome> outcome = extract_guarded(std::move(job));
       lock.lock();
+      if (outcome && outcome->result && !outcome->result->fault) any_succeeded = true;
       ended.push_back(std::move(outcome));
       changed.notify_all();
     }

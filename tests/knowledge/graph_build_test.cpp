@@ -180,7 +180,8 @@ TEST_F(GraphBuild, GivesUpAfterThreeFailuresUnlessOneChunkSucceeded) {
     EXPECT_THAT(stopped["errorSamples"], SizeIs(3));
     EXPECT_THAT(build_log(app), testing::Contains(StartsWith("warn 연속 3회 실패")));
   }
-  EXPECT_LE(failing.calls().size(), 5U);
+  // The three failures, and at most the one call that had started as the build took the third.
+  EXPECT_LE(failing.calls().size(), 4U);
   EXPECT_THAT(read_collection("graphProcessed"), IsEmpty());
 
   successes_left = 1;
