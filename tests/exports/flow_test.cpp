@@ -226,11 +226,8 @@ TEST(Exports, AKilledExportLeavesNoFileThatPassesForADocument) {
   {
     Driver app;
     app.ok("seed_has");  // It waits for the sample data: the start-up, with its own writes, is over.
-    const KilledAtRename killer(app.pid());
-    if (!killer.attached()) GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
-    const std::int64_t id = app.send("quotation_export_xlsx", SAMPLE);
-    EXPECT_THROW(app.await(id), std::runtime_error);
-    app.kill();
+    if (!kill_at_rename(app, 1, "quotation_export_xlsx", SAMPLE))
+      GTEST_SKIP() << "strace, which kills the export in the middle, cannot trace here";
   }
   std::vector<std::string> left = names_in(folder);
   std::ranges::sort(left);

@@ -380,12 +380,8 @@ TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
     {
       Driver app;
       app.ok("app_info");
-      const KilledAtRename killer(app.pid(), rename);
-      if (!killer.attached())
+      if (!kill_at_rename(app, rename, "graph_build", Json::object()))
         GTEST_SKIP() << "strace, which kills the build at its writes, cannot trace here";
-      const std::int64_t build = app.send("graph_build");
-      EXPECT_THROW(app.await(build), std::runtime_error);
-      app.kill();
     }
     const auto [related, marked] = related_and_marked();
     EXPECT_THAT(marked, testing::IsSupersetOf(earlier));
@@ -423,12 +419,8 @@ TEST_F(GraphBuild, AClearKilledAtAnyWriteLeavesAWholeMapForTheNextBuild) {
     {
       Driver app;
       app.ok("app_info");
-      const KilledAtRename killer(app.pid(), rename);
-      if (!killer.attached())
+      if (!kill_at_rename(app, rename, "graph_clear", Json::object()))
         GTEST_SKIP() << "strace, which kills the clear at its writes, cannot trace here";
-      const std::int64_t clear = app.send("graph_clear");
-      EXPECT_THROW(app.await(clear), std::runtime_error);
-      app.kill();
     }
     expect_whole();
     expect_built_again();

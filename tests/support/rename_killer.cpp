@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 
 #include "base/files.h"
+#include "base/json.h"
+#include "support/driver.h"
+#include "support/testing.h"
 
 namespace test {
 
@@ -46,6 +49,15 @@ bool KilledAtRename::attached() const {
     if (all) return true;
     std::this_thread::yield();
   }
+}
+
+bool kill_at_rename(Driver& app, int nth, const std::string& command, const Json& args) {
+  const KilledAtRename killer(app.pid(), nth);
+  if (!killer.attached()) return false;
+  const std::int64_t call = app.send(command, args);
+  EXPECT_THROW(app.await(call), std::runtime_error);
+  app.kill();
+  return true;
 }
 
 }  // namespace test

@@ -1,7 +1,11 @@
 // A crash at a chosen moment: the process is killed as it moves a file into place.
 #pragma once
 
+#include <string>
+
 #include <sys/types.h>
+
+#include "base/json_fwd.h"
 
 namespace test {
 
@@ -20,5 +24,11 @@ class KilledAtRename {
   pid_t process_;
   pid_t tracer_ = 0;
 };
+
+class Driver;
+
+/// Sends the call and kills the driver as it makes its `nth` rename from then on, expecting no answer.
+/// False, with nothing sent, when strace cannot trace here.
+bool kill_at_rename(Driver& app, int nth, const std::string& command, const Json& args);
 
 }  // namespace test
