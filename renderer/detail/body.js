@@ -19,6 +19,7 @@ export function setUpBody(sheet) {
     html`<div><span class="hint">${label}: </span>${quotation.terms?.[key] || '-'}</div>`;
   setText(sheet.part('request'), quotation.requestText || '(기록 없음)');
   render(sheet.part('terms'), TERMS.map(term));
+  if (linesTable) sheet.part('items').append(linesTable);
   renderLines(sheet);
 
   onClick(sheet.part('add-item'), () => {
@@ -37,8 +38,13 @@ export function setUpBody(sheet) {
   onClick(sheet.part('copy-reply'), () => copyReply(reply.value));
 }
 
+// One table of lines goes from each opening to the next and is updated there, since the web view keeps memory
+// for every text field that it draws anew. Only a new sheet takes it, from the one that it replaces.
+let linesTable = null;
+
 function renderLines(sheet) {
-  renderLineTable(sheet.part('items'), sheet.quotation.items, {
+  const host = sheet.part('items');
+  renderLineTable(host, sheet.quotation.items, {
     nameTitle: '품목 사전 일치 시 단가/원가 자동 채움',
     removeCaption: '×',
     removeTitle: '이 라인 삭제',
@@ -55,6 +61,7 @@ function renderLines(sheet) {
       renderLines(sheet);
     },
   });
+  linesTable = host.firstElementChild;
   setVisible(sheet.part('costs'), renderCosts(sheet));
 }
 

@@ -2,7 +2,7 @@
 // never draws an input again, so the focus and a Hangul syllable under composition stay where they are.
 import { all, delegate, isEscapeKey } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
-import { html, options, render } from '../shared/html.js';
+import { html, options, render, update } from '../shared/html.js';
 import { autoFillFromCatalog, lineFigureProblem, profitText, unitCost } from '../shared/utils.js';
 import { catalog, refreshCatalog } from './catalog.js';
 import {
@@ -28,6 +28,9 @@ export const lineHeadings = () => html`
   <th class="col-category internal">분류</th>
   <th class="col-amount num">합계</th>`;
 
+/** What each table on a screen shows: its lines and its screen's editor. */
+const shownTables = new WeakMap();
+
 /**
  * Draws `items` into `host` and edits them in place. `editor` says what differs between the screens:
  * - `nameTitle`, `removeCaption`, `removeTitle`: texts;
@@ -39,24 +42,37 @@ export const lineHeadings = () => html`
 export function renderLineTable(host, items, editor) {
   const lines = listOf(items);
   host.classList.add('line-table-host');
-  render(
-    host,
-    html`<table class="editable line-table">
-      <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"><span class="visually-hidden">삭제</span></th></tr></thead>
-      <tbody>${lines.map((line, index) => isObject(line) && itemRow(line, index, editor))}</tbody>
-    </table>`,
-  );
+  const markup = html`<table class="editable line-table">
+    <thead><tr>${lineHeadings()}<th class="col-note">비고</th><th class="col-remove"><span class="visually-hidden">삭제</span></th></tr></thead>
+    <tbody>${lines.map((line, index) => isObject(line) && itemRow(line, index, editor))}</tbody>
+  </table>`;
+  // Each drawing of a draft or a stored version updates the fields that the table already has.
+  const shown = host.firstElementChild;
+  const table = shown && shownTables.has(shown) ? shown : listenTo(host, markup);
+  if (table === shown) update(host, markup);
+  shownTables.set(table, { lines, editor });
+  for (const control of all('[name]', table)) editStarts.delete(control);
 
+  refreshCatalog().then(() => {
+    const now = shownTables.get(table);
+    for (const row of all('tbody tr', table)) showMarks(row, now.lines[row.dataset.index], now.editor);
+  });
+}
+
+/** Draws a new table into `host` and lets it answer its controls, each with the line of its row. */
+function listenTo(host, markup) {
+  render(host, markup);
   const table = host.firstElementChild;
   const listen = (type, selector, handler) =>
     delegate(table, type, selector, (control, event) => {
       const row = control.closest('tr');
-      handler(row, lines[row.dataset.index], control, event);
+      const { lines, editor } = shownTables.get(table);
+      handler({ row, line: lines[row.dataset.index], editor }, control, event);
     });
-  listen('focusin', '[name]', (row, line, control) => beginEdit(line, control));
-  listen('focusout', '.money', (row, line, control) => (control.value = moneyText(line[control.name])));
+  listen('focusin', '[name]', ({ line }, control) => beginEdit(line, control));
+  listen('focusout', '.money', ({ line }, control) => (control.value = moneyText(line[control.name])));
   // What a key does to one field, and to that field alone: an open list of names takes it first.
-  listen('keydown', '[name]', (row, line, control, event) => {
+  listen('keydown', '[name]', ({ row, line, editor }, control, event) => {
     if (takeSuggestionKey(control, event)) return event.preventDefault();
     if (control.name === 'name' && event.key === 'ArrowDown' && !event.altKey) {
       event.preventDefault();
@@ -64,16 +80,19 @@ export function renderLineTable(host, items, editor) {
     }
     if (isEscapeKey(event) && cancelEdit(row, line, control, editor)) event.preventDefault();
   });
-  listen('input', '[name]', (row, line, control) => editField(row, line, control, editor));
-  listen('input', '[name="name"]', (row, line, control) => suggestNames(row, line, control, editor));
+  listen('input', '[name]', ({ row, line, editor }, control) => editField(row, line, control, editor));
+  listen('input', '[name="name"]', ({ row, line, editor }, control) =>
+    suggestNames(row, line, control, editor),
+  );
   listen('focusout', '[name="name"]', closeSuggestions);
-  listen('change', '[name="name"]', (row, line) => autoFill(row, line, editor));
-  if (editor.fillsOnBlur) listen('focusout', '[name="name"]', (row, line) => autoFill(row, line, editor));
-  listen('click', '.line-remove', (row) => editor.onRemove(Number(row.dataset.index)));
-
-  refreshCatalog().then(() => {
-    for (const row of all('tbody tr', table)) showMarks(row, lines[row.dataset.index], editor);
-  });
+  listen('change', '[name="name"]', ({ row, line, editor }) => autoFill(row, line, editor));
+  listen(
+    'focusout',
+    '[name="name"]',
+    ({ row, line, editor }) => editor.fillsOnBlur && autoFill(row, line, editor),
+  );
+  listen('click', '.line-remove', ({ row, editor }) => editor.onRemove(Number(row.dataset.index)));
+  return table;
 }
 
 /** Puts the cursor into the name of the last line, as wanted after adding one. */

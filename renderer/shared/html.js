@@ -36,6 +36,58 @@ export function render(element, content) {
   element.innerHTML = sourceOf(content);
 }
 
+/**
+ * Makes the content of `element` that of `content` and keeps every node that has its like in the same place,
+ * so that only what differs is drawn again. The web view keeps memory for each text field that a page throws
+ * away and draws anew in one frame, and never gives it back: content that is drawn again and again, and holds
+ * fields, is updated with this. A form control that stays takes the new value, choice and check, and loses a
+ * validity message of its own.
+ */
+export function update(element, content) {
+  const template = document.createElement('template');
+  template.innerHTML = sourceOf(content);
+  updateChildren(element, template.content);
+}
+
+function updateChildren(target, source) {
+  let kept = target.firstChild;
+  for (const node of [...source.childNodes]) {
+    if (kept && isLike(kept, node)) {
+      updateNode(kept, node);
+      kept = kept.nextSibling;
+    } else {
+      target.insertBefore(node, kept);
+    }
+  }
+  while (kept) {
+    const next = kept.nextSibling;
+    kept.remove();
+    kept = next;
+  }
+}
+
+const isLike = (kept, node) =>
+  kept.nodeName === node.nodeName &&
+  (kept.nodeType !== Node.ELEMENT_NODE || kept.getAttribute('type') === node.getAttribute('type'));
+
+function updateNode(kept, node) {
+  if (kept.nodeType !== Node.ELEMENT_NODE) {
+    if (kept.nodeValue !== node.nodeValue) kept.nodeValue = node.nodeValue;
+    return;
+  }
+  for (const { name } of [...kept.attributes]) if (!node.hasAttribute(name)) kept.removeAttribute(name);
+  for (const { name, value } of node.attributes) {
+    if (kept.getAttribute(name) !== value) kept.setAttribute(name, value);
+  }
+  updateChildren(kept, node);
+  if (kept instanceof HTMLInputElement || kept instanceof HTMLTextAreaElement) {
+    if (kept.value !== node.defaultValue) kept.value = node.defaultValue;
+    if (kept.checked !== node.defaultChecked) kept.checked = node.defaultChecked;
+  }
+  if (kept instanceof HTMLSelectElement) kept.value = node.value;
+  if ('setCustomValidity' in kept) kept.setCustomValidity('');
+}
+
 /** Adds to the end of `element` and returns its last child element. */
 export function append(element, content) {
   element.insertAdjacentHTML('beforeend', sourceOf(content));

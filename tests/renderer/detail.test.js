@@ -333,3 +333,28 @@ test('a price past any real one is refused in its own field, naming the line', a
   await cell(app, 1, 'unitPrice').fill('200000');
   assert.equal(await message(), '');
 });
+
+test('the next quotation opened takes over the fields of the lines, and its edits are its own', async (t) => {
+  const app = await openAppWith(t, {
+    quotations: [
+      quotationOf(1, { items: [line('설치', 1, 100000)] }),
+      quotationOf(2, { items: [line('도색', 3, 5000)] }),
+    ],
+  });
+  await openDetail(app, '견적 1');
+  const before = await app.page.$$('#qd-items input');
+  await app.page.click('#qd-back');
+  await openDetail(app, '견적 2');
+
+  const after = await app.page.$$('#qd-items input');
+  const kept = await Promise.all(
+    after.map((field, index) => field.evaluate((a, b) => a === b, before[index])),
+  );
+  assert.deepEqual([after.length, kept.every(Boolean)], [before.length, true]);
+  assert.equal(await cell(app, 1, 'name').inputValue(), '도색');
+  await cell(app, 1, 'qty').fill('4');
+  await app.page.click('#qd-back');
+  await app.sees('#q-rows', '20,000');
+  const [first, second] = await Promise.all(['q1', 'q2'].map((id) => app.call('quotation_find', { id })));
+  assert.deepEqual([first.items[0].qty, second.items[0].qty], [1, 4]);
+});

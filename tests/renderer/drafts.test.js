@@ -369,3 +369,26 @@ test('Escape puts a line cell back as it was when it took the focus', async (t) 
     );
   });
 });
+
+test('a draft drawn again keeps its fields, which show its lines as they are now', async (t) => {
+  const app = await openDraft(t, { items: [line('상자', 1, 2000000000000000), line('리본', 2, 700)] });
+  const fields = () => app.page.$$('#draft-items input');
+  const before = await fields();
+  await cell(app, 1, 'unitPrice').fill('2000000000000000');
+  await app.goTo('dashboard');
+  await app.goTo('new');
+  await app.page.click('.line-remove >> nth=0');
+
+  const after = await fields();
+  const kept = await Promise.all(
+    after.map((field, index) => field.evaluate((a, b) => a === b, before[index])),
+  );
+  assert.deepEqual([after.length, kept.every(Boolean)], [before.length / 2, true]);
+  assert.equal(await cell(app, 1, 'name').inputValue(), '리본');
+  assert.equal(await cell(app, 1, 'qty').inputValue(), '2');
+  assert.equal(await cell(app, 1, 'unitPrice').evaluate((input) => input.validationMessage), '');
+  // Escape goes back to what the field held when it took the focus, not to the line that it showed before.
+  await cell(app, 1, 'name').fill('리본 끈');
+  await app.page.keyboard.press('Escape');
+  assert.equal(await cell(app, 1, 'name').inputValue(), '리본');
+});
