@@ -1,6 +1,15 @@
 // What the scripts here share. They print their figures like tallydesk-bench, and exit with 1 when one misses
 // its target.
 
+import fs from 'node:fs';
+
+/** The processes that `pid` started. */
+export const childrenOf = (pid) =>
+  fs
+    .readdirSync(`/proc/${pid}/task`)
+    .flatMap((task) => fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').match(/\d+/g) ?? [])
+    .map(Number);
+
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** `floor` is `{name, value}`: what the same work costs without our code. A figure may have no target. */

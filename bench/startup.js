@@ -9,7 +9,7 @@ import { setTimeout as pause } from 'node:timers/promises';
 import { Display } from '../tests/support/display.js';
 import { Home } from '../tests/support/home.js';
 import { BUILD_DIR } from '../tests/support/paths.js';
-import { median, report } from './figures.js';
+import { childrenOf, median, report } from './figures.js';
 import { SIZES, sized, writeQuotations } from './quotation-records.js';
 
 const RUNS = 9;
@@ -19,12 +19,8 @@ const START_RATIOS = { 1_000: 1.5, 10_000: 1.5, 50_000: 3 };
 
 /** The memory of a process and all below it, in MB, with each shared page counted once. */
 function memoryOf(pid) {
-  const read = (file) => fs.readFileSync(`/proc/${pid}/${file}`, 'utf8');
-  const children = fs
-    .readdirSync(`/proc/${pid}/task`)
-    .flatMap((task) => read(`task/${task}/children`).match(/\d+/g) ?? []);
-  const own = (read('smaps_rollup').match(/^Pss: +(\d+)/m)[1] * 1024) / 1e6;
-  return children.reduce((sum, child) => sum + memoryOf(child), own);
+  const own = (fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss: +(\d+)/m)[1] * 1024) / 1e6;
+  return childrenOf(pid).reduce((sum, child) => sum + memoryOf(child), own);
 }
 
 async function measure(program, home, display) {

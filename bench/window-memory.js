@@ -5,18 +5,13 @@ import fs from 'node:fs';
 import { LlmPeer } from '../tests/support/llm-peer.js';
 import { CUSTOMER, draftOf, line } from '../tests/support/quotations.js';
 import { RealWindow } from '../tests/support/real-window.js';
-import { report } from './figures.js';
+import { childrenOf, report } from './figures.js';
 
 const ROUNDS = Number(process.argv[2] ?? 200);
 /** The rounds in which the page's caches and log panels fill; growth is counted from here. */
 const WARM_ROUNDS = 20;
 const EVERY = 20;
 
-const childrenOf = (pid) =>
-  fs
-    .readdirSync(`/proc/${pid}/task`)
-    .flatMap((task) => fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').match(/\d+/g) ?? [])
-    .map(Number);
 const descendantsOf = (pid) => childrenOf(pid).flatMap((child) => [child, ...descendantsOf(child)]);
 const nameOf = (pid) => fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
@@ -119,11 +114,13 @@ try {
   const end = memoryOf(web);
   report({ name: 'web process at the start, anonymous', value: start.anonymous, unit: 'MB' });
   report({ name: `web process after ${ROUNDS} rounds, anonymous`, value: end.anonymous, unit: 'MB' });
-  report({
-    name: `growth a round after round ${WARM_ROUNDS}`,
-    value: (end.anonymous - warm.anonymous) / (ROUNDS - WARM_ROUNDS),
-    unit: 'MB',
-  });
+  if (warm) {
+    report({
+      name: `growth a round after round ${WARM_ROUNDS}`,
+      value: (end.anonymous - warm.anonymous) / (ROUNDS - WARM_ROUNDS),
+      unit: 'MB',
+    });
+  }
 } finally {
   await cleanUp?.();
   llm.close();
