@@ -2,8 +2,10 @@
 // `node bench/window-memory.js [rounds]`, 200 by default. It takes some minutes, so bench.sh leaves it out.
 import fs from 'node:fs';
 
+import { PATIENCE_MS } from '../tests/support/eventually.js';
 import { LlmPeer } from '../tests/support/llm-peer.js';
-import { CUSTOMER, draftOf, line } from '../tests/support/quotations.js';
+import { answerOwnerRounds, ownerRound } from '../tests/support/owner-round.js';
+import { CUSTOMER } from '../tests/support/quotations.js';
 import { RealWindow } from '../tests/support/real-window.js';
 import { childrenOf, report } from './figures.js';
 
@@ -38,57 +40,8 @@ function theWebProcess(home) {
   return descendantsOf(shell).find((pid) => nameOf(pid).startsWith('WebKitWeb'));
 }
 
-/** Runs in the page: one round, as the owner does it, numbered `n`. */
-async function round(n) {
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const until = async (check, what) => {
-    for (let tries = 0; tries < 1000; tries++) {
-      const value = check();
-      if (value) return value;
-      await pause(20);
-    }
-    throw new Error(`no ${what} in round ${n}`);
-  };
-  const find = (selector) => document.querySelector(selector);
-  const shows = (element) => element?.getClientRects().length > 0;
-  const type = (element, value, event = 'input') => {
-    element.value = value;
-    element.dispatchEvent(new Event(event, { bubbles: true }));
-  };
-  const unmarked = (text) => text.replace(/[\u2068\u2069]/g, '');
-
-  find('.nav-item[data-tab="new"]').click();
-  await until(() => shows(find('#dt-editor')) && find('.draft-tab'), 'editor');
-  type(find('#new-customer'), 'c1', 'change');
-  type(find('#new-request'), `상자 ${n}개와 스티커 200장 견적 주세요.`);
-  find('#btn-draft').click();
-  await until(
-    () => shows(find('#draft-result')) && find('#draft-title').textContent === `견적 ${n}`,
-    'draft',
-  );
-  type(find('#draft-items [name="qty"]'), String(100 + n));
-  find('#draft-save').click();
-  await until(() => !find('.draft-tab'), 'save');
-
-  find('.nav-item[data-tab="quotations"]').click();
-  const titles = () => [...document.querySelectorAll('#q-rows .history-title')];
-  (await until(() => titles().find((title) => title.textContent.trim() === `견적 ${n}`), 'row')).click();
-  await until(() => unmarked(find('#qd-title')?.textContent ?? '').startsWith(`견적 ${n} ·`), 'detail');
-  const before = find('#qd-title').textContent;
-  type(find('#qd-revision'), '상자를 150개로 늘려 주세요.');
-  find('#qd-revise').click();
-  await until(() => find('#qd-title')?.textContent !== before && find('#qd-diff h3'), 'new version');
-  find('.nav-item[data-tab="dashboard"]').click();
-  return true;
-}
-
 const llm = await LlmPeer.start();
-llm.answerAlways((request) => {
-  const text = JSON.stringify(request);
-  const number = text.match(/상자 (\d+)개와/)?.[1];
-  const revised = text.includes('150개로') && { items: [line('포장 상자', 150, 1400)] };
-  return draftOf({ title: `견적 ${number}`, ...revised });
-});
+llm.answerAlways(answerOwnerRounds);
 let cleanUp;
 try {
   const app = await RealWindow.create({ after: (step) => (cleanUp = step) });
@@ -102,7 +55,7 @@ try {
   const start = memoryOf(web);
   let warm;
   for (let n = 1; n <= ROUNDS; n++) {
-    await app.page.evaluate(round, n);
+    await app.page.evaluate(ownerRound, { n, patienceMs: PATIENCE_MS });
     if (n === WARM_ROUNDS) warm = memoryOf(web);
     if (n % EVERY === 0) {
       const { anonymous, resident } = memoryOf(web);
