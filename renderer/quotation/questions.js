@@ -1,6 +1,6 @@
 // The cards in which the owner answers what the model could not know.
-import { onBusyClick, onEnterKey } from '../shared/dom.js';
-import { append, html, render } from '../shared/html.js';
+import { delegate, delegateBusyClick, isEnterKey } from '../shared/dom.js';
+import { html, update } from '../shared/html.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 import { isObject, listOf } from './lines.js';
 
@@ -25,28 +25,31 @@ const TARGET_LABELS = new Map([
 export const unansweredOf = (questions) =>
   listOf(questions).filter((question) => isObject(question) && !question.answered);
 
+/** For each host of cards: the questions that they show, with the quotation and what an answer runs. */
+const shownCards = new WeakMap();
+
 /**
  * Draws a card for each unanswered question; `quotationId` is null for a draft. An answer runs
  * `onAnswer(send)`, which stores what has to be stored first and then calls `send(quotationId)`. That resolves
- * with the updated quotation, or with null after it has shown a failure.
+ * with the updated quotation, or with null after it has shown a failure. The cards come with each draft and
+ * each opening, so a host's cards are updated, and their fields kept, rather than drawn anew.
  */
 export function renderQuestionsUI(questions, quotationId, host, onAnswer) {
   const open = unansweredOf(questions);
-  render(
-    host,
+  if (!shownCards.has(host)) listenTo(host);
+  shownCards.set(host, { open, quotationId, onAnswer });
+  update(host, [
     open.length > 0 &&
       html`<p class="questions-head">
         ❓ <b>AI 가 남긴 질문 ${open.length}개</b> · 답하면 회사 지식으로 영구 저장됩니다
       </p>`,
-  );
-  for (const question of open) {
-    bindCard(append(host, cardMarkup(question, quotationId)), question, quotationId, onAnswer);
-  }
+    open.map((question, index) => cardMarkup(question, index, quotationId)),
+  ]);
 }
 
-function cardMarkup({ field, promoteAs, question }, quotationId) {
+function cardMarkup({ field, promoteAs, question }, index, quotationId) {
   const target = TARGET_LABELS.get(promoteAs) ?? '📚 메모';
-  return html`<div class="question-card">
+  return html`<div class="question-card" data-index="${index}">
     <div class="row">
       <span class="question-badge">❓ ${FIELD_LABELS.get(field) ?? '기타'}</span>
       <span class="hint">답하면 → ${target} 에 저장${!quotationId && ' (견적도 자동 저장됨)'}</span>
@@ -59,11 +62,16 @@ function cardMarkup({ field, promoteAs, question }, quotationId) {
   </div>`;
 }
 
-function bindCard(card, question, quotationId, onAnswer) {
-  const input = card.querySelector('input');
-  const button = card.querySelector('button');
-  onEnterKey(input, () => button.click());
-  onBusyClick(button, async () => {
+/** Each card's field and button act on the question that the card shows when they are used. */
+function listenTo(host) {
+  delegate(host, 'keydown', '.question-card input', (input, event) => {
+    if (isEnterKey(event)) input.closest('.question-card').querySelector('button').click();
+  });
+  delegateBusyClick(host, '.question-card button', async (button) => {
+    const card = button.closest('.question-card');
+    const input = card.querySelector('input');
+    const { open, quotationId, onAnswer } = shownCards.get(host);
+    const question = open[card.dataset.index];
     const answer = input.value.trim();
     if (!answer) return input.focus();
     if (!quotationId) button.textContent = '먼저 견적 저장 중...';

@@ -334,27 +334,43 @@ test('a price past any real one is refused in its own field, naming the line', a
   assert.equal(await message(), '');
 });
 
-test('the next quotation opened takes over the fields of the lines, and its edits are its own', async (t) => {
+test('the next quotation opened takes over the fields of the lines and questions, and its edits are its own', async (t) => {
+  const question = (id) => ({ ...priceQuestion(id, 0), question: `${id} 단가는?` });
   const app = await openAppWith(t, {
     quotations: [
-      quotationOf(1, { items: [line('설치', 1, 100000)] }),
-      quotationOf(2, { items: [line('도색', 3, 5000)] }),
+      quotationOf(1, { items: [line('설치', 1, 100000)], openQuestions: [question('설치')] }),
+      quotationOf(2, { items: [line('도색', 3, 5000)], openQuestions: [question('도색')] }),
     ],
   });
+  const fields = () => app.page.$$('#qd-items input, #qd-questions input');
   await openDetail(app, '견적 1');
-  const before = await app.page.$$('#qd-items input');
+  const before = await fields();
   await app.page.click('#qd-back');
   await openDetail(app, '견적 2');
 
-  const after = await app.page.$$('#qd-items input');
+  const after = await fields();
   const kept = await Promise.all(
     after.map((field, index) => field.evaluate((a, b) => a === b, before[index])),
   );
   assert.deepEqual([after.length, kept.every(Boolean)], [before.length, true]);
   assert.equal(await cell(app, 1, 'name').inputValue(), '도색');
+  await app.sees('#qd-questions .question-text', '도색 단가는?');
   await cell(app, 1, 'qty').fill('4');
+  await app.page.fill('#qd-questions input', '6000');
+  app.reply(false);
+  await app.page.press('#qd-questions input', 'Enter');
+  await app.sees('#qd-meta', '공급가액 24,000 원');
   await app.page.click('#qd-back');
-  await app.sees('#q-rows', '20,000');
   const [first, second] = await Promise.all(['q1', 'q2'].map((id) => app.call('quotation_find', { id })));
-  assert.deepEqual([first.items[0].qty, second.items[0].qty], [1, 4]);
+  assert.deepEqual(
+    [first.items[0], second.items[0]].map(({ qty, unitPrice }) => [qty, unitPrice]),
+    [
+      [1, 100000],
+      [4, 6000],
+    ],
+  );
+  assert.deepEqual(
+    [first, second].map(({ openQuestions: [{ answered }] }) => answered),
+    [false, true],
+  );
 });

@@ -371,9 +371,13 @@ test('Escape puts a line cell back as it was when it took the focus', async (t) 
 });
 
 test('a draft drawn again keeps its fields, which show its lines as they are now', async (t) => {
-  const app = await openDraft(t, { items: [line('상자', 1, 2000000000000000), line('리본', 2, 700)] });
+  const app = await openDraft(t, {
+    items: [line('상자', 1, 2000000000000000), line('리본', 2, 700)],
+    openQuestions: [priceQuestion('ask', 1)],
+  });
   const fields = () => app.page.$$('#draft-items input');
   const before = await fields();
+  const answerField = await app.page.$('#draft-questions input');
   await cell(app, 1, 'unitPrice').fill('2000000000000000');
   await app.goTo('dashboard');
   await app.goTo('new');
@@ -384,6 +388,7 @@ test('a draft drawn again keeps its fields, which show its lines as they are now
     after.map((field, index) => field.evaluate((a, b) => a === b, before[index])),
   );
   assert.deepEqual([after.length, kept.every(Boolean)], [before.length / 2, true]);
+  assert.ok(await answerField.evaluate((field) => field.isConnected), 'the answer field was drawn anew');
   assert.equal(await cell(app, 1, 'name').inputValue(), '리본');
   assert.equal(await cell(app, 1, 'qty').inputValue(), '2');
   assert.equal(await cell(app, 1, 'unitPrice').evaluate((input) => input.validationMessage), '');
