@@ -11,16 +11,10 @@ const REVISION_TEXT =
   '답변은 이전 견적의 [확인된 정보] 섹션에 포함되어 있습니다. ' +
   '같은 항목은 답변 값을 그대로 사용하고, 새 질문은 자료가 정말 없을 때만 만드세요.';
 
-// Like the table of lines, the cards of the questions go from each opening to the next, with their fields; only
-// a new sheet takes them, from the one that it replaces.
-let questionsHost = null;
-
 /** `open(id)` shows a quotation as it is stored. */
 export function setUpQuestions(sheet, open) {
   const { id, openQuestions } = sheet.quotation;
-  if (questionsHost) sheet.part('questions').replaceWith(questionsHost);
-  questionsHost = sheet.part('questions');
-  renderQuestionsUI(openQuestions, id, sheet.part('questions'), async (send) => {
+  renderQuestionsUI(openQuestions, id, sheet.takeOver('questions'), async (send) => {
     // An answer rewrites the stored lines. An edit of the lines in memory would then save the old ones over
     // them, so the body rests until the quotation has been opened again.
     sheet.part('body').inert = true;

@@ -19,7 +19,7 @@ export function setUpBody(sheet) {
     html`<div><span class="hint">${label}: </span>${quotation.terms?.[key] || '-'}</div>`;
   setText(sheet.part('request'), quotation.requestText || '(기록 없음)');
   render(sheet.part('terms'), TERMS.map(term));
-  if (linesTable) sheet.part('items').append(linesTable);
+  sheet.takeOver('items');
   renderLines(sheet);
 
   onClick(sheet.part('add-item'), () => {
@@ -37,10 +37,6 @@ export function setUpBody(sheet) {
   });
   onClick(sheet.part('copy-reply'), () => copyReply(reply.value));
 }
-
-// One table of lines goes from each opening to the next and is updated there, since the web view keeps memory
-// for every text field that it draws anew. Only a new sheet takes it, from the one that it replaces.
-let linesTable = null;
 
 function renderLines(sheet) {
   const host = sheet.part('items');
@@ -61,7 +57,6 @@ function renderLines(sheet) {
       renderLines(sheet);
     },
   });
-  linesTable = host.firstElementChild;
   setVisible(sheet.part('costs'), renderCosts(sheet));
 }
 

@@ -10,6 +10,9 @@ import { languageCaption, languageOf } from './languages.js';
 const AUTOSAVE_DELAY_MS = 800;
 const SAVED_NOTICE_MS = 2000;
 
+/** The parts that go from each sheet to the next, by name. */
+const handedOn = new Map();
+
 export class Sheet {
   #autosave = new Autosave(AUTOSAVE_DELAY_MS, () => this.#save());
   #editedFields = new Set(['items', 'replyDraft']);
@@ -25,6 +28,19 @@ export class Sheet {
   /** The element of this sheet with the id "qd-" + `name`. */
   part(name) {
     return this.panel.querySelector(`#qd-${name}`);
+  }
+
+  /**
+   * Puts in place of the part `name` the one that the sheet shown before had, and keeps this sheet's for the
+   * next; it is called as the sheet is built, in the task that shows it. The web view keeps memory for every
+   * text field that it draws anew, so the parts that hold fields go on from one opening to the next and are
+   * updated there.
+   */
+  takeOver(name) {
+    const previous = handedOn.get(name);
+    if (previous) this.part(name).replaceWith(previous);
+    handedOn.set(name, this.part(name));
+    return this.part(name);
   }
 
   /** Notes an edit of the lines or the reply, and of any further fields that are named. */
