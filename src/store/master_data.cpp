@@ -1,6 +1,7 @@
 #include "store/master_data.h"
 
 #include "base/json.h"
+#include "base/text.h"
 #include "core/log.h"
 #include "store/item_codes.h"
 
@@ -30,19 +31,39 @@ constexpr Kind ITEM{.collection = store::ITEMS,
 constexpr Kind TERM{
     .collection = store::TERMS, .audit_area = "term", .label_key = "term", .not_found = "용어 없음"};
 
-Result<store::Record> create(const Kind& kind, Json obj) {
+/// No two items share a code: a new item without one draws the next, and a code that another item holds is
+/// refused. An item that keeps the code it has is not held back by an older twin of it.
+Result<> check_code(const store::Transaction& items, Json& obj, const std::optional<std::string>& id) {
+  if (!id && lacks_code(obj)) {
+    obj["code"] = next_item_code(items);
+    return {};
+  }
+  const auto code = json::text(obj, "code");
+  if (!code) return {};
+  if (id) {
+    const store::Record stored = items.find(*id);
+    if (stored && text::trim(json::text_or(*stored, "code")) == text::trim(*code)) return {};
+  }
+  if (const store::Record holder = holder_of_code(items.records(), *code, id.value_or(""))) {
+    return fail(code_taken_error(*code, *holder));
+  }
+  return {};
+}
+
+Result<store::Record> write(const Kind& kind, Json obj, const std::optional<std::string>& id) {
   if (!obj.is_object()) obj = Json::object();
   store::Transaction transaction(kind.collection);
-  if (kind.draws_code && lacks_code(obj)) obj["code"] = next_item_code(transaction);
-  store::Record created = transaction.insert(std::move(obj));
+  if (kind.draws_code) TRY(check_code(transaction, obj, id));
+  store::Record saved = id ? transaction.update(*id, obj) : transaction.insert(std::move(obj));
   TRY(transaction.commit());
-  return created;
+  return saved;
 }
 
 Result<store::Record> save(const Kind& kind, Json obj) {
   std::string detail = fmt::format("{}={}", kind.label_key, json::text_or(obj, kind.label_key));
-  const auto id = json::text(obj, "id");
-  store::Record saved = TRY(id ? store::update(kind.collection, *id, obj) : create(kind, std::move(obj)));
+  std::optional<std::string> id;
+  if (const auto given = json::text(obj, "id")) id.emplace(*given);
+  store::Record saved = TRY(write(kind, std::move(obj), id));
   if (!saved) return fail(std::string(kind.not_found));
 
   if (kind.audits_id) {

@@ -71,5 +71,29 @@ TEST_F(MasterData, TheNextCodeFollowsTheLargestWellFormedNumber) {
   }
 }
 
+TEST_F(MasterData, NoTwoItemsShareACode) {
+  opt_out_of_samples();
+  write_collection("items", R"([{"id": "a", "name": "샘플 출력", "code": "IT-0003"},
+                                {"id": "b", "name": "폐기", "code": "IT-0009", "deletedAt": "x"},
+                                {"id": "old", "name": "옛 짝", "code": "IT-0003"}])");
+  Driver app;
+  // A code that another item holds, by the same text or the same number, trashed items included.
+  for (const Json& obj : R"([{"name": "새", "code": "IT-0003"}, {"name": "새", "code": " IT-3"},
+                              {"name": "새", "code": "IT-+0009"}, {"id": "a", "code": "IT-0009"}])"_json) {
+    EXPECT_THAT(app.error("item_save", {{"obj", obj}}), HasSubstr("이미 다른 품목")) << obj;
+  }
+  EXPECT_EQ(app.error("item_save", R"({"obj": {"name": "새", "code": "IT-0003"}})"_json),
+            "품목 코드 \u2068IT-0003\u2069는 이미 다른 품목 \"\u2068샘플 출력\u2069\"이(가) 쓰고 있습니다. "
+            "다른 코드를 넣거나, "
+            "비워 두면 새 코드를 드립니다.");
+
+  // An item that keeps its own code is saved, even beside an older twin; a free code and a blank one are too.
+  app.ok("item_save", R"({"obj": {"id": "old", "code": "IT-0003", "defaultUnitPrice": 5}})"_json);
+  app.ok("item_save", R"({"obj": {"id": "a", "code": "IT-0004"}})"_json);
+  app.ok("item_save", R"({"obj": {"name": "새", "code": "IT-0005"}})"_json);
+  app.ok("item_save", R"({"obj": {"name": "빈 코드", "code": ""}})"_json);
+  EXPECT_EQ(column(read_collection("items"), "code"), "IT-0004 IT-0009 IT-0003 IT-0005 IT-0010");
+}
+
 }  // namespace
 }  // namespace test

@@ -1,5 +1,7 @@
 #include "store/seed.h"
 
+#include <set>
+
 #include "records.h"
 #include "store/user_state.h"
 #include "support/driver.h"
@@ -46,11 +48,14 @@ TEST_F(Seed, AnUpgradeReplacesTheSamplesAndKeepsTheUsersRecords) {
   write_collection(
       TERMS,
       R"([{"id": "own"}, {"id": "old", "__seed": true, "__seedVersion": "1.2.0"}, {"id": 5, "__seed": true}])");
-  write_collection(CUSTOMERS, R"([{"id": "current", "__seed": true, "__seedVersion": "1.2.1"}])");
+  write_collection(CUSTOMERS,
+                   R"([{"id": "current", "__seed": true, "__seedVersion": "1.2.1", "name": "솔빛인쇄",
+    "notes": "카탈로그/리플릿 정기 발주. 표준 단가 적용.",
+    "channels": [{"kind": "email", "value": "order@solbitprint.example"}]}])");
   write_collection(CONVERSATIONS, R"([{"id": "old", "__seed": true}])");
   Json expected = R"({"action": "upgraded", "oldVersion": "1.2.0", "newVersion": "1.2.1",
-    "removed": {"items": 0, "terms": 1, "customers": 1, "keptCustomers": 0, "quotations": 0,
-                "conversations": 1}})"_json;
+    "removed": {"items": 0, "terms": 1, "customers": 1, "keptCustomers": 0, "keptChanged": 0,
+                "quotations": 0, "conversations": 1}})"_json;
   expected["added"] = counts(8, 7, 3, 1);
 
   EXPECT_EQ(seed::reconcile().value(), expected);
@@ -78,6 +83,7 @@ TEST_F(Seed, RemovalLastsUntilAReset) {
   Json removed = counts(8, 7, 3, 1);
   removed["conversations"] = 0;
   removed["keptCustomers"] = 0;
+  removed["keptChanged"] = 0;
   EXPECT_EQ(app.ok("seed_remove"), removed);
   app.finish();
 
@@ -138,6 +144,7 @@ TEST_F(Seed, RemovingTheSamplesKeepsACustomerThatTheUsersQuotationsName) {
   Json removed = counts(8, 7, 2, 1);
   removed["conversations"] = 0;
   removed["keptCustomers"] = 1;
+  removed["keptChanged"] = 0;
   EXPECT_EQ(app.ok("seed_remove"), removed);
   EXPECT_EQ(column(app.ok("customer_list"), "name"), "누리패키지");
   EXPECT_EQ(column(app.ok("quotation_list", {{"customerId", customers[2]["id"]}})), "own");
@@ -155,6 +162,61 @@ TEST_F(Seed, RemovingTheSamplesKeepsEveryCustomerWhileTheQuotationsCannotBeRead)
   EXPECT_EQ(app.error("seed_remove"),
             "quotations.json 파일을 읽을 수 없습니다: Permission denied (os error 13)");
   EXPECT_EQ(app.ok("customer_list"), customers);
+}
+
+TEST_F(Seed, SamplesThatTheUserChangedAreTheirsAndStayThroughARemoval) {
+  Driver app;
+  const Json items = app.ok("item_list");
+  const Json& catalog = items[items.size() - 1];  // 카탈로그 제작, listed newest first
+  ASSERT_EQ(catalog["name"], "카탈로그 제작");
+  app.ok("item_save",
+         {{"obj", {{"id", catalog["id"]}, {"defaultUnitPrice", 5200}, {"spec", "국배판 24면"}}}});
+  const Json terms = app.ok("term_list");
+  app.ok("term_save", {{"obj", {{"id", terms[0]["id"]}, {"definition", "우리 회사 기준으로 고쳤습니다"}}}});
+  const Json quotation = app.ok("quotation_list")[0];
+  app.ok("quotation_update",
+         {{"id", quotation["id"]}, {"patch", {{"title", "누리패키지 카탈로그 견적 (확정)"}}}});
+  // Put in the trash and back, a sample is still a sample.
+  const Json customer = app.ok("customer_list")[0];
+  app.ok("customer_soft_delete", {{"id", customer["id"]}});
+  app.ok("customer_restore", {{"id", customer["id"]}});
+
+  Json removed = counts(7, 6, 2, 0);
+  removed.update({{"conversations", 0}, {"keptCustomers", 1}, {"keptChanged", 3}});
+  EXPECT_EQ(app.ok("seed_remove"), removed);
+  // The changed quotation keeps its customer.
+  EXPECT_EQ(column(app.ok("customer_list"), "name"), "누리패키지");
+
+  const Json kept = app.ok("item_list");
+  ASSERT_THAT(kept, SizeIs(1));
+  EXPECT_EQ(kept[0]["defaultUnitPrice"], 5200);
+  EXPECT_EQ(kept[0].contains("__seed"), false);
+  EXPECT_EQ(column(app.ok("term_list"), "definition"), "우리 회사 기준으로 고쳤습니다");
+  EXPECT_EQ(column(app.ok("quotation_list")), column(Json::array({quotation})));
+
+  // A new set stands beside them, and its catalogue item takes a code of its own.
+  const Json added = app.ok("seed_reset");
+  EXPECT_EQ(added["items"], 8);
+  EXPECT_EQ(added["recodedItems"], 1);
+  std::set<std::string> codes;
+  for (const Json& item : app.ok("item_list")) codes.insert(item["code"].get<std::string>());
+  EXPECT_THAT(codes, SizeIs(9));
+}
+
+TEST_F(Seed, SamplesPutBackBesideTheUsersItemsTakeFreeCodes) {
+  Driver app;
+  app.ok("seed_remove");
+  for (int i = 0; i < 8; ++i) app.ok("item_save", {{"obj", {{"name", fmt::format("내 품목 {}", i)}}}});
+  EXPECT_EQ(column(app.ok("item_list"), "code"),
+            "IT-0008 IT-0007 IT-0006 IT-0005 IT-0004 IT-0003 IT-0002 IT-0001");
+
+  EXPECT_EQ(app.ok("seed_reset")["recodedItems"], 8);
+  std::set<std::string> codes;
+  for (const Json& item : app.ok("item_list")) codes.insert(item["code"].get<std::string>());
+  EXPECT_THAT(codes, SizeIs(16));
+  EXPECT_EQ(*codes.rbegin(), "IT-0016");
+  app.finish();
+  EXPECT_THAT(app.trace(), HasSubstr("샘플 품목 8개는 같은 코드의 품목이 있어 새 코드를 받았습니다"));
 }
 
 }  // namespace
