@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "company/company_profile.h"
 #include "core/config.h"
 #include "core/log.h"
 #include "exports/docx.h"
@@ -25,17 +26,24 @@ struct Source {
   store::Record quotation;
   /// Null when the quotation names no customer, or one that no longer exists.
   store::Record customer;
-  std::string_view issuer;
+  std::string issuer;
 };
+
+/// The company that sends the documents: the one in the owner's profile, and the program's maker only while
+/// the profile names none.
+std::string issuer_name() {
+  const std::string_view own = text::trim(json::text_or(company_profile::load(), "name"));
+  if (!own.empty()) return std::string(own);
+  const config::Branding& branding = config::get().branding;
+  return branding.vendor.empty() ? branding.appName : branding.vendor;
+}
 
 Result<Source> load_source(std::string_view id) {
   const store::Record quotation = TRY(quotation::load(id));
   // A document whose lines do not add up to what it charges is worse than none.
   TRY(quotation::check_figures(*quotation));
-  const config::Branding& branding = config::get().branding;
-  return Source{.quotation = quotation,
-                .customer = quotation::customer_of(*quotation),
-                .issuer = branding.vendor.empty() ? branding.appName : branding.vendor};
+  return Source{
+      .quotation = quotation, .customer = quotation::customer_of(*quotation), .issuer = issuer_name()};
 }
 
 /// Where a document goes: its path, and its folder, held open so that nobody can swap it for a link before

@@ -160,6 +160,17 @@ Result<> Workbook::merge(CellRange range, std::string_view text, const CellStyle
   return write_fitted(range, text, style);
 }
 
+void Workbook::describe(std::string_view title, std::string_view author) {
+  // The library copies the texts; the XML of the properties has no room for what a cell drops either.
+  std::string title_text = escape::drop_non_xml(title);
+  std::string author_text = escape::drop_non_xml(author);
+  lxw_doc_properties properties{};
+  properties.title = title_text.data();
+  properties.author = author_text.data();
+  properties.company = author_text.data();
+  workbook_set_properties(book_.get(), &properties);
+}
+
 Result<std::string> Workbook::save() && {
   TRY(checked(close_and_free(book_.release())));
   return files::read(path_of(output_));

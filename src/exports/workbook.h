@@ -70,6 +70,9 @@ class Workbook {
   /// Joins the range into one cell. Fails, leaving it empty, when the text is longer than a cell can hold.
   Result<> merge(CellRange range, std::string_view text, const CellStyle& style);
 
+  /// The document's properties: its title, and the company that sends it as its author.
+  void describe(std::string_view title, std::string_view author);
+
   /// The bytes of the .xlsx package.
   Result<std::string> save() &&;
 

@@ -142,6 +142,7 @@ void write_reply(Workbook& sheet, Row row, std::string_view reply) {
 Result<std::string> build_quotation_xlsx(const Json& quotation, const Json* customer,
                                          std::string_view issuer) {
   Workbook sheet = TRY(Workbook::create("견적서", {5, 24, 18, 9, 7, 14, 16, 18}));
+  sheet.describe(json::text_or(quotation, "title"), issuer);
   TRY(write_titles(sheet, quotation));
   write_header_fields(sheet, form::header_fields(quotation, customer, issuer));
   if (const std::string summary = form::summary_line(quotation); !summary.empty())

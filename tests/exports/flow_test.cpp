@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "exports/labels.h"
 #include "exports/sample.h"
+#include "office/document_text.h"
 #include "store/store.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
@@ -186,6 +187,33 @@ TEST(Exports, DoesWithoutACustomerOrAVendor) {
   const std::string path = home() / "Documents/견적앱/_개인/quotation_v1_preview.html";
   EXPECT_EQ(app.ok("quotation_export_pdf_preview", SAMPLE)["path"], path);
   EXPECT_THAT(read_file(path), HasSubstr(R"(<div class="val">견적:앱</div>)"));
+}
+
+// A customer's document names the company that sends it; the maker of the program only stands in while the
+// profile names none.
+TEST(Exports, TheCompanyInTheProfileIssuesTheOfficeFiles) {
+  store_records();
+  write_config({{"branding", {{"appName", "말랑AI"}, {"vendor", "테스트상사"}}}});
+  Driver app;
+  const auto issuers = [&] {
+    app.ok("quotation_export_docx", SAMPLE);
+    app.ok("quotation_export_xlsx", SAMPLE);
+    const std::string document = office::docx_text(read_file(exported(".docx"))).value();
+    const std::string workbook = read_file(exported(".xlsx"));
+    const std::string sheet = part_of(workbook, "xl/sharedStrings.xml");
+    const std::string properties =
+        part_of(workbook, "docProps/core.xml") + part_of(workbook, "docProps/app.xml");
+    return std::vector<bool>{document.contains("작성자\n새봄포장"),
+                             document.contains("테스트상사"),
+                             sheet.contains("새봄포장"),
+                             sheet.contains("테스트상사"),
+                             properties.contains("<dc:creator>새봄포장</dc:creator>"),
+                             properties.contains("<Company>새봄포장</Company>"),
+                             properties.contains("테스트상사")};
+  };
+  EXPECT_THAT(issuers(), ElementsAre(false, true, false, true, false, false, true));
+  app.ok("company_profile_set", {{"patch", {{"name", " 새봄포장 "}}}});
+  EXPECT_THAT(issuers(), ElementsAre(true, false, true, false, true, true, false));
 }
 
 TEST(Exports, ReportsWhatStoppedIt) {
