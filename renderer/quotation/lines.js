@@ -1,5 +1,5 @@
 // The lines of a draft or a quotation, and the rules that keep their figures in step.
-import { lineAmount, unitCost } from '../shared/utils.js';
+import { lineAmount, lineProduct, unitCost, wholeProduct } from '../shared/utils.js';
 
 export const COST_CATEGORIES = new Map([
   ['material', '재료'],
@@ -34,7 +34,7 @@ export const newLine = () => ({
 export const untypedFields = (line) => (line[UNTYPED_UNIT] && line.unit === DEFAULT_UNIT ? ['unit'] : []);
 
 export function updateAmount(line) {
-  line.amount = line.unitPrice != null && line.qty != null ? line.unitPrice * line.qty : null;
+  line.amount = line.unitPrice != null && line.qty != null ? lineProduct(line.qty, line.unitPrice) : null;
 }
 
 /** The whole won that the customer's document prints for this line, or null when it has no price. */
@@ -93,7 +93,7 @@ export function removeLine(quotation, index) {
 export function applyMargin(quotation, percent) {
   for (const line of listOf(quotation.items).filter(isObject)) {
     if (!Number.isFinite(line.costPrice) || line.costPrice <= 0) continue;
-    line.unitPrice = Math.round((line.costPrice * (100 + percent)) / 100);
+    line.unitPrice = wholeProduct(line.costPrice, 100 + percent, -2);
     updateAmount(line);
     keepOneCost(line);
   }

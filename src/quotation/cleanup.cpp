@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "quotation/price_text.h"
+#include "quotation/totals.h"
 
 namespace quotation {
 namespace {
@@ -151,7 +152,7 @@ void normalize_draft(Json& draft) {
 
 void recompute_amount(Json& line) {
   const auto price = json::number(line, "unitPrice");
-  const double amount = json::number_or(line, "qty", 1) * price.value_or(0);
+  const double amount = line_product(json::number_or(line, "qty", 1), price.value_or(0));
   line["amount"] = price && std::isfinite(amount) ? Json(amount) : Json();
 }
 
