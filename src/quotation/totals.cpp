@@ -26,12 +26,6 @@ double& cost_sum(QuotationTotals& totals, std::string_view category) {
   return category == "overhead" ? totals.overhead : totals.material;
 }
 
-/// "3번 줄" with the line's name when it has one, as the owner finds it in the table.
-std::string line_label(size_t index, const Json& line) {
-  const std::string_view name = text::trim(json::text_or(line, "name"));
-  return name.empty() ? fmt::format("{}번 줄", index + 1) : fmt::format("{}번 줄 「{}」", index + 1, name);
-}
-
 /// The first figure of the line that is past any number, by its name on the page and its particle.
 std::optional<std::string_view> endless_figure(const Json& line) {
   for (const auto& [key, label] :
@@ -58,6 +52,11 @@ __int128 divide_rounded(__int128 n, __int128 d) {
 constexpr __int128 MILLION = 1'000'000;
 
 }  // namespace
+
+std::string line_label(size_t index, const Json& line) {
+  const std::string_view name = text::trim(json::text_or(line, "name"));
+  return name.empty() ? fmt::format("{}번 줄", index + 1) : fmt::format("{}번 줄 「{}」", index + 1, name);
+}
 
 double vat_rate_of(const Json& quotation) {
   return std::clamp(json::number_or(quotation, "vatRate", DEFAULT_VAT_RATE), 0.0, 1.0);

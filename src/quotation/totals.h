@@ -74,6 +74,9 @@ double line_amount(const Json& line);
 /// costs nothing.
 double line_cost(const Json& line);
 
+/// "3번 줄" with the line's name when it has one, as the owner finds it in the table.
+std::string line_label(size_t index, const Json& line);
+
 /// Takes a stored quotation or a draft. The supply is the sum of exactly the whole amounts that the documents
 /// print, so the lines always add up to it. An amount that is not finite or past MAX_LINE_AMOUNT counts as
 /// 0 here, and `check_figures` refuses it; a negative or overflowing cost counts as 0.
