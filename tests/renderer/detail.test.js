@@ -295,6 +295,28 @@ test('every figure of the detail follows an edit of the lines, a discount of a l
   );
 });
 
+test('a unit price shows every decimal that is stored, in its row and in the comparison', async (t) => {
+  const app = await openAppWith(t, {
+    customers: [CUSTOMER],
+    quotations: [
+      quotationOf(1, { items: [line('동선', 10000, 1234.5678), line('너트', 20000, 0.0001)] }),
+      quotationOf(2, {
+        version: 2,
+        parentQuotationId: 'q1',
+        items: [line('동선', 10000, 1234.56785), line('너트', 20000, 0.00005)],
+      }),
+    ],
+  });
+  await openDetail(app, '견적 2');
+  assert.deepEqual(
+    [await cell(app, 1, 'unitPrice').inputValue(), await cell(app, 2, 'unitPrice').inputValue()],
+    ['1,234.56785', '0.00005'],
+  );
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['12,345,679', '1']);
+  await app.sees('#qd-diff tbody', '1,234.5678 → 1,234.56785');
+  await app.sees('#qd-diff tbody', '0.0001 → 0.00005');
+});
+
 test('an answer prices its line by the one amount in won, and says so when it finds none', async (t) => {
   const items = [line('포장 상자', 1, null), line('리본', 2, null)];
   const app = await openQuotation(t, {
