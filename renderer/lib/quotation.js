@@ -31,6 +31,8 @@ const isChargeable = (amount) => Number.isFinite(amount) && Math.abs(amount) <= 
 // itself, or a scaled one, misses halves. From 2^52 up a double holds no halves: there it is the figure.
 const WHOLE_FROM = 2 ** 52;
 const isWorkedOut = (value) => Number.isFinite(value) && Math.abs(value) < WHOLE_FROM;
+// Most figures are whole won and whole units, whose product a double holds exactly: they skip the decimals.
+const bothWhole = (a, b) => Number.isInteger(a) && Number.isInteger(b);
 
 /** The decimal that the shortest text of a finite number spells: `digits` × 10^`exponent`, in BigInts. */
 function decimalOf(value) {
@@ -55,7 +57,8 @@ function roundedDecimal({ digits, exponent }) {
 
 /** A sum as money: the nearest whole won, halves away from zero, exact at every size. */
 export function wholeWon(amount) {
-  return isWorkedOut(amount) ? roundedDecimal(decimalOf(amount)) : amount;
+  if (!isWorkedOut(amount) || Number.isInteger(amount)) return amount + 0;
+  return roundedDecimal(decimalOf(amount));
 }
 
 /**
@@ -64,7 +67,7 @@ export function wholeWon(amount) {
  */
 export function lineProduct(qty, unitPrice) {
   const machine = qty * unitPrice;
-  if (!isWorkedOut(machine) || machine === 0) return machine;
+  if (!isWorkedOut(machine) || machine === 0 || bothWhole(qty, unitPrice)) return machine;
   const { digits, exponent } = productOf(qty, unitPrice);
   return Number(`${digits}e${exponent}`);
 }
@@ -72,7 +75,7 @@ export function lineProduct(qty, unitPrice) {
 /** `a` × `b` × 10^`shift` exactly, in whole won, halves away from zero. */
 export function wholeProduct(a, b, shift = 0) {
   const machine = a * b * 10 ** shift;
-  if (!isWorkedOut(machine)) return machine;
+  if (!isWorkedOut(machine) || (shift === 0 && bothWhole(a, b))) return machine + 0;
   const { digits, exponent } = productOf(a, b);
   return roundedDecimal({ digits, exponent: exponent + shift });
 }

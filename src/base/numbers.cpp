@@ -112,6 +112,10 @@ bool is_worked_out(double value) {
   return std::isfinite(value) && std::abs(value) < WHOLE_FROM;
 }
 
+bool is_whole(double value) {
+  return std::trunc(value) == value;
+}
+
 }  // namespace
 
 int decimal_places(double value) {
@@ -119,14 +123,17 @@ int decimal_places(double value) {
   return std::max(0, -decimal_of(value).exponent);
 }
 
+// Most figures are whole won and whole units, whose product a double holds exactly: they skip the decimals.
+
 double rounded(double value) {
+  if (!is_worked_out(value) || is_whole(value)) return value + 0;
   // `+ 0` turns the -0 of a small negative into 0, which would print as "-0".
-  return is_worked_out(value) ? rounded(decimal_of(value)) + 0 : value;
+  return rounded(decimal_of(value)) + 0;
 }
 
 double product(double a, double b) {
   const double machine = a * b;
-  if (!is_worked_out(machine) || machine == 0) return machine;
+  if (!is_worked_out(machine) || machine == 0 || (is_whole(a) && is_whole(b))) return machine;
   const Decimal exact = product_of(a, b);
   const std::string text = fmt::format("{}e{}", digits_text(exact.digits), exact.exponent);
   return parse<double>(text).value_or(machine);
@@ -134,7 +141,8 @@ double product(double a, double b) {
 
 double rounded_product(double a, double b) {
   const double machine = a * b;
-  return is_worked_out(machine) ? rounded(product_of(a, b)) + 0 : machine;
+  if (!is_worked_out(machine) || (is_whole(a) && is_whole(b))) return machine + 0;
+  return rounded(product_of(a, b)) + 0;
 }
 
 std::int64_t truncated(double value) {
