@@ -118,6 +118,10 @@ const Json REVISION_FIGURES = R"([
   {"case": "the base's own rate stays", "vatRate": 0.05, "answers": [[
       {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}]],
    "amounts": [150000, -10000], "supply": 140000, "withVat": 147000},
+  {"case": "a rate changed on a revision holds for the revision of it", "changedRate": 0.175, "answers": [
+      [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}],
+      [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 164500},
   {"case": "nine lump sums of 1,000조 add up", "base": [
       {"name": "설비 1", "amount": 1e15}, {"name": "설비 2", "amount": 1e15}, {"name": "설비 3", "amount": 1e15},
       {"name": "설비 4", "amount": 1e15}, {"name": "설비 5", "amount": 1e15}, {"name": "설비 6", "amount": 1e15},
@@ -149,6 +153,8 @@ TEST_F(Revise, KeepsLumpSumsAndTheirTotals) {
     SCOPED_TRACE(json::text_or(expected, "case"));
     std::string id = fmt::format("b{}", index);
     for (const Json& items : expected["answers"]) {
+      if (expected.contains("changedRate") && id != fmt::format("b{}", index))
+        app().ok("quotation_update", {{"id", id}, {"patch", {{"vatRate", expected["changedRate"]}}}});
       llm.will_answer(chat_json({{"title", "개정"}, {"items", items}}));
       id = app().ok("quotation_revise", revision_of(id.c_str()))["quotation"]["id"].get<std::string>();
     }
