@@ -112,6 +112,7 @@ bool is_worked_out(double value) {
   return std::isfinite(value) && std::abs(value) < WHOLE_FROM;
 }
 
+/// Most figures are whole won and whole units, whose product a double holds exactly: they need no decimals.
 bool is_whole(double value) {
   return std::trunc(value) == value;
 }
@@ -122,8 +123,6 @@ int decimal_places(double value) {
   if (!std::isfinite(value)) return 0;
   return std::max(0, -decimal_of(value).exponent);
 }
-
-// Most figures are whole won and whole units, whose product a double holds exactly: they skip the decimals.
 
 double rounded(double value) {
   if (!is_worked_out(value) || is_whole(value)) return value + 0;
