@@ -3,9 +3,11 @@ import { lineHeadings } from '../quotation/line-table.js';
 import { COST_CATEGORIES } from '../quotation/lines.js';
 import { fmt } from '../shared/format.js';
 import { html } from '../shared/html.js';
-import { lineAmount } from '../shared/utils.js';
+import { lineAmount, priceText } from '../shared/utils.js';
 
-// `absent` is what an added or removed line shows for a missing value.
+// `absent` is what an added or removed line shows for a missing value. Prices show every decimal they hold.
+const PRICES = ['unitPrice', 'costPrice'];
+
 const COLUMNS = [
   { field: 'name' },
   { field: 'spec' },
@@ -50,5 +52,6 @@ function valueText(line, field, absent) {
   const value = shownValue(line, field);
   if (value == null) return absent;
   if (field === 'costCategory') return COST_CATEGORIES.get(value) ?? value;
-  return typeof value === 'number' ? fmt(value) : value;
+  if (typeof value !== 'number') return value;
+  return PRICES.includes(field) ? priceText(value) : fmt(value);
 }

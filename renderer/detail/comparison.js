@@ -8,17 +8,30 @@ import { changedLinesTable } from './comparison-table.js';
 
 const LINE_TONES = { '+': 'ok', '−': 'err', '~': 'advice' };
 
-/** Leaves `area` empty for a first version. */
+/** The latest drawing of each area, which alone may draw when its answer comes. */
+const latestDrawings = new WeakMap();
+
+/**
+ * Leaves `area` empty for a first version. It is drawn again after each save of an edit, from the stored
+ * records; a summary by the AI of the earlier lines goes with them, and the detail stays as open as it was.
+ */
 export async function renderQuotationDiff(quotation, area) {
+  const drawing = (latestDrawings.get(area) ?? 0) + 1;
+  latestDrawings.set(area, drawing);
   let comparison;
+  let failure;
   try {
     comparison = await window.api.quotation.diff(quotation.id, null);
   } catch (error) {
-    return render(area, html`<p class="hint">비교 불러오기 실패: ${errorText(error)}</p>`);
+    failure = error;
   }
+  if (latestDrawings.get(area) !== drawing) return;
+  if (failure) return render(area, html`<p class="hint">비교 불러오기 실패: ${errorText(failure)}</p>`);
   if (!comparison.hasPrev) return;
 
+  const detailOpen = area.querySelector('details')?.open ?? false;
   render(area, comparisonMarkup(comparison));
+  area.querySelector('details').open = detailOpen;
   const button = area.querySelector('#qd-diff-summarize');
   const box = area.querySelector('#qd-diff-summary');
   onClick(button, () => whileBusy(button, () => summarize(quotation.id, comparison.diff.prev.id, box)));

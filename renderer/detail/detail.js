@@ -46,6 +46,7 @@ function buildSheet(quotation, customer) {
   setUpQuestions(built, openQuotation);
   setUpRevision(built, openQuotation);
   renderQuotationDiff(quotation, built.part('diff'));
+  built.follow('saved', () => renderQuotationDiff(quotation, built.part('diff')));
   return built;
 }
 

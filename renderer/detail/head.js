@@ -10,18 +10,25 @@ import { showErrorToast, showToast } from '../shared/toast.js';
 import { computeTotals } from '../shared/utils.js';
 
 export function setUpHead(sheet) {
-  const { title, version, createdAt, items, vatRate } = sheet.quotation;
+  const { title, version } = sheet.quotation;
   setText(sheet.part('title'), `${isolated(title)} · v${version}`);
   setText(sheet.part('customer'), sheet.customer?.name || '-');
-  setText(
-    sheet.part('meta'),
-    `${today(createdAt)} · 공급가액 ${fmt(computeTotals(items, vatRate).supply)} 원`,
-  );
+  showMeta(sheet);
+  sheet.follow('edited', () => showMeta(sheet));
 
   render(sheet.part('status'), options(QUOTE_STATUS.map(({ key }) => [key, statusText(key)])));
   showStoredStatus(sheet);
   on(sheet.part('status'), 'change', ({ target }) => changeStatus(sheet, target.value));
   onBusyClick(sheet.part('delete'), () => deleteQuotation(sheet));
+}
+
+/** The day and the supply under the title, as the lines in memory add up. */
+function showMeta(sheet) {
+  const { createdAt, items, vatRate } = sheet.quotation;
+  setText(
+    sheet.part('meta'),
+    `${today(createdAt)} · 공급가액 ${fmt(computeTotals(items, vatRate).supply)} 원`,
+  );
 }
 
 function showStoredStatus(sheet) {

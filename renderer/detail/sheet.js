@@ -17,6 +17,7 @@ export class Sheet {
   #autosave = new Autosave(AUTOSAVE_DELAY_MS, () => this.#save());
   #editedFields = new Set(['items', 'replyDraft']);
   #noticeTimer;
+  #followers = { edited: [], saved: [] };
 
   constructor(quotation, customer) {
     this.quotation = quotation;
@@ -43,11 +44,21 @@ export class Sheet {
     return this.part(name);
   }
 
+  /**
+   * Has `show` draw its part again after every edit of this opening (`moment` 'edited'), or after every save
+   * of one ('saved'), for what the backend works out from the stored record: every figure on the screen
+   * follows the edit.
+   */
+  follow(moment, show) {
+    this.#followers[moment].push(show);
+  }
+
   /** Notes an edit of the lines or the reply, and of any further fields that are named. */
   edited(...fields) {
     for (const field of fields) this.#editedFields.add(field);
     this.#showSaveStatus('수정됨 · 저장 대기...');
     this.#autosave.schedule();
+    for (const show of this.#followers.edited) show();
   }
 
   /** Stores pending edits now. Whatever reads the stored quotation waits for this, and stops on false. */
@@ -78,6 +89,7 @@ export class Sheet {
       throw error;
     }
     if (this.#autosave.waiting) return;
+    for (const show of this.#followers.saved) show();
     this.#showSaveStatus('✓ 저장됨', 'ok');
     this.#noticeTimer = setTimeout(() => clearStatus(this.part('save-status')), SAVED_NOTICE_MS);
   }

@@ -3,11 +3,12 @@ import { jumpToExplain } from '../graph/graph.js';
 import { customerName } from '../quotation/customers.js';
 import { appendLine } from '../quotation/lines.js';
 import { byId, delegate, hide, on, onClick, onEnterKey, setText, setVisible, show } from '../shared/dom.js';
-import { errorText, fmt } from '../shared/format.js';
+import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { switchTab } from '../shared/navigation.js';
 import { getActiveDraft } from '../shared/state.js';
 import { showToast } from '../shared/toast.js';
+import { priceText } from '../shared/utils.js';
 import { arrowOf, citationOf, lineFromRelation } from './relations.js';
 import { renderDraft } from './result.js';
 import { tabChanged } from './tab-bar.js';
@@ -81,7 +82,7 @@ function addAsLine(edge) {
   appendLine(tab.draft, line);
   renderDraft(tab);
   tabChanged(tab);
-  const price = line.unitPrice === null ? '' : ` · ${fmt(line.unitPrice)}원`;
+  const price = line.unitPrice === null ? '' : ` · ${priceText(line.unitPrice)}원`;
   showToast({ title: '✓ 품목 추가됨', body: line.name + price, ttl: 2500 });
 }
 

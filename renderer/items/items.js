@@ -7,6 +7,7 @@ import { byId } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render } from '../shared/html.js';
 import { onScreenEnter } from '../shared/navigation.js';
+import { priceText } from '../shared/utils.js';
 
 /** Older records hold their price as `defaultPrice`. */
 const priceOf = (item) => item.defaultUnitPrice ?? item.defaultPrice;
@@ -19,7 +20,11 @@ function _renderItemRow(row, item, editing) {
 }
 
 function readCells(item) {
-  const money = (value, absent) => (value == null ? absent : fmt(value));
+  // A catalog price shows every decimal that is stored, as the quotations that take it print it.
+  const money = (value, absent) => {
+    if (value == null) return absent;
+    return typeof value === 'number' ? priceText(value) : fmt(value);
+  };
   return html`<td>${item.name}</td>
     <td>${item.spec}</td>
     <td>${item.defaultUnit}</td>

@@ -20,22 +20,86 @@ export const MAX_LINE_AMOUNT = 1e15;
  */
 export const MAX_QUOTATION_SUM = 9_000_000_000_000_000;
 
+/** n ÷ d in BigInts, halves away from zero, for d > 0. */
+const divideRounded = (n, d) => (n >= 0n ? (n + d / 2n) / d : -((-n + d / 2n) / d));
+
 const isChargeable = (amount) => Number.isFinite(amount) && Math.abs(amount) <= MAX_LINE_AMOUNT;
 
-/**
- * A sum as money: the nearest whole won, halves away from zero. A product of decimal figures comes out a hair
- * off its true value (0.285 × 100 is 28.499999…), so it is first taken to the millionth.
- */
+// A figure that a person or a model wrote is the decimal that its shortest text spells, and money is worked out
+// on those decimals, as the backend does (`numbers::rounded`): the double nearest to 0.285 is a hair below it,
+// and 458,818,835,116.5 × 10^6 is past the doubles that hold every whole number, so rounding the double
+// itself, or a scaled one, misses halves. From 2^52 up a double holds no halves: there it is the figure.
+const WHOLE_FROM = 2 ** 52;
+const isWorkedOut = (value) => Number.isFinite(value) && Math.abs(value) < WHOLE_FROM;
+// Most figures are whole won and whole units, whose product a double holds exactly: they skip the decimals.
+const bothWhole = (a, b) => Number.isInteger(a) && Number.isInteger(b);
+
+/** The decimal that the shortest text of a finite number spells: `digits` × 10^`exponent`, in BigInts. */
+function decimalOf(value) {
+  const [, sign, whole, fraction = '', exponent = '0'] = /^(-?)(\d+)(?:\.(\d+))?(?:e([+-]\d+))?$/.exec(
+    String(value),
+  );
+  const digits = BigInt(whole + fraction);
+  return { digits: sign ? -digits : digits, exponent: Number(exponent) - fraction.length };
+}
+
+const productOf = (a, b) => {
+  const [left, right] = [decimalOf(a), decimalOf(b)];
+  return { digits: left.digits * right.digits, exponent: left.exponent + right.exponent };
+};
+
+/** The whole number nearest to a decimal, halves away from zero. */
+function roundedDecimal({ digits, exponent }) {
+  if (exponent >= 0) return Number(digits * 10n ** BigInt(exponent));
+  // `+ 0` turns the -0 of a small negative into 0, which would print as "-0".
+  return Number(divideRounded(digits, 10n ** BigInt(-exponent))) + 0;
+}
+
+/** A sum as money: the nearest whole won, halves away from zero, exact at every size. */
 export function wholeWon(amount) {
-  if (!Number.isFinite(amount) || Math.abs(amount) >= 2 ** 52) return amount;
-  return roundAwayFromZero(roundAwayFromZero(amount * 1e6) / 1e6);
+  if (!isWorkedOut(amount) || Number.isInteger(amount)) return amount + 0;
+  return roundedDecimal(decimalOf(amount));
+}
+
+/**
+ * What a line of `qty` × `unitPrice` comes to before rounding: the product of the decimals that were written,
+ * so that 100 × 0.285 is 28.5 and not a hair below. Every writer of a line's `amount` uses it.
+ */
+export function lineProduct(qty, unitPrice) {
+  const machine = qty * unitPrice;
+  if (!isWorkedOut(machine) || machine === 0 || bothWhole(qty, unitPrice)) return machine;
+  const { digits, exponent } = productOf(qty, unitPrice);
+  return Number(`${digits}e${exponent}`);
+}
+
+/** `a` × `b` × 10^`shift` exactly, in whole won, halves away from zero. */
+export function wholeProduct(a, b, shift = 0) {
+  const machine = a * b * 10 ** shift;
+  if (!isWorkedOut(machine) || (shift === 0 && bothWhole(a, b))) return machine + 0;
+  const { digits, exponent } = productOf(a, b);
+  return roundedDecimal({ digits, exponent: exponent + shift });
+}
+
+/** A unit price with every decimal it holds, grouped in threes: "1,234.56785", as every document prints it. */
+export function priceText(value) {
+  if (!Number.isFinite(value)) return String(value);
+  const { digits, exponent } = decimalOf(value);
+  if (exponent >= 0) return grouped(digits * 10n ** BigInt(exponent));
+  const scale = 10n ** BigInt(-exponent);
+  const magnitude = digits < 0n ? -digits : digits;
+  const fraction = String(magnitude % scale).padStart(-exponent, '0');
+  return `${digits < 0n ? '-' : ''}${grouped(magnitude / scale)}.${fraction}`;
 }
 
 /** What the line charges in whole won, as every document prints it; null when it has no price. */
 export function lineAmount(item) {
-  if (typeof item?.amount === 'number') return wholeWon(item.amount);
-  if (typeof item?.unitPrice !== 'number') return null;
-  return wholeWon(numberOr(item.qty, 1) * item.unitPrice);
+  const { amount, unitPrice } = item ?? {};
+  const qty = numberOr(item?.qty, 1);
+  const isProduct = (value) => value === qty * unitPrice || value === lineProduct(qty, unitPrice);
+  // An amount that is the product as a double came out, as earlier versions stored it, misses it by a hair.
+  if (typeof unitPrice === 'number' && (typeof amount !== 'number' || isProduct(amount)))
+    return wholeProduct(qty, unitPrice);
+  return typeof amount === 'number' ? wholeWon(amount) : null;
 }
 
 /** Whether the model costed this labour line by hours and rate, which count only without a cost price. */
@@ -84,9 +148,6 @@ export function computeTotals(items, vatRate) {
 }
 
 const MILLION = 1_000_000n;
-
-/** n ÷ d in BigInts, halves away from zero, for d > 0. */
-const divideRounded = (n, d) => (n >= 0n ? (n + d / 2n) / d : -((-n + d / 2n) / d));
 
 /**
  * The supply, VAT and total as BigInts, added as the backend adds them: whole won as integers, the VAT by the

@@ -9,15 +9,23 @@ import {
   figureProblem,
   lineAmount,
   lineFigureProblem,
+  lineProduct,
+  priceText,
   profitText,
   quoteSortVal,
   unitCost,
+  wholeProduct,
+  wholeWon,
 } from './quotation.js';
 
 const appUtils = {
   escapeHtml,
   computeTotals,
   lineAmount,
+  lineProduct,
+  wholeProduct,
+  wholeWon,
+  priceText,
   unitCost,
   lineFigureProblem,
   figureProblem,

@@ -7,7 +7,7 @@ import { byId, on, onClick } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { closeModal, openModal } from '../shared/modal.js';
-import { computeTotals } from '../shared/utils.js';
+import { computeTotals, priceText } from '../shared/utils.js';
 
 export { _wikiFindQuotationByLabel } from './lookup.js';
 
@@ -49,7 +49,7 @@ function previewMarkup(quotation) {
 }
 
 function lineRow(line, index) {
-  const money = (value) => html`<td class="num">${Number(value) ? fmt(value) : '-'}</td>`;
+  const money = (value) => html`<td class="num">${Number(value) ? priceText(value) : '-'}</td>`;
   return html`<tr>
     <td>${index + 1}</td><td>${line.name}</td><td>${line.spec}</td>
     <td class="num">${fmt(printedQuantity(line))}</td><td>${line.unit}</td>

@@ -3,7 +3,7 @@
 import { all, delegate, isEscapeKey } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render, update } from '../shared/html.js';
-import { autoFillFromCatalog, lineFigureProblem, profitText, unitCost } from '../shared/utils.js';
+import { autoFillFromCatalog, lineFigureProblem, priceText, profitText, unitCost } from '../shared/utils.js';
 import { catalog, refreshCatalog } from './catalog.js';
 import {
   COST_CATEGORIES,
@@ -155,7 +155,8 @@ function amountText(line) {
   return amount === null ? '—' : fmt(amount);
 }
 
-const moneyText = (value) => (Number.isFinite(value) ? fmt(value) : (value ?? ''));
+// A price shows every decimal that is stored, as the documents print it.
+const moneyText = (value) => (Number.isFinite(value) ? priceText(value) : (value ?? ''));
 
 /** What an edit of one control starts from, for Escape to go back to. */
 const editStarts = new WeakMap();

@@ -1,5 +1,5 @@
 // The lines of a draft or a quotation, and the rules that keep their figures in step.
-import { lineAmount, unitCost } from '../shared/utils.js';
+import { lineAmount, lineProduct, unitCost, wholeProduct } from '../shared/utils.js';
 
 export const COST_CATEGORIES = new Map([
   ['material', '재료'],
@@ -33,8 +33,10 @@ export const newLine = () => ({
 /** The fields of the line that the catalog's fill may take as empty although they hold a text. */
 export const untypedFields = (line) => (line[UNTYPED_UNIT] && line.unit === DEFAULT_UNIT ? ['unit'] : []);
 
+/** A line without a unit price keeps its amount as a lump sum, as the backend does: a discount of -10,000. */
 export function updateAmount(line) {
-  line.amount = line.unitPrice != null && line.qty != null ? line.unitPrice * line.qty : null;
+  if (line.unitPrice == null) line.amount = typeof line.amount === 'number' ? line.amount : null;
+  else line.amount = line.qty != null ? lineProduct(line.qty, line.unitPrice) : null;
 }
 
 /** The whole won that the customer's document prints for this line, or null when it has no price. */
@@ -51,6 +53,8 @@ export function setLineField(line, field, text) {
     // The row showed the hours' cost for each unit; a new quantity takes that cost along, instead of
     // leaving the hidden hours behind.
     if (field === 'qty') keepShownCost(line);
+    // A price that the owner takes out takes out what it charged.
+    if (field === 'unitPrice' && number === null) line.amount = null;
     line[field] = number;
   } else {
     line[field] = text;
@@ -93,7 +97,7 @@ export function removeLine(quotation, index) {
 export function applyMargin(quotation, percent) {
   for (const line of listOf(quotation.items).filter(isObject)) {
     if (!Number.isFinite(line.costPrice) || line.costPrice <= 0) continue;
-    line.unitPrice = Math.round((line.costPrice * (100 + percent)) / 100);
+    line.unitPrice = wholeProduct(line.costPrice, 100 + percent, -2);
     updateAmount(line);
     keepOneCost(line);
   }

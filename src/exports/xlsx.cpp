@@ -1,6 +1,8 @@
 #include "exports/xlsx.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -40,20 +42,28 @@ constexpr CellStyle HEADER = {.font = FONT,
                               .middle = true};
 constexpr CellStyle CELL = {.font = FONT, .border = true};
 constexpr CellStyle MONEY = {.font = FONT, .border = true, .number_format = WON};
-/// A unit price shows the decimals it has, so that the row multiplies out to its whole-won amount.
-constexpr std::array<CellStyle, quotation::MAX_PRICE_DECIMALS + 1> UNIT_PRICE = {
-    MONEY,
-    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.0"},
-    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.00"},
-    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.000"},
-    CellStyle{.font = FONT, .border = true, .number_format = "#,##0.0000"},
-};
 constexpr CellStyle TOTAL_LABEL = {
     .font = FONT, .bold = true, .fill = color::SHADE, .border = true, .align = Right};
 constexpr CellStyle TOTAL_MONEY = {
     .font = FONT, .bold = true, .fill = color::SHADE, .border = true, .align = Right, .number_format = WON};
 constexpr CellStyle SECTION = {.bold = true};
 constexpr CellStyle REPLY = {.font = FONT, .points = 10, .border = true, .wrap = true};
+
+/// The most decimals that a number format of a workbook shows.
+constexpr int MAX_FORMAT_DECIMALS = 30;
+
+/// A unit price shows every decimal it has, as the page and the other documents print it, so that the row
+/// multiplies out to its whole-won amount.
+CellStyle unit_price(double price) {
+  static const auto FORMATS = [] {
+    std::array<std::string, MAX_FORMAT_DECIMALS + 1> formats;
+    for (int decimals = 0; decimals <= MAX_FORMAT_DECIMALS; ++decimals)
+      formats[decimals] = decimals == 0 ? std::string(WON) : "#,##0." + std::string(decimals, '0');
+    return formats;
+  }();
+  const int decimals = std::min(quotation::price_decimals(price), MAX_FORMAT_DECIMALS);
+  return {.font = FONT, .border = true, .number_format = FORMATS.at(decimals)};
+}
 
 }  // namespace style
 
@@ -97,8 +107,7 @@ void write_line(Workbook& sheet, Row row, const Line& line) {
   write_number_or_blank(sheet, {row, 'D'}, line.qty > 0 ? std::optional(line.qty) : std::nullopt,
                         style::CELL);
   sheet.write({row, 'E'}, line.unit, style::CELL);
-  const int decimals = line.unit_price ? quotation::price_decimals(*line.unit_price) : 0;
-  write_number_or_blank(sheet, {row, 'F'}, line.unit_price, style::UNIT_PRICE.at(decimals));
+  write_number_or_blank(sheet, {row, 'F'}, line.unit_price, style::unit_price(line.unit_price.value_or(0)));
   write_number_or_blank(sheet, {row, 'G'}, line.amount, style::MONEY);
   sheet.write({row, 'H'}, line.note, style::CELL);
 }

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "quotation/price_text.h"
+#include "quotation/totals.h"
 
 namespace quotation {
 namespace {
@@ -39,20 +40,40 @@ bool settle_figure(Json& line, const char* key, Reader read) {
   return needed_reading;
 }
 
+/// The owner must hear of an amount that the draft could not keep, or the quotation goes out short of it.
+Json unread_amount_question(size_t index, const Json& line, const Json& written) {
+  return {{"id", fmt::format("q-{}-amount-{}", timestamp::millis(), index)},
+          {"itemIndex", index},
+          {"field", "unitPrice"},
+          {"question",
+           fmt::format("{}: AI 응답의 금액 {}을(를) 금액으로 읽지 못해 비웠습니다. 이 줄의 금액을 "
+                       "알려주세요.",
+                       line_label(index, line), text::first_chars(json::compact(written), QUOTED_CHARS))},
+          {"promoteAs", "note"},
+          {"answered", false},
+          {"answer", nullptr}};
+}
+
 /// Null stands for a line of which nothing is known.
 bool is_line(const Json& element) {
   return element.is_object() || element.is_null();
 }
 
-void normalize_line(Json& line) {
+/// Answers what the line wrote as its amount when that could not be kept.
+std::optional<Json> normalize_line(Json& line) {
   bool was_read = settle_figure(line, "qty", read_leading_number);
   line["qty"] = json::number_or(line, "qty", 1);
   if (!json::is_set(line, "unit")) line["unit"] = "건";
 
   was_read |= settle_figure(line, "unitPrice", read_price);
   const std::optional<double> price = json::number(line, "unitPrice");
+  // A line without a unit price charges its amount as a lump sum, as the owner writes a discount; one that
+  // came as a text is read as a price.
+  const Json written = json::member(line, "amount");
+  if (!price) was_read |= settle_figure(line, "amount", read_price);
   recompute_amount(line);
-  if (!json::number(line, "confidence")) line["confidence"] = price ? 1.0 : 0.4;
+  const bool charged = price || json::number(line, "amount");
+  if (!json::number(line, "confidence")) line["confidence"] = charged ? 1.0 : 0.4;
 
   const std::string_view category = json::text_or(line, "costCategory");
   if (category != "labor" && category != "overhead") line["costCategory"] = "material";
@@ -61,17 +82,28 @@ void normalize_line(Json& line) {
 
   if (was_read) line["confidence"] = std::min(json::number_or(line, "confidence"), READ_FROM_TEXT_CONFIDENCE);
   for (const char* key : {"workHours", "hourlyRate", "itemId"}) line.emplace(key, nullptr);
+  if (charged || written.is_null()) return std::nullopt;
+  return written;
 }
 
-/// Drops what cannot be a line, and answers what it dropped.
-Json::array_t normalize_lines(Json& items) {
+/// What the clean-up of the lines could not keep, for the owner to hear of.
+struct Losses {
+  Json::array_t dropped;
+  Json::array_t questions;
+};
+
+/// Drops what cannot be a line, and answers what it dropped and what it could not read.
+Losses normalize_lines(Json& items) {
   if (!items.is_array()) items = Json::array();
   auto& lines = items.get_ref<Json::array_t&>();
-  Json::array_t dropped;
-  std::ranges::copy_if(lines, std::back_inserter(dropped), std::not_fn(is_line));
+  Losses losses;
+  std::ranges::copy_if(lines, std::back_inserter(losses.dropped), std::not_fn(is_line));
   std::erase_if(lines, std::not_fn(is_line));
-  std::ranges::for_each(lines, normalize_line);
-  return dropped;
+  for (size_t index = 0; index < lines.size(); ++index) {
+    if (const auto lost = normalize_line(lines[index]))
+      losses.questions.push_back(unread_amount_question(index, lines[index], *lost));
+  }
+  return losses;
 }
 
 /// The owner must hear of lines that the model wrote and the draft lost, or a quotation goes out short.
@@ -142,17 +174,43 @@ void normalize_draft(Json& draft) {
     cap_open_questions(questions, MAX_OPEN_QUESTIONS);
     follow_kept_lines(questions, json::list(draft, "items"));
   }
-  const Json::array_t dropped = normalize_lines(draft["items"]);
-  if (dropped.empty()) return;
+  Losses losses = normalize_lines(draft["items"]);
+  if (!losses.dropped.empty()) losses.questions.push_back(dropped_lines_question(losses.dropped));
+  if (losses.questions.empty()) return;
   Json& questions = draft["openQuestions"];
   if (!questions.is_array()) questions = Json::array();
-  questions.push_back(dropped_lines_question(dropped));
+  for (Json& question : losses.questions) questions.push_back(std::move(question));
 }
 
 void recompute_amount(Json& line) {
   const auto price = json::number(line, "unitPrice");
-  const double amount = json::number_or(line, "qty", 1) * price.value_or(0);
-  line["amount"] = price && std::isfinite(amount) ? Json(amount) : Json();
+  if (!price) {
+    line["amount"] = json::or_null(json::number(line, "amount"));
+    return;
+  }
+  const double amount = line_product(json::number_or(line, "qty", 1), *price);
+  line["amount"] = std::isfinite(amount) ? Json(amount) : Json();
+}
+
+void keep_lump_sums(const Json& base, Json& draft) {
+  const auto is_lump_sum = [](const Json& line) {
+    return !json::number(line, "unitPrice") && json::number(line, "amount");
+  };
+  const auto is_blank = [](const Json& line) {
+    return !json::is_set(line, "unitPrice") && !json::is_set(line, "amount");
+  };
+  const Json::array_t& before = json::list(base, "items");
+  if (!json::member(draft, "items").is_array()) return;
+  for (Json& line : draft["items"]) {
+    if (!line.is_object() || !is_blank(line)) continue;
+    const auto same_name = [&](const Json& old) {
+      return is_lump_sum(old) && json::text_or(old, "name") == json::text_or(line, "name");
+    };
+    // A name that two lump sums of the base share names neither for sure.
+    if (std::ranges::count_if(before, same_name) != 1) continue;
+    line["amount"] = *std::ranges::find_if(before, same_name)->find("amount");
+    line["confidence"] = std::min(json::number_or(line, "confidence", 1), READ_FROM_TEXT_CONFIDENCE);
+  }
 }
 
 }  // namespace quotation

@@ -14,7 +14,13 @@ namespace quotation {
 /// element that is no line is dropped, and one more open question says so.
 void normalize_draft(Json& draft);
 
-/// Sets a line's `amount` to its quantity times its unit price, or to null when it has no price.
+/// Sets a line's `amount` to its quantity times its unit price. A line without a unit price keeps a number
+/// in `amount` as a lump sum, as the owner writes a discount of -10,000; without either it has none.
 void recompute_amount(Json& line);
+
+/// A revision's answer that hands back a lump-sum line of the base by its name, but without any figure,
+/// keeps the base's amount, with a low confidence so that the owner checks it: the model left it out, it did
+/// not change it. Runs on the answer as the model wrote it, before `normalize_draft`.
+void keep_lump_sums(const Json& base, Json& draft);
 
 }  // namespace quotation

@@ -79,6 +79,7 @@ Result<store::Record> revise(const ReviseOpts& opts) {
       TRY(ask_model(build_revision_prompt(*asked_about, opts.revisionText), opts.provider, opts.model));
   Result<Json> answer = parse_answer(response);
   if (!answer || !answer->is_object()) return fail(unreadable(response, "AI 응답을 해석하지 못했습니다."));
+  keep_lump_sums(*asked_about, *answer);
   normalize_draft(*answer);
   // The owner asked for a change, not for an empty quotation.
   if (json::list(*answer, "items").empty()) return fail("AI 응답에 품목이 없습니다. 다시 시도해주세요.");

@@ -26,12 +26,6 @@ double& cost_sum(QuotationTotals& totals, std::string_view category) {
   return category == "overhead" ? totals.overhead : totals.material;
 }
 
-/// "3번 줄" with the line's name when it has one, as the owner finds it in the table.
-std::string line_label(size_t index, const Json& line) {
-  const std::string_view name = text::trim(json::text_or(line, "name"));
-  return name.empty() ? fmt::format("{}번 줄", index + 1) : fmt::format("{}번 줄 「{}」", index + 1, name);
-}
-
 /// The first figure of the line that is past any number, by its name on the page and its particle.
 std::optional<std::string_view> endless_figure(const Json& line) {
   for (const auto& [key, label] :
@@ -59,6 +53,11 @@ constexpr __int128 MILLION = 1'000'000;
 
 }  // namespace
 
+std::string line_label(size_t index, const Json& line) {
+  const std::string_view name = text::trim(json::text_or(line, "name"));
+  return name.empty() ? fmt::format("{}번 줄", index + 1) : fmt::format("{}번 줄 「{}」", index + 1, name);
+}
+
 double vat_rate_of(const Json& quotation) {
   return std::clamp(json::number_or(quotation, "vatRate", DEFAULT_VAT_RATE), 0.0, 1.0);
 }
@@ -73,30 +72,29 @@ std::int64_t vat_on(std::int64_t supply, double rate) {
 }
 
 int price_decimals(double unit_price) {
-  if (!std::isfinite(unit_price)) return 0;
-  // The fraction alone keeps its digits at any size. It is taken to the millionth first, so that 1000.2
-  // (1000.2000000000000455…) has one decimal and 0.29999999 none past the fourth.
-  const double fraction = std::abs(unit_price - std::trunc(unit_price));
-  auto digits = static_cast<long>(std::round(std::round(fraction * 1e6) / 1e2)) % 10'000;
-  int decimals = digits == 0 ? 0 : MAX_PRICE_DECIMALS;
-  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
-  return decimals;
+  return numbers::decimal_places(unit_price);
 }
 
 std::string unit_price_text(double unit_price) {
-  return numbers::grouped_fixed(unit_price, price_decimals(unit_price));
+  return numbers::grouped_exact(unit_price);
 }
 
 double whole_won(double amount) {
-  if (!std::isfinite(amount) || std::abs(amount) >= 0x1p52) return amount;
-  return std::round(std::round(amount * 1e6) / 1e6);
+  return numbers::rounded(amount);
+}
+
+double line_product(double qty, double unit_price) {
+  return numbers::product(qty, unit_price);
 }
 
 std::optional<double> priced_amount(const Json& line) {
-  if (const auto amount = json::number(line, "amount")) return whole_won(*amount);
+  const auto amount = json::number(line, "amount");
   const auto unit_price = json::number(line, "unitPrice");
-  if (!unit_price) return std::nullopt;
-  return whole_won(json::number_or(line, "qty", 1) * *unit_price);
+  const double qty = json::number_or(line, "qty", 1);
+  if (unit_price && (!amount || *amount == qty * *unit_price || *amount == line_product(qty, *unit_price)))
+    return numbers::rounded_product(qty, *unit_price);
+  if (amount) return whole_won(*amount);
+  return std::nullopt;
 }
 
 double line_amount(const Json& line) {

@@ -46,23 +46,24 @@ std::string rate_text(double rate);
 /// read to the millionth (a percentage with up to four decimals), so that the product is exact at any size.
 std::int64_t vat_on(std::int64_t supply, double rate);
 
-/// A sum as money: the nearest whole won, halves away from zero. A product of decimal figures comes out a
-/// hair off its true value (0.285 × 100 is 28.499999…), so it is first taken to the millionth.
+/// A sum as money: the nearest whole won, halves away from zero, exact at every size (`numbers::rounded`).
 double whole_won(double amount);
 
-/// The most decimals that a unit price is printed with.
-inline constexpr int MAX_PRICE_DECIMALS = 4;
+/// What a line of `qty` × `unit_price` comes to before rounding: the product of the decimals that the owner
+/// or the model wrote, so that 100 × 0.285 is 28.5 and not a hair below. Every writer of `amount` uses it.
+double line_product(double qty, double unit_price);
 
-/// How many decimals the unit price has, up to MAX_PRICE_DECIMALS: 0 for 1000, 1 for 1000.2, 3 for 0.285.
-/// Printed with them, every row multiplies out to its whole-won amount.
+/// How many decimals the unit price has: 0 for 1000, 1 for 1000.2, 5 for 1234.56785. Every surface prints a
+/// unit price with all of them, so that what is printed is what is stored and the row multiplies out.
 int price_decimals(double unit_price);
 
-/// "1,000", "1,000.2", "0.285": the unit price with its own decimals.
+/// "1,000", "1,000.2", "1,234.56785": the unit price with its own decimals.
 std::string unit_price_text(double unit_price);
 
 /// What the line charges, in whole won: its `amount`, or else its quantity (1 when missing) times its unit
-/// price. None when it has neither an amount nor a unit price, which the documents print as a dash. Not
-/// finite when the figures are past any number.
+/// price. An amount that is that product as a double came out (as earlier versions stored it) stands for the
+/// exact product, which it misses by a hair. None when it has neither an amount nor a unit price, which the
+/// documents print as a dash. Not finite when the figures are past any number.
 std::optional<double> priced_amount(const Json& line);
 
 /// The same with 0 for a line without a price.
@@ -72,6 +73,9 @@ double line_amount(const Json& line);
 /// rate; else quantity × unit price, so that a line without a cost costs what it sells for. A discount line
 /// costs nothing.
 double line_cost(const Json& line);
+
+/// "3번 줄" with the line's name when it has one, as the owner finds it in the table.
+std::string line_label(size_t index, const Json& line);
 
 /// Takes a stored quotation or a draft. The supply is the sum of exactly the whole amounts that the documents
 /// print, so the lines always add up to it. An amount that is not finite or past MAX_LINE_AMOUNT counts as

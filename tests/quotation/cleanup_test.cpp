@@ -16,6 +16,7 @@ TEST(Cleanup, CompletesEveryLine) {
       {"qty": "3", "unit": "", "unitPrice": 1500, "costPrice": "1천원", "costCategory": "overhead", "workHours": "2"},
       {"unitPrice": "문의", "confidence": 0.9},
       {"qty": 1e300, "unitPrice": 1e300},
+      {"name": "할인", "amount": "-5,000원"},
       null]})"_json);
 
   // Compared as texts, since 100 and 100.0 are equal values.
@@ -28,6 +29,8 @@ TEST(Cleanup, CompletesEveryLine) {
        "costPrice": null, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},
       {"qty": 1e300, "unit": "건", "unitPrice": 1e300, "amount": null, "confidence": 1.0,
        "costPrice": 1e300, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},
+      {"name": "할인", "qty": 1.0, "unit": "건", "amount": -5000.0, "confidence": 0.4,
+       "costPrice": null, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null},
       {"qty": 1.0, "unit": "건", "amount": null, "confidence": 0.4,
        "costPrice": null, "costCategory": "material", "workHours": null, "hourlyRate": null, "itemId": null}
       ]})"_json));

@@ -92,6 +92,83 @@ TEST_F(Revise, StoresNothingWhenItFails) {
   EXPECT_THAT(app().audit(), IsEmpty());
 }
 
+/// Revisions of a base of two parts and a discount that carries only its amount, as the page lets the owner
+/// write it. Each case hands the model's answers to a chain of revisions, and reads the last one back.
+const Json REVISION_FIGURES = R"([
+  {"case": "a discount handed back as it was stays", "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 154000},
+  {"case": "a discount that the model changed takes the change", "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -20000}]],
+   "amounts": [150000, -20000], "supply": 130000, "withVat": 143000},
+  {"case": "a discount handed back as a text is read", "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": "-10,000원"}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 154000},
+  {"case": "a discount handed back without a figure keeps the base's", "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인"}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 154000},
+  {"case": "an amount that cannot be read is asked about, never dropped", "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": "별도 협의"}]],
+   "amounts": [150000, null], "supply": 150000, "withVat": 165000,
+   "question": "2번 줄 「할인」: AI 응답의 금액 \"별도 협의\"을(를) 금액으로 읽지 못해 비웠습니다. 이 줄의 금액을 알려주세요."},
+  {"case": "a revision of a revision keeps the discount", "answers": [
+      [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}],
+      [{"name": "부품", "qty": 4, "unitPrice": 50000}, {"name": "할인"}]],
+   "amounts": [200000, -10000], "supply": 190000, "withVat": 209000},
+  {"case": "the base's own rate stays", "vatRate": 0.05, "answers": [[
+      {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 147000},
+  {"case": "a rate changed on a revision holds for the revision of it", "changedRate": 0.175, "answers": [
+      [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}],
+      [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}]],
+   "amounts": [150000, -10000], "supply": 140000, "withVat": 164500},
+  {"case": "nine lump sums of 1,000조 add up", "base": [
+      {"name": "설비 1", "amount": 1e15}, {"name": "설비 2", "amount": 1e15}, {"name": "설비 3", "amount": 1e15},
+      {"name": "설비 4", "amount": 1e15}, {"name": "설비 5", "amount": 1e15}, {"name": "설비 6", "amount": 1e15},
+      {"name": "설비 7", "amount": 1e15}, {"name": "설비 8", "amount": 1e15}, {"name": "설비 9", "amount": 1e15}],
+   "vatRate": 0, "answers": [[
+      {"name": "설비 1", "amount": 1e15}, {"name": "설비 2", "amount": 1e15}, {"name": "설비 3", "amount": 1e15},
+      {"name": "설비 4", "amount": 1e15}, {"name": "설비 5", "amount": 1e15}, {"name": "설비 6", "amount": 1e15},
+      {"name": "설비 7", "amount": 1e15}, {"name": "설비 8", "amount": 1e15}, {"name": "설비 9"}]],
+   "amounts": [1e15, 1e15, 1e15, 1e15, 1e15, 1e15, 1e15, 1e15, 1e15],
+   "supply": 9000000000000000, "withVat": 9000000000000000}
+])"_json;
+
+TEST_F(Revise, KeepsLumpSumsAndTheirTotals) {
+  const Json two_parts_and_a_discount =
+      R"([{"name": "부품", "qty": 2, "unitPrice": 50000, "amount": 100000}, {"name": "할인", "amount": -10000}])"_json;
+  Json bases = Json::array();
+  for (size_t index = 0; index < REVISION_FIGURES.size(); ++index) {
+    const Json& expected = REVISION_FIGURES[index];
+    Json& base = bases.emplace_back(Json{{"id", fmt::format("b{}", index)},
+                                         {"customerId", "c"},
+                                         {"version", 1},
+                                         {"items", expected.value("base", two_parts_and_a_discount)}});
+    if (expected.contains("vatRate")) base["vatRate"] = expected["vatRate"];
+  }
+  given("quotations", bases);
+
+  for (size_t index = 0; index < REVISION_FIGURES.size(); ++index) {
+    const Json& expected = REVISION_FIGURES[index];
+    SCOPED_TRACE(json::text_or(expected, "case"));
+    std::string id = fmt::format("b{}", index);
+    for (const Json& items : expected["answers"]) {
+      if (expected.contains("changedRate") && id != fmt::format("b{}", index))
+        app().ok("quotation_update", {{"id", id}, {"patch", {{"vatRate", expected["changedRate"]}}}});
+      llm.will_answer(chat_json({{"title", "개정"}, {"items", items}}));
+      id = app().ok("quotation_revise", revision_of(id.c_str()))["quotation"]["id"].get<std::string>();
+    }
+    const Json revision = stored("quotations").back();
+    EXPECT_EQ(each(revision["items"], "amount"), expected["amounts"].get<std::vector<Json>>());
+    const Json totals = app().ok("quotation_diff", {{"currId", id}})["diff"]["totals"];
+    EXPECT_EQ(totals["curr"], expected["supply"]);
+    EXPECT_EQ(totals["withVat"]["curr"], expected["withVat"]);
+    std::vector<Json> questions = each(revision["openQuestions"], "question");
+    EXPECT_EQ(questions,
+              expected.contains("question") ? std::vector<Json>{expected["question"]} : std::vector<Json>{});
+  }
+}
+
 /// What the model and the test wait on. It is made before the peer's threads, which read it.
 struct ModelGate {
   std::promise<void> asked;

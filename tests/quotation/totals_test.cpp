@@ -58,5 +58,26 @@ TEST(Totals, CountTheTableOfFigures) {
   }
 }
 
+// Money worked out on the decimals that were written, halves away from zero at every size, as the page does
+// with the same table (tests/renderer/lib.test.js).
+TEST(Totals, WorkOutMoneyOnTheWrittenDecimals) {
+  const Json money = read_json(source_path("tests/quotation/fixtures/money.json"));
+  for (const Json& row : money["rounded"])
+    EXPECT_EQ(quotation::whole_won(row[0].get<double>()), row[1].get<double>()) << row;
+  for (const Json& row : money["products"]) {
+    const auto [qty, price] = std::pair(row[0].get<double>(), row[1].get<double>());
+    EXPECT_EQ(quotation::line_product(qty, price), row[2].get<double>()) << row;
+    EXPECT_EQ(quotation::line_amount({{"qty", qty}, {"unitPrice", price}}), row[3].get<double>()) << row;
+    // An amount stored as the double product came out still counts as the exact product.
+    EXPECT_EQ(quotation::line_amount({{"qty", qty}, {"unitPrice", price}, {"amount", qty * price}}),
+              row[3].get<double>())
+        << row;
+  }
+  for (const Json& row : money["prices"])
+    EXPECT_EQ(quotation::unit_price_text(row[0].get<double>()), row[1].get<std::string>()) << row;
+  EXPECT_EQ(quotation::whole_won(-0.2), 0);
+  EXPECT_FALSE(std::signbit(quotation::whole_won(-0.2)));
+}
+
 }  // namespace
 }  // namespace test

@@ -256,6 +256,67 @@ test('the comparison of versions shows each line at the whole won that its docum
   assert.equal(cells[8], '333 → 500');
 });
 
+test('every figure of the detail follows an edit of the lines, a discount of a lump sum among them', async (t) => {
+  const discount = {
+    name: '할인',
+    qty: 1,
+    unit: '식',
+    unitPrice: null,
+    amount: -10000,
+    costCategory: 'material',
+  };
+  const app = await openAppWith(t, {
+    customers: [CUSTOMER],
+    quotations: [
+      quotationOf(1, { items: [line('부품', 2, 50000)] }),
+      quotationOf(2, { version: 2, parentQuotationId: 'q1', items: [line('부품', 1, 50000), discount] }),
+    ],
+  });
+  await openDetail(app, '견적 2');
+  await app.sees('#qd-diff', '공급가액 100,000 → 40,000 · −60,000원');
+  const figures = async (supply, change) => {
+    await app.sees('#qd-save-status', '✓ 저장됨');
+    await app.sees('#qd-meta', `공급가액 ${supply} 원`);
+    await app.sees('#qd-costs', `→ 공급가액 ${supply} 원`);
+    await app.sees('#qd-diff', `공급가액 100,000 → ${supply} · ${change}`);
+  };
+
+  await cell(app, 1, 'qty').fill('777');
+  await figures('38,840,000', '+38,740,000원');
+  // A discount charges its amount whatever its quantity.
+  await cell(app, 2, 'qty').fill('2');
+  await figures('38,840,000', '+38,740,000원');
+  assert.deepEqual(
+    (await app.call('quotation_find', { id: 'q2' })).items.map(({ qty, amount }) => [qty, amount]),
+    [
+      [777, 38850000],
+      [2, -10000],
+    ],
+  );
+});
+
+test('a unit price shows every decimal that is stored, in its row and in the comparison', async (t) => {
+  const app = await openAppWith(t, {
+    customers: [CUSTOMER],
+    quotations: [
+      quotationOf(1, { items: [line('동선', 10000, 1234.5678), line('너트', 20000, 0.0001)] }),
+      quotationOf(2, {
+        version: 2,
+        parentQuotationId: 'q1',
+        items: [line('동선', 10000, 1234.56785), line('너트', 20000, 0.00005)],
+      }),
+    ],
+  });
+  await openDetail(app, '견적 2');
+  assert.deepEqual(
+    [await cell(app, 1, 'unitPrice').inputValue(), await cell(app, 2, 'unitPrice').inputValue()],
+    ['1,234.56785', '0.00005'],
+  );
+  assert.deepEqual(await textsOf(app, '.line-amount'), ['12,345,679', '1']);
+  await app.sees('#qd-diff tbody', '1,234.5678 → 1,234.56785');
+  await app.sees('#qd-diff tbody', '0.0001 → 0.00005');
+});
+
 test('an answer prices its line by the one amount in won, and says so when it finds none', async (t) => {
   const items = [line('포장 상자', 1, null), line('리본', 2, null)];
   const app = await openQuotation(t, {

@@ -11,9 +11,12 @@ import {
   figureProblem,
   lineAmount,
   lineCost,
+  lineProduct,
+  priceText,
   profitText,
   quoteSortVal,
   unitCost,
+  wholeWon,
 } from '../../renderer/lib/quotation.js';
 import { SOURCE_DIR } from '../support/paths.js';
 
@@ -68,6 +71,23 @@ test('the page counts the table of figures as the documents print them', () => {
       name,
     );
   }
+});
+
+// The backend works out the same table (tests/quotation/totals_test.cpp).
+test('money is worked out on the written decimals, halves away from zero at every size', () => {
+  const money = JSON.parse(fs.readFileSync(`${SOURCE_DIR}/tests/quotation/fixtures/money.json`, 'utf8'));
+  for (const [amount, whole] of money.rounded) assert.equal(wholeWon(amount), whole, String(amount));
+  for (const [qty, unitPrice, product, whole] of money.products) {
+    assert.equal(lineProduct(qty, unitPrice), product, `${qty} × ${unitPrice}`);
+    assert.equal(lineAmount({ qty, unitPrice }), whole, `${qty} × ${unitPrice}`);
+    assert.equal(
+      lineAmount({ qty, unitPrice, amount: qty * unitPrice }),
+      whole,
+      `${qty} × ${unitPrice} stored`,
+    );
+  }
+  for (const [price, text] of money.prices) assert.equal(priceText(price), text);
+  assert.ok(Object.is(wholeWon(-0.2), 0));
 });
 
 test('profitText rounds halves away from zero and stays silent without two prices', () => {
