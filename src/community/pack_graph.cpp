@@ -13,7 +13,7 @@ void add_node(graph::Change& change, graph::ImportContext& pack, const Json& ent
   graph::upsert_imported_node(change, pack, label, graph::normalize_kind(json::text(entry, "kind")));
 }
 
-/// False for an entry that does not join two keywords.
+/// False for an entry that does not join two keywords, or whose relation the pack has already given.
 bool add_edge(graph::Change& change, graph::ImportContext& pack, const Json& entry) {
   const std::string_view source = json::text_or(entry, "source");
   const std::string_view target = json::text_or(entry, "target");
@@ -29,8 +29,7 @@ bool add_edge(graph::Change& change, graph::ImportContext& pack, const Json& ent
       .chunk_id = pack.chunk_tag,
       .scopes = pack.scopes,
   };
-  graph::insert_edge(change, edge);
-  return true;
+  return graph::insert_edge(change, edge);
 }
 
 }  // namespace

@@ -71,7 +71,29 @@ std::string upsert_node(Change& change, std::string_view label, std::string_view
   return entry->second;
 }
 
-void insert_edge(Change& change, const NewEdge& edge) {
+namespace {
+
+std::string fact_key(std::string_view chunk_id, std::string_view source_id, std::string_view target_id,
+                     std::string_view relation) {
+  return fmt::format("{}\x1f{}\x1f{}\x1f{}", chunk_id, source_id, target_id, relation);
+}
+
+std::unordered_set<std::string> facts_of(const store::Records& edges) {
+  std::unordered_set<std::string> facts;
+  facts.reserve(edges.size());
+  for (const store::Record& edge : edges) {
+    facts.insert(fact_key(json::text_or(*edge, "chunkId"), json::text_or(*edge, "sourceId"),
+                          json::text_or(*edge, "targetId"), json::text_or(*edge, "relation")));
+  }
+  return facts;
+}
+
+}  // namespace
+
+bool insert_edge(Change& change, const NewEdge& edge) {
+  if (!change.facts) change.facts = facts_of(change.edges.records());
+  if (!change.facts->insert(fact_key(edge.chunk_id, edge.source_id, edge.target_id, edge.relation)).second)
+    return false;
   change.edges.insert({{"sourceId", edge.source_id},
                        {"targetId", edge.target_id},
                        {"relation", edge.relation},
@@ -79,6 +101,7 @@ void insert_edge(Change& change, const NewEdge& edge) {
                        {"confidence", edge.confidence},
                        {"chunkId", edge.chunk_id},
                        {"scopes", edge.scopes}});
+  return true;
 }
 
 ImportContext begin_import(const Change& change, std::string chunk_tag, Scopes scopes) {

@@ -100,8 +100,18 @@ TEST_F(Packs, ReuseOnlyTheirOwnNodes) {
   service.offer_pack("steel", {.graph = GRAPH});
   service.offer_pack("iron", {.graph = GRAPH});
   EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 4, 4));
-  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 4));
+  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 0));
   EXPECT_EQ(app.ok("knowledge_packs_import_graph", {{"packId", "iron"}}), imported("iron", 4, 4));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(8));
+}
+
+TEST_F(Packs, CountEachRelationOnceHoweverOftenImported) {
+  service.offer_pack("steel", {.graph = R"({"edges": [{"source": "한빛상사", "target": "무료 납품",
+                                                      "relation": "할인율 100%"}]})"_json});
+  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 2, 1));
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 0));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(1));
 }
 
 TEST_F(Packs, KeepTheRawIdOutOfTheAddressOnly) {
