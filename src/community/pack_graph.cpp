@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "knowledge/graph_records.h"
+#include "knowledge/pack_service.h"
 
 namespace community {
 namespace {
@@ -36,8 +37,7 @@ bool add_edge(graph::Change& change, graph::ImportContext& pack, const Json& ent
 
 Result<Merged> merge_pack_graph(std::string_view pack_id, const Json& pack_graph) {
   graph::Change change;
-  graph::ImportContext pack =
-      graph::begin_import(change, fmt::format("shared-pack:{}", pack_id), {graph::PUBLIC_SCOPE});
+  graph::ImportContext pack = graph::begin_import(change, graph::pack_tag(pack_id), {graph::PUBLIC_SCOPE});
   for (const Json& entry : json::list(pack_graph, "nodes")) add_node(change, pack, entry);
   size_t edges_added = 0;
   for (const Json& entry : json::list(pack_graph, "edges")) {

@@ -164,6 +164,42 @@ Result<Json> clear() {
   return removed;
 }
 
+Result<Json> forget(const std::unordered_set<std::string>& sources) {
+  if (sources.empty()) return Json{{"nodes", 0}, {"edges", 0}};
+  // A build that runs meanwhile holds the texts of its chunks, and would store again what they gave.
+  const std::unique_lock no_build = stop_build("지식맵에서 자료를 지워서 만들기를 멈췄습니다.");
+  const auto named = [&](const Json& record, std::string_view key) {
+    return sources.contains(std::string(json::text_or(record, key))) && json::text(record, "id");
+  };
+  Change change;
+  store::Transaction marks(store::GRAPH_PROCESSED);
+  const size_t edges = change.edges.remove_if([&](const Json& edge) { return named(edge, "chunkId"); });
+  std::unordered_set<std::string_view> joined;
+  for (const store::Record& edge : change.edges.records()) {
+    joined.insert(json::text_or(*edge, "sourceId"));
+    joined.insert(json::text_or(*edge, "targetId"));
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+  const size_t nodes = change.nodes.remove_if([&](const Json& node) {
+    const std::vector<std::string> chunk_ids = json::texts(node, "chunkIds");
+    std::vector<std::string> others;
+    for (const std::string& chunk_id : chunk_ids) {
+      if (!sources.contains(chunk_id)) others.push_back(chunk_id);
+    }
+    const auto id = json::text(node, "id");
+    if (!id || others.size() == chunk_ids.size()) return false;
+    if (others.empty() && !joined.contains(*id)) return true;
+    kept.emplace_back(*id, std::move(others));
+    return false;
+  });
+  for (auto& [id, chunk_ids] : kept) change.nodes.update(id, {{"chunkIds", std::move(chunk_ids)}});
+  marks.remove_if([&](const Json& mark) { return named(mark, "chunkId"); });
+  TRY(change.edges.commit());
+  TRY(change.nodes.commit());
+  TRY(marks.commit());
+  return Json{{"nodes", nodes}, {"edges", edges}};
+}
+
 Result<Json> repair() {
   Change change;
   store::Transaction marks(store::GRAPH_PROCESSED);

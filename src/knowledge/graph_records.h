@@ -91,6 +91,11 @@ Result<> mark_processed(const std::vector<Mark>& marks);
 /// ends. Answers their numbers as `nodes`, `edges` and `processedCleared`.
 Result<Json> clear();
 
+/// Takes away what these sources (chunks, a pack's tag) gave: their edges and marks, and the nodes that only
+/// they named and that no edge of another source joins. Such a node stays, named by none. Edges go first, so
+/// that a kill between the writes leaves no edge without its ends. Answers `nodes` and `edges` removed.
+Result<Json> forget(const std::unordered_set<std::string>& sources);
+
 /// Takes away what an interrupted clear of an earlier version may have left: edges neither of whose keywords
 /// is left, and marks of chunks of which no keyword or edge is left although their answer gave some, so that
 /// the next build extracts those chunks again. Answers how many of each went.

@@ -5,6 +5,7 @@ namespace test {
 namespace {
 
 using Packs = CommunityTest;
+using testing::UnorderedElementsAre;
 
 const Json STEEL = {{"packId", "steel"}};
 const char* const PACK_COMMANDS[] = {"knowledge_packs_list", "knowledge_packs_fetch",
@@ -70,6 +71,25 @@ TEST_F(Packs, AreNamedAfterTheirFirstTopLevelHeading) {
     service.offer_pack("steel", {.text = text});
     EXPECT_EQ(app.ok("knowledge_packs_download", STEEL)["label"], "📖 공유 지식팩:" + title);
   }
+}
+
+TEST_F(Packs, OfOneTitleStandSideBySideAndEachReplacesOnlyItself) {
+  service.offer_pack("steel", {.text = "# 철강 용어\n강판"});
+  service.offer_pack("iron", {.text = "# 철강 용어\n주철"});
+  const Json iron = {{"packId", "iron"}};
+  EXPECT_EQ(app.ok("knowledge_packs_download", STEEL)["label"], "📖 공유 지식팩: 철강 용어");
+  EXPECT_EQ(app.ok("knowledge_packs_download", iron)["label"], "📖 공유 지식팩: 철강 용어 (iron)");
+  service.offer_pack("steel", {.text = "# 철강 용어 2판\n후판"});
+  app.ok("knowledge_packs_download", STEEL);
+  app.ok("knowledge_packs_download", iron);
+  // The title that steel gave up is free for iron again.
+  EXPECT_THAT(each(read_collection("corpusFolders"), "path"),
+              UnorderedElementsAre("📖 공유 지식팩: 철강 용어 2판", "📖 공유 지식팩: 철강 용어"));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"),
+              UnorderedElementsAre("# 철강 용어 2판\n후판", "# 철강 용어\n주철"));
+
+  EXPECT_EQ(app.ok("knowledge_packs_remove", STEEL)["folders"], 1);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"), ElementsAre("# 철강 용어\n주철"));
 }
 
 TEST_F(Packs, MergeTheirGraphAsPublicRecordsWithOneWriteEach) {
