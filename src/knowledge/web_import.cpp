@@ -51,6 +51,8 @@ Result<http::Response> download(const std::string& typed) {
       return fail("외부 페이지가 이 컴퓨터나 내부망 주소로 넘기려 해서 가져오지 않았습니다: {}",
                   http::without_credentials(url));
     }
+    if (!answer && answer.error().kind == http::Failure::Kind::Timeout)
+      return fail("웹 페이지의 {}: {}", answer.error().message, http::without_credentials(typed));
     if (!answer && answer.error().status == 0) return fail(answer.error().message);
 
     http::Response response = answer ? std::move(*answer) : http::Response{.status = answer.error().status};
