@@ -21,6 +21,7 @@ import {
 } from './bridge/records.js';
 import { runtimeLog } from './bridge/runtime-log.js';
 import { updater } from './bridge/updater.js';
+import { work } from './bridge/work.js';
 
 if (!hasRuntime) console.warn('[ipc-shim] the shell is missing: window.api is built from stubs');
 
@@ -50,6 +51,7 @@ window.api = {
   runtimeLog,
   graph,
   mcp,
+  work,
 };
 
 installErrorHooks();

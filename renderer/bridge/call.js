@@ -11,6 +11,8 @@ export const missingRuntime = () => new Error('앱 실행 환경(셸 런타임)�
  */
 export async function call(name, args = {}) {
   if (!hasRuntime) throw missingRuntime();
+  const running = { name };
+  inFlight.add(running);
   try {
     const answer = await invoke(name, args);
     await untilPageIsThere();
@@ -18,8 +20,17 @@ export async function call(name, args = {}) {
   } catch (failure) {
     await untilPageIsThere();
     throw typeof failure === 'string' ? new Error(failure) : failure;
+  } finally {
+    inFlight.delete(running);
+    for (const listener of settleListeners) listener();
   }
 }
+
+/** The calls on their way, each as `{name}`. */
+export const inFlight = new Set();
+
+/** Each is called whenever a call has settled. */
+export const settleListeners = new Set();
 
 const neverSettles = new Promise(() => {});
 

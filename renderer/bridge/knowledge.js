@@ -34,6 +34,7 @@ export const knowledgePacks = {
   download: command('knowledge_packs_download', 'packId'),
   fetch: command('knowledge_packs_fetch', 'packId'),
   importGraph: command('knowledge_packs_import_graph', 'packId'),
+  remove: command('knowledge_packs_remove', 'packId'),
   installs: command('knowledge_packs_installs'),
   markInstalled: command(
     'knowledge_packs_mark_installed',

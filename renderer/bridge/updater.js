@@ -13,14 +13,15 @@ async function check() {
   }
 }
 
-async function apply() {
+async function install() {
   try {
     await call('updater:download_and_install');
   } catch (error) {
     throw new Error(`업데이트 적용 실패: ${error.message}`);
   }
-  // The new version is in place and runs from the next start even when the restart fails.
-  await call('process:restart').catch(() => {});
 }
 
-export const updater = { check, apply, onAvailable: neverFires };
+/** The new version is in place once installed and runs from the next start, even when this fails. */
+const restart = () => call('process:restart').catch(() => {});
+
+export const updater = { check, install, restart, onAvailable: neverFires };

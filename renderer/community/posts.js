@@ -13,7 +13,7 @@ import {
   whileBusy,
 } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
-import { html, render } from '../shared/html.js';
+import { html, render, sourceOf } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
 import { openBoardPost } from './post.js';
 import { badgeOf, CM_STATE } from './state.js';
@@ -23,6 +23,14 @@ const CREDENTIAL_ERROR = '커뮤니티 인증 키';
 
 /** Stands under the cards while a page is on its way, or after it has failed to come. */
 let notice = '';
+
+/**
+ * The posts of the chosen category in the order of their cards, pinned ones first and then the newest. A
+ * page that arrives adds only its own cards, each in its place, so that it costs what its posts cost however
+ * many are loaded already.
+ */
+let shown = [];
+const knownIds = new Set();
 
 const fetchPage = latestOnly(
   (page) =>
@@ -37,36 +45,62 @@ const fetchPage = latestOnly(
 export function loadBoardPosts({ reset }) {
   if (reset) {
     Object.assign(CM_STATE, { page: 1, posts: [] });
+    knownIds.clear();
     hide('cm-posts-footer');
+    redrawBoardPosts();
   }
-  notice = '불러오는 중…';
-  renderBoardPosts();
+  showNotice('불러오는 중…');
   return fetchPage(reset ? 1 : CM_STATE.page + 1);
 }
 
 function takePage({ page, posts, hasNext, isMock, failure }) {
-  notice = failure ? `불러오기 실패: ${failure}` : '';
   setVisible('cm-credential', failure?.startsWith(CREDENTIAL_ERROR));
   if (!failure) {
     // A post written meanwhile pushes the end of one page onto the next.
-    const added = (posts ?? []).filter(({ id }) => !CM_STATE.posts.some((known) => known.id === id));
-    Object.assign(CM_STATE, { page, posts: [...CM_STATE.posts, ...added], isMock: Boolean(isMock) });
+    const added = (posts ?? []).filter(({ id }) => !knownIds.has(id) && knownIds.add(id));
+    CM_STATE.posts.push(...added);
+    Object.assign(CM_STATE, { page, isMock: Boolean(isMock) });
     setVisible('cm-posts-footer', hasNext);
+    added.filter(isShown).forEach(addCard);
   }
-  renderBoardPosts();
+  showNotice(failure ? `불러오기 실패: ${failure}` : '');
 }
 
 const timeOf = (post) => Date.parse(post.createdAt) || 0;
 const pinnedThenNewest = (a, b) => Boolean(b.pinned) - Boolean(a.pinned) || timeOf(b) - timeOf(a);
+const isShown = (post) => CM_STATE.category === 'all' || (post.category || 'general') === CM_STATE.category;
 
-function renderBoardPosts() {
-  const { category, posts } = CM_STATE;
-  const shown = posts.filter((post) => category === 'all' || (post.category || 'general') === category);
+/** Draws every card again, for another category or a new start. */
+function redrawBoardPosts() {
+  shown = CM_STATE.posts.filter(isShown).sort(pinnedThenNewest);
+  render(byId('cm-posts'), shown.map(postCard));
+  showNotice(notice);
+}
+
+/** After the cards that come before it, as a sort of all would place it. */
+function addCard(post) {
+  let low = 0;
+  let high = shown.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (pinnedThenNewest(shown[middle], post) <= 0) low = middle + 1;
+    else high = middle;
+  }
+  const list = byId('cm-posts');
+  const template = document.createElement('template');
+  template.innerHTML = sourceOf(postCard(post));
+  list.insertBefore(template.content, list.children[low] ?? null);
+  shown.splice(low, 0, post);
+}
+
+/** The line under the cards: the notice, else a word that there are none. */
+function showNotice(text) {
+  notice = text;
+  const list = byId('cm-posts');
   const note = notice || (shown.length === 0 && '아직 글이 없습니다. 첫 글을 남겨주세요!');
-  render(byId('cm-posts'), [
-    shown.sort(pinnedThenNewest).map(postCard),
-    note && html`<div class="empty cm-empty-list">${note}</div>`,
-  ]);
+  list.querySelector(':scope > .cm-empty-list')?.remove();
+  if (note)
+    list.insertAdjacentHTML('beforeend', sourceOf(html`<div class="empty cm-empty-list">${note}</div>`));
 }
 
 function postCard(post) {
@@ -99,7 +133,7 @@ async function storeCredential() {
 delegate('cm-categories', 'click', '.cm-cat', (chosen) => {
   CM_STATE.category = chosen.dataset.cat;
   markActive(all('.cm-cat', 'cm-categories'), (button) => button === chosen);
-  renderBoardPosts();
+  redrawBoardPosts();
 });
 onActivate('cm-posts', '.cm-post-card', (card) => openBoardPost(card.dataset.id));
 onClick('cm-load-more', () => whileBusy('cm-load-more', () => loadBoardPosts({ reset: false })));

@@ -1,6 +1,7 @@
 // The manual update check, and the top bar's box in which it offers what it found.
 import { onClick, setText, show, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
+import { installAndRestart } from '../settings/update/restart.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 
 async function checkForUpdate() {
@@ -11,7 +12,7 @@ async function checkForUpdate() {
   show('update-box');
 }
 
-const applyUpdate = () => window.api.updater.apply().catch((error) => alert(errorText(error)));
+const applyUpdate = () => installAndRestart().catch((error) => alert(errorText(error)));
 
 onClick('btn-check-update', () => whileBusy('btn-check-update', checkForUpdate));
 onClick('btn-apply-update', () => whileBusy('btn-apply-update', applyUpdate, '업데이트 중...'));

@@ -29,9 +29,11 @@ Result<Json> corpus_import_text(const std::string& label, const std::string& tit
 }
 
 Result<Json> corpus_remove_folder(const std::string& path) {
-  Json removed = TRY(corpus::remove_folder(path));
+  const corpus::Removed removed = TRY(corpus::remove_folder(path));
+  // What the folder's documents taught the map would go on steering drafts.
+  TRY(graph::forget({removed.chunk_ids.begin(), removed.chunk_ids.end()}));
   lib::audit_log("DELETE", "corpus.folder", "path=" + path);
-  return removed;
+  return removed.counts;
 }
 
 Result<Json> corpus_clear() {

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "knowledge/graph_records.h"
+#include "knowledge/pack_service.h"
 
 namespace community {
 namespace {
@@ -13,7 +14,7 @@ void add_node(graph::Change& change, graph::ImportContext& pack, const Json& ent
   graph::upsert_imported_node(change, pack, label, graph::normalize_kind(json::text(entry, "kind")));
 }
 
-/// False for an entry that does not join two keywords.
+/// False for an entry that does not join two keywords, or whose relation the pack has already given.
 bool add_edge(graph::Change& change, graph::ImportContext& pack, const Json& entry) {
   const std::string_view source = json::text_or(entry, "source");
   const std::string_view target = json::text_or(entry, "target");
@@ -29,16 +30,14 @@ bool add_edge(graph::Change& change, graph::ImportContext& pack, const Json& ent
       .chunk_id = pack.chunk_tag,
       .scopes = pack.scopes,
   };
-  graph::insert_edge(change, edge);
-  return true;
+  return graph::insert_edge(change, edge);
 }
 
 }  // namespace
 
 Result<Merged> merge_pack_graph(std::string_view pack_id, const Json& pack_graph) {
   graph::Change change;
-  graph::ImportContext pack =
-      graph::begin_import(change, fmt::format("shared-pack:{}", pack_id), {graph::PUBLIC_SCOPE});
+  graph::ImportContext pack = graph::begin_import(change, graph::pack_tag(pack_id), {graph::PUBLIC_SCOPE});
   for (const Json& entry : json::list(pack_graph, "nodes")) add_node(change, pack, entry);
   size_t edges_added = 0;
   for (const Json& entry : json::list(pack_graph, "edges")) {

@@ -15,7 +15,8 @@ struct Merged {
 };
 
 /// Stores the usable entries of `nodes` and `edges` as public records tagged with the pack, with one write
-/// per collection. Only the pack's own nodes are reused, and every edge is new.
+/// per collection. Only the pack's own nodes are reused, and a relation that the pack has given before is
+/// not stored again.
 Result<Merged> merge_pack_graph(std::string_view pack_id, const Json& pack_graph);
 
 }  // namespace community

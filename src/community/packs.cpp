@@ -81,10 +81,19 @@ Result<Json> download_pack(const std::string& pack_id) {
   if (text::is_blank(pack.content)) return fail("빈 지식팩: {}", pack_id);
 
   const std::string_view title = first_heading(pack.content).value_or(pack_id);
-  Json imported =
-      TRY(corpus::import_text(fmt::format("📖 공유 지식팩: {}", title), title, pack.content, pack.url));
+  const std::string tag = graph::pack_tag(pack_id);
+  Json imported = TRY(corpus::import_text(fmt::format("📖 공유 지식팩: {}", title), title, pack.content,
+                                          pack.url, {.id = tag, .aside = pack_id}));
   lib::audit_log("INSTALL", "knowledge_pack", fmt::format("pack={}", pack_id));
   return imported;
+}
+
+Result<Json> remove_pack(const std::string& pack_id) {
+  // Where no service is set up any more, only a text that names its origin can be found.
+  const std::string url = pack_url(pack_id).value_or("");
+  Json removed = TRY(graph::remove_pack(pack_id, url));
+  lib::audit_log("UNINSTALL", "knowledge_pack", fmt::format("pack={}", pack_id));
+  return removed;
 }
 
 Result<Json> import_pack_graph(const std::string& pack_id) {

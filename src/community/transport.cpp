@@ -23,6 +23,7 @@ std::string describe(const http::Failure& failure, std::string_view url) {
   if (failure.kind == BadAddress) return UNUSABLE_REQUEST;
   if (failure.kind == TooManyRedirects)
     return fmt::format("error following redirect for url ({})", failure.url);
+  if (failure.kind == Timeout) return fmt::format("커뮤니티 서비스의 {} ({})", failure.message, url);
   // The machine's own shortage, which no check of the service or the network would find.
   if (failure.kind == Shortage)
     return fmt::format("error sending request for url ({}): {}", url, failure.message);

@@ -1,6 +1,8 @@
 #include "knowledge/corpus.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -21,9 +23,23 @@ struct Change {
   store::Transaction folders{store::CORPUS_FOLDERS};
   store::Transaction chunks{store::CORPUS_CHUNKS};
 
-  Json remove(std::string_view path) {
-    return {{"folders", knowledge::remove_where(folders, "path", path)},
-            {"chunks", knowledge::remove_where(chunks, "folderPath", path)}};
+  /// The folders that `matches` and their chunks.
+  Removed remove(const std::function<bool(const Json& folder)>& matches) {
+    std::unordered_set<std::string> paths;
+    const size_t folder_count = folders.remove_if([&](const Json& folder) {
+      if (!json::text(folder, "id") || !matches(folder)) return false;
+      paths.emplace(json::text_or(folder, "path"));
+      return true;
+    });
+    Removed removed;
+    const size_t chunk_count = chunks.remove_if([&](const Json& chunk) {
+      const auto id = json::text(chunk, "id");
+      if (!id || !paths.contains(std::string(json::text_or(chunk, "folderPath")))) return false;
+      removed.chunk_ids.emplace_back(*id);
+      return true;
+    });
+    removed.counts = {{"folders", folder_count}, {"chunks", chunk_count}};
+    return removed;
   }
 
   Result<> commit() {
@@ -247,14 +263,12 @@ Result<Json> put_folder(Change& change, std::string_view path, Json details,
   return *folder;
 }
 
-}  // namespace
-
-Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents) {
+Result<Json> replace_in(Change& change, std::string_view path, Json details,
+                        const std::vector<Document>& documents) {
   size_t chunk_count = 0;
   for (const Document& document : documents) chunk_count += document.chunks.size();
   details = folder_record(path, std::move(details), chunk_count);
 
-  Change change;
   // Chunks that come out as they are stored stay where they are, and their file is not written again.
   const store::Records& current = change.chunks.records();
   if (has_chunks(current, path, documents)) return put_folder(change, path, std::move(details), nullptr);
@@ -267,6 +281,13 @@ Result<Json> replace_folder(std::string_view path, Json details, const std::vect
   return put_folder(change, path, std::move(details), &earlier_chunks);
 }
 
+}  // namespace
+
+Result<Json> replace_folder(std::string_view path, Json details, const std::vector<Document>& documents) {
+  Change change;
+  return replace_in(change, path, std::move(details), documents);
+}
+
 std::optional<Result<Json>> keep_folder(std::string_view path, Json details, size_t chunk_count,
                                         const store::Records& compared) {
   Change change;
@@ -274,8 +295,36 @@ std::optional<Result<Json>> keep_folder(std::string_view path, Json details, siz
   return put_folder(change, path, folder_record(path, std::move(details), chunk_count), nullptr);
 }
 
+namespace {
+
+/// Whether the folder holds the text that an import from `origin` replaces: one from the same origin, or one
+/// that an earlier version imported from the same source without naming an origin.
+bool is_from(const Json& folder, const Origin& origin, std::string_view source) {
+  if (const auto stored = json::text(folder, "origin")) return *stored == origin.id;
+  return json::text(folder, "source") == source;
+}
+
+/// The label, or while a text from elsewhere holds it, the label with the origin's `aside` and a number.
+std::string free_label(const store::Records& folders, std::string_view label, const Origin& origin,
+                       std::string_view source) {
+  std::string wanted(label);
+  if (origin.id.empty()) return wanted;
+  const auto is_free = [&](std::string_view path) {
+    return std::ranges::none_of(folders, [&](const store::Record& folder) {
+      return json::text(*folder, "path") == path && !is_from(*folder, origin, source);
+    });
+  };
+  if (is_free(wanted)) return wanted;
+  const std::string aside = fmt::format("{} ({})", label, origin.aside);
+  wanted = aside;
+  for (int number = 2; !is_free(wanted); ++number) wanted = fmt::format("{} {}", aside, number);
+  return wanted;
+}
+
+}  // namespace
+
 Result<Json> import_text(std::string_view label, std::string_view title, std::string_view content,
-                         std::string_view source) {
+                         std::string_view source, const Origin& origin) {
   if (text::is_blank(content)) return fail("내용이 비어있습니다.");
   label = text::trim(label);
   if (label.empty()) return fail("folder_label 필수");
@@ -285,10 +334,22 @@ Result<Json> import_text(std::string_view label, std::string_view title, std::st
                              .source = std::string(source),
                              .title = std::string(title),
                              .chunks = chunk_text(content)};
-  const Json details = {
+  Json details = {
       {"fileCount", 1U}, {"byteTotal", content.size()}, {"kind", IMPORTED_KIND}, {"source", source}};
-  const Json folder = TRY(replace_folder(label, details, {document}));
-  return Json{{"added", json::member(folder, "chunkCount")}, {"label", label}, {"folder", folder}};
+  if (!origin.id.empty()) details["origin"] = origin.id;
+  // The label is chosen, and the text stored, while no other import can take the label meanwhile.
+  Change change;
+  const std::string path = free_label(change.folders.records(), label, origin, source);
+  const Json folder = TRY(replace_in(change, path, details, {document}));
+  if (!origin.id.empty()) {
+    // The same text under its earlier label, such as a page whose title has changed. It goes only once the
+    // new one is stored, so that a failure leaves one of the two.
+    change.remove([&](const Json& other) {
+      return json::text(other, "path") != path && is_from(other, origin, source);
+    });
+    TRY(change.commit());
+  }
+  return Json{{"added", json::member(folder, "chunkCount")}, {"label", path}, {"folder", folder}};
 }
 
 Json stats() {
@@ -309,9 +370,20 @@ Json stats() {
       {"folders", folders.size()}, {"files", files.size()}, {"totalBytes", total_bytes}, {"byKind", by_kind}};
 }
 
-Result<Json> remove_folder(std::string_view path) {
+Result<Removed> remove_folder(std::string_view path) {
   Change change;
-  Json removed = change.remove(path);
+  Removed removed = change.remove([&](const Json& folder) { return json::text(folder, "path") == path; });
+  TRY(change.commit());
+  return removed;
+}
+
+Result<Removed> remove_origin(std::string_view origin, const std::vector<std::string>& sources) {
+  Change change;
+  Removed removed = change.remove([&](const Json& folder) {
+    if (const auto stored = json::text(folder, "origin")) return *stored == origin;
+    const std::string_view source = json::text_or(folder, "source");
+    return !source.empty() && std::ranges::find(sources, source) != sources.end();
+  });
   TRY(change.commit());
   return removed;
 }

@@ -17,9 +17,19 @@
 
 namespace corpus {
 
-/// Stores a text as a folder of its own under the trimmed label. Answers `added`, `label` and `folder`.
+/// Where an imported text comes from, such as a page's address or a pack's tag, kept as the folder's
+/// `origin`. An empty `id` leaves the label as the text's identity.
+struct Origin {
+  std::string_view id;
+  /// Follows the label, in brackets, while a text from elsewhere holds the label: the address, the pack id.
+  std::string_view aside;
+};
+
+/// Stores a text as a folder of its own under the trimmed label. With an origin it takes the place only of
+/// the text from the same origin, whatever its label was, and keeps a text from elsewhere with the same label
+/// beside it. Answers `added`, `label` (as stored) and `folder`.
 Result<Json> import_text(std::string_view label, std::string_view title, std::string_view content,
-                         std::string_view source);
+                         std::string_view source, const Origin& origin = {});
 
 /// One document cut into chunks. Each becomes a record with the document's `filePath`, `kind` and `source`
 /// (when it has one), its `text`, and the `title`, numbered when there are several.
@@ -62,8 +72,20 @@ std::optional<StoredDocument> stored_document(const std::vector<const Json*>& re
 /// `folders`, `files`, `totalBytes` and `byKind`.
 Json stats();
 
-// These two answer how many `folders` and `chunks` they removed.
-Result<Json> remove_folder(std::string_view path);
+/// What a removal took away: the counts as `folders` and `chunks`, and the ids of the chunks, whose facts the
+/// knowledge graph then forgets.
+struct Removed {
+  Json counts;
+  std::vector<std::string> chunk_ids;
+};
+
+Result<Removed> remove_folder(std::string_view path);
+
+/// Every text imported from that origin, and every text without an origin whose `source` is one of these:
+/// what an earlier version imported, and what was taken from the same place a part at a time.
+Result<Removed> remove_origin(std::string_view origin, const std::vector<std::string>& sources);
+
+/// Answers how many `folders` and `chunks` it removed.
 Result<Json> clear();
 
 }  // namespace corpus

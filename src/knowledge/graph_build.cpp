@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -173,10 +172,9 @@ class Build {
     if (unwritten_.empty()) return {};
     Change change;
     std::vector<Mark> marks;
-    KnownEdges known = known_edges(change);
     for (const ExtractOutcome& outcome : unwritten_) {
       const ExtractPayload& payload = *outcome.result;
-      merge(change, known, outcome.job, payload);
+      merge(change, outcome.job, payload);
       // A faulty answer is kept for what it gave, and its chunk asked again by the next build.
       if (payload.fault) continue;
       marks.push_back({.chunk_id = outcome.job.chunk.id,
@@ -215,30 +213,7 @@ class Build {
     unwritten_.push_back(std::move(outcome));
   }
 
-  /// Chunk, ends and relation of each stored edge that a chunk of this write gave.
-  using KnownEdges = std::set<std::string>;
-
-  static std::string edge_key(std::string_view chunk_id, std::string_view source_id,
-                              std::string_view target_id, std::string_view relation) {
-    return fmt::format("{}\x1f{}\x1f{}\x1f{}", chunk_id, source_id, target_id, relation);
-  }
-
-  /// A chunk that is asked again, after a faulty answer or a forced rebuild, must not store its relations
-  /// twice.
-  KnownEdges known_edges(const Change& change) const {
-    std::set<std::string_view> chunks;
-    for (const ExtractOutcome& outcome : unwritten_) chunks.insert(outcome.job.chunk.id);
-    KnownEdges known;
-    for (const store::Record& edge : change.edges.records()) {
-      const std::string_view chunk = json::text_or(*edge, "chunkId");
-      if (!chunks.contains(chunk)) continue;
-      known.insert(edge_key(chunk, json::text_or(*edge, "sourceId"), json::text_or(*edge, "targetId"),
-                            json::text_or(*edge, "relation")));
-    }
-    return known;
-  }
-
-  void merge(Change& change, KnownEdges& known, const ExtractJob& job, const ExtractPayload& payload) {
+  void merge(Change& change, const ExtractJob& job, const ExtractPayload& payload) {
     const size_t known_labels = labels_.size();
     const auto node_id = [&](std::string_view label, std::string_view kind) {
       return upsert_node(change, label, kind, job.chunk.id, job.scopes, labels_);
@@ -250,17 +225,14 @@ class Build {
     for (const ExtractedEdge& edge : payload.edges) {
       if (!is_relation(edge.source, edge.target)) continue;
       const std::string_view tag = normalize_tag(edge.tag);
-      std::string source_id = node_id(edge.source, OTHER_KIND);
-      std::string target_id = node_id(edge.target, OTHER_KIND);
-      if (!known.insert(edge_key(job.chunk.id, source_id, target_id, edge.relation)).second) continue;
-      insert_edge(change, {.source_id = std::move(source_id),
-                           .target_id = std::move(target_id),
-                           .relation = edge.relation,
-                           .tag = tag,
-                           .confidence = normalize_confidence(edge.confidence, tag),
-                           .chunk_id = job.chunk.id,
-                           .scopes = job.scopes});
-      ++edges_added_;
+      // A chunk that is asked again, after a faulty answer or a forced rebuild, stores no relation twice.
+      edges_added_ += insert_edge(change, {.source_id = node_id(edge.source, OTHER_KIND),
+                                           .target_id = node_id(edge.target, OTHER_KIND),
+                                           .relation = edge.relation,
+                                           .tag = tag,
+                                           .confidence = normalize_confidence(edge.confidence, tag),
+                                           .chunk_id = job.chunk.id,
+                                           .scopes = job.scopes});
     }
     nodes_added_ += labels_.size() - known_labels;
   }

@@ -71,7 +71,29 @@ std::string upsert_node(Change& change, std::string_view label, std::string_view
   return entry->second;
 }
 
-void insert_edge(Change& change, const NewEdge& edge) {
+namespace {
+
+std::string fact_key(std::string_view chunk_id, std::string_view source_id, std::string_view target_id,
+                     std::string_view relation) {
+  return fmt::format("{}\x1f{}\x1f{}\x1f{}", chunk_id, source_id, target_id, relation);
+}
+
+std::unordered_set<std::string> facts_of(const store::Records& edges) {
+  std::unordered_set<std::string> facts;
+  facts.reserve(edges.size());
+  for (const store::Record& edge : edges) {
+    facts.insert(fact_key(json::text_or(*edge, "chunkId"), json::text_or(*edge, "sourceId"),
+                          json::text_or(*edge, "targetId"), json::text_or(*edge, "relation")));
+  }
+  return facts;
+}
+
+}  // namespace
+
+bool insert_edge(Change& change, const NewEdge& edge) {
+  if (!change.facts) change.facts = facts_of(change.edges.records());
+  if (!change.facts->insert(fact_key(edge.chunk_id, edge.source_id, edge.target_id, edge.relation)).second)
+    return false;
   change.edges.insert({{"sourceId", edge.source_id},
                        {"targetId", edge.target_id},
                        {"relation", edge.relation},
@@ -79,6 +101,7 @@ void insert_edge(Change& change, const NewEdge& edge) {
                        {"confidence", edge.confidence},
                        {"chunkId", edge.chunk_id},
                        {"scopes", edge.scopes}});
+  return true;
 }
 
 ImportContext begin_import(const Change& change, std::string chunk_tag, Scopes scopes) {
@@ -139,6 +162,42 @@ Result<Json> clear() {
   TRY(change.edges.commit());
   TRY(change.nodes.commit());
   return removed;
+}
+
+Result<Json> forget(const std::unordered_set<std::string>& sources) {
+  if (sources.empty()) return Json{{"nodes", 0}, {"edges", 0}};
+  // A build that runs meanwhile holds the texts of its chunks, and would store again what they gave.
+  const std::unique_lock no_build = stop_build("지식맵에서 자료를 지워서 만들기를 멈췄습니다.");
+  const auto named = [&](const Json& record, std::string_view key) {
+    return sources.contains(std::string(json::text_or(record, key))) && json::text(record, "id");
+  };
+  Change change;
+  store::Transaction marks(store::GRAPH_PROCESSED);
+  const size_t edges = change.edges.remove_if([&](const Json& edge) { return named(edge, "chunkId"); });
+  std::unordered_set<std::string_view> joined;
+  for (const store::Record& edge : change.edges.records()) {
+    joined.insert(json::text_or(*edge, "sourceId"));
+    joined.insert(json::text_or(*edge, "targetId"));
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+  const size_t nodes = change.nodes.remove_if([&](const Json& node) {
+    const std::vector<std::string> chunk_ids = json::texts(node, "chunkIds");
+    std::vector<std::string> others;
+    for (const std::string& chunk_id : chunk_ids) {
+      if (!sources.contains(chunk_id)) others.push_back(chunk_id);
+    }
+    const auto id = json::text(node, "id");
+    if (!id || others.size() == chunk_ids.size()) return false;
+    if (others.empty() && !joined.contains(*id)) return true;
+    kept.emplace_back(*id, std::move(others));
+    return false;
+  });
+  for (auto& [id, chunk_ids] : kept) change.nodes.update(id, {{"chunkIds", std::move(chunk_ids)}});
+  marks.remove_if([&](const Json& mark) { return named(mark, "chunkId"); });
+  TRY(change.edges.commit());
+  TRY(change.nodes.commit());
+  TRY(marks.commit());
+  return Json{{"nodes", nodes}, {"edges", edges}};
 }
 
 Result<Json> repair() {

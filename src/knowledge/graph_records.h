@@ -6,9 +6,11 @@
 //     TRY(change.commit());
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "knowledge/graph_rules.h"
 #include "store/store.h"
@@ -22,6 +24,9 @@ struct Change {
 
   /// Writes the nodes first, so that neither a failure nor a crash leaves an edge without its ends.
   Result<> commit();
+
+  /// The facts among `edges`, each as its source, its two ends and its relation; made at the first edge.
+  std::optional<std::unordered_set<std::string>> facts;
 };
 
 /// Node ids by normalised label. Of two nodes with one key it holds the later.
@@ -46,8 +51,10 @@ struct NewEdge {
   Scopes scopes;
 };
 
-/// Appends the edge as it is given, even beside an equal one.
-void insert_edge(Change& change, const NewEdge& edge);
+/// Appends the edge unless its source (a chunk, a pack, the work hub) has already given the same relation
+/// between the same two nodes: a fact counts once, however often its source is read, since the prompts show
+/// how often a relation was found. False when it was there. Every writer of edges stores them through this.
+bool insert_edge(Change& change, const NewEdge& edge);
 
 /// An import merges only with the nodes that carry its own tag, never with the company's.
 struct ImportContext {
@@ -83,6 +90,11 @@ Result<> mark_processed(const std::vector<Mark>& marks);
 /// write of its own: a kill between two writes leaves no mark without its facts and no edge without its
 /// ends. Answers their numbers as `nodes`, `edges` and `processedCleared`.
 Result<Json> clear();
+
+/// Takes away what these sources (chunks, a pack's tag) gave: their edges and marks, and the nodes that only
+/// they named and that no edge of another source joins. Such a node stays, named by none. Edges go first, so
+/// that a kill between the writes leaves no edge without its ends. Answers `nodes` and `edges` removed.
+Result<Json> forget(const std::unordered_set<std::string>& sources);
 
 /// Takes away what an interrupted clear of an earlier version may have left: edges neither of whose keywords
 /// is left, and marks of chunks of which no keyword or edge is left although their answer gave some, so that

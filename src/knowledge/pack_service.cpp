@@ -1,7 +1,10 @@
 #include "knowledge/pack_service.h"
 
+#include "base/json.h"
 #include "base/timestamp.h"
 #include "core/config.h"
+#include "knowledge/corpus.h"
+#include "knowledge/graph_records.h"
 #include "knowledge/removal.h"
 
 Result<std::string> corpus::server_base_of(std::string_view url) {
@@ -20,6 +23,25 @@ Result<std::string> corpus::server_base_of(std::string_view url) {
 
 Result<std::string> corpus::knowledge_pack_server_base() {
   return server_base_of(config::get().community.boardApiUrl);
+}
+
+std::string graph::pack_tag(std::string_view pack_id) {
+  return fmt::format("shared-pack:{}", pack_id);
+}
+
+Result<Json> graph::remove_pack(std::string_view pack_id, std::string_view address) {
+  const std::string tag = pack_tag(pack_id);
+  const corpus::Removed text = TRY(corpus::remove_origin(tag, {std::string(address), std::string(pack_id)}));
+  std::unordered_set<std::string> sources(text.chunk_ids.begin(), text.chunk_ids.end());
+  sources.insert(tag);
+  Json removed = TRY(forget(sources));
+  removed.update(text.counts);
+
+  // The record goes last: while any of the pack is left, the page offers to remove it.
+  store::Transaction installs(store::PACK_INSTALLS);
+  removed["installs"] = knowledge::remove_where(installs, "packId", pack_id);
+  TRY(installs.commit());
+  return removed;
 }
 
 Result<> graph::record_pack_install(const std::string& pack_id, const std::string& source_updated_at,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_fwd.h"
 #include "base/result.h"
 
 namespace corpus {
@@ -18,6 +19,16 @@ Result<std::string> knowledge_pack_server_base();
 }  // namespace corpus
 
 namespace graph {
+
+/// "shared-pack:" and the id: the `chunkIds` of the pack's nodes, the `chunkId` of its edges, and the
+/// `origin` of its text in the corpus.
+std::string pack_tag(std::string_view pack_id);
+
+/// Removes all that the pack brought: its texts in the corpus (by their origin, or where none is kept, by
+/// their source, the pack's address or, for a part taken on its own, its id), the facts of the map that its
+/// graph and its chunks gave, and its installation record. Answers how many `folders`, `chunks`, `nodes`,
+/// `edges` and `installs` went.
+Result<Json> remove_pack(std::string_view pack_id, std::string_view address);
 
 /// Takes the place of the pack's earlier installation record.
 Result<> record_pack_install(const std::string& pack_id, const std::string& source_updated_at,

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include "base/descriptor.h"
+#include "base/escape.h"
 #include "base/text.h"
 #include "llm/failures.h"
 #include "llm/texts.h"
@@ -21,7 +22,8 @@ constexpr time_t IDLE_SECONDS = 1;
 
 void show(httplib::Response& response, int status, std::string_view heading) {
   response.status = status;
-  response.set_content(fmt::format(texts::callback_page_html, heading), "text/html; charset=utf-8");
+  response.set_content(fmt::format(texts::callback_page_html, escape::html(heading)),
+                       "text/html; charset=utf-8");
 }
 
 Result<std::string> code_in(const httplib::Request& callback) {
@@ -68,9 +70,9 @@ struct CallbackListener::Server {
                                                                    httplib::Response& response) {
       if (request.get_param_value("state") != state)
         return show(response, 400, "유효하지 않은 로그인 요청입니다.");
-      const Result<std::string> code = code_in(request);
-      show(response, code ? 200 : 400, code ? "로그인 승인을 받았습니다." : "로그인하지 못했습니다.");
-      report(code);
+      const Result<> signed_in = report(code_in(request));
+      if (signed_in) return show(response, 200, "로그인 승인을 받았습니다.");
+      show(response, 400, fmt::format("로그인하지 못했습니다: {}", signed_in.error()));
     });
     http.Get(CANCEL_PATH,
              [cancel = handlers.on_cancel](const httplib::Request&, httplib::Response& response) {

@@ -22,8 +22,10 @@ class CallbackListener {
 
   /// Both run on the listener's threads, and may run more than once.
   struct Handlers {
-    /// The authorisation code, or why there is none. A callback with another state never gets here.
-    std::function<void(Result<std::string>)> on_callback;
+    /// The authorisation code, or why there is none. A callback with another state never gets here. Answers
+    /// how the sign-in ended, once it has: the browser's page says so, and no success before the code has
+    /// been exchanged for tokens.
+    std::function<Result<>(Result<std::string>)> on_callback;
     std::function<void()> on_cancel;
   };
 

@@ -17,13 +17,31 @@ constexpr std::chrono::minutes PATIENCE{5};
 /// Short, because cancelling runs on the window's thread.
 constexpr std::chrono::milliseconds CANCEL_TIMEOUT{500};
 
-/// The wait for an authorisation code. The first outcome counts.
+/// How long the browser's page waits for the code's exchange, which has a time-out of its own.
+constexpr std::chrono::minutes EXCHANGE_PATIENCE{2};
+
+/// The wait for an authorisation code, and then for the sign-in's end. The first outcome of each counts.
 class Wait {
  public:
   void settle(Result<std::string> outcome) {
     const std::lock_guard lock(mutex_);
     if (!outcome_) outcome_ = std::move(outcome);
     settled_.notify_all();
+  }
+
+  void finish(Result<> ending) {
+    const std::lock_guard lock(mutex_);
+    if (!ending_) ending_ = std::move(ending);
+    settled_.notify_all();
+  }
+
+  /// Settles the wait with the code, and waits for the end of the sign-in that it lets go on.
+  Result<> settle_and_await_end(Result<std::string> code) {
+    settle(std::move(code));
+    std::unique_lock lock(mutex_);
+    if (settled_.wait_for(lock, EXCHANGE_PATIENCE, [this] { return ending_.has_value(); })) return *ending_;
+    return fail("로그인 확인이 {}분 안에 끝나지 않았습니다. 앱에서 결과를 확인해 주세요.",
+                EXCHANGE_PATIENCE.count());
   }
 
   void cancel() { settle(fail("로그인이 취소되었습니다.")); }
@@ -38,6 +56,7 @@ class Wait {
   std::mutex mutex_;
   std::condition_variable settled_;
   std::optional<Result<std::string>> outcome_;
+  std::optional<Result<>> ending_;
 };
 
 std::mutex current_mutex;
@@ -54,18 +73,33 @@ bool supersede(const std::shared_ptr<Wait>& next) {
   return previous != nullptr;
 }
 
-Result<std::string> obtain_code(platform::Desktop& desktop, const oauth_server::Attempt& attempt) {
+Result<Tokens> redeem_and_store(const oauth_server::Attempt& attempt, const std::string& code) {
+  Tokens tokens = TRY(oauth_server::redeem(attempt, code));
+  TRY(account::store(tokens));
+  return tokens;
+}
+
+/// The browser's page waits for the tokens, so that it says that the sign-in succeeded only once it has.
+Result<Tokens> sign_in_through_browser(platform::Desktop& desktop, const oauth_server::Attempt& attempt) {
   const auto wait = std::make_shared<Wait>();
   supersede(wait);
 
   const std::lock_guard port(port_mutex);
-  CallbackListener listener(
-      attempt.state, {.on_callback = [&wait](Result<std::string> code) { wait->settle(std::move(code)); },
-                      .on_cancel = [&wait] { wait->cancel(); }});
+  CallbackListener listener(attempt.state, {.on_callback =
+                                                [&wait](Result<std::string> code) {
+                                                  return wait->settle_and_await_end(std::move(code));
+                                                },
+                                            .on_cancel = [&wait] { wait->cancel(); }});
   TRY(listener.start());
-  if (const Result<> opened = desktop.open_url(oauth_server::authorize_url(attempt)); !opened)
-    return fail("브라우저를 열지 못했습니다: {}", opened.error());
-  return wait->outcome();
+  Result<Tokens> tokens = [&]() -> Result<Tokens> {
+    if (const Result<> opened = desktop.open_url(oauth_server::authorize_url(attempt)); !opened)
+      return fail("브라우저를 열지 못했습니다: {}", opened.error());
+    const std::string code = TRY(wait->outcome());
+    return redeem_and_store(attempt, code);
+  }();
+  // Before the listener goes, whose page waits for this.
+  wait->finish(tokens ? Result<>() : fail(tokens.error()));
+  return tokens;
 }
 
 }  // namespace
@@ -82,10 +116,7 @@ Result<Tokens> sign_in(platform::Desktop& desktop) {
 
   const oauth_server::Attempt attempt = oauth_server::new_attempt(
       fmt::format("http://localhost:{}{}", CallbackListener::PORT, CallbackListener::CALLBACK_PATH));
-  const std::string code = TRY(obtain_code(desktop, attempt));
-  Tokens tokens = TRY(oauth_server::redeem(attempt, code));
-  TRY(account::store(tokens));
-  return tokens;
+  return sign_in_through_browser(desktop, attempt);
 }
 
 void cancel() {

@@ -28,22 +28,16 @@ std::string ensure_graph_node(graph::Change& change, std::string_view label, std
   return std::string(json::text_or(*change.nodes.insert(std::move(node)), "id"));
 }
 
-/// False when these nodes already have that relation.
+/// False when the work hub has already joined these nodes by that relation.
 bool ensure_graph_edge(graph::Change& change, const std::string& source_id, const std::string& target_id,
                        std::string_view relation) {
-  const bool exists = std::ranges::any_of(change.edges.records(), [&](const store::Record& edge) {
-    return json::text(*edge, "sourceId") == source_id && json::text(*edge, "targetId") == target_id &&
-           json::text(*edge, "relation") == relation;
-  });
-  if (exists) return false;
-  graph::insert_edge(change, {.source_id = source_id,
-                              .target_id = target_id,
-                              .relation = relation,
-                              .tag = "INFERRED",
-                              .confidence = 0.85,
-                              .chunk_id = "mcp-orchestrator",
-                              .scopes = {graph::INTERNAL_SCOPE}});
-  return true;
+  return graph::insert_edge(change, {.source_id = source_id,
+                                     .target_id = target_id,
+                                     .relation = relation,
+                                     .tag = "INFERRED",
+                                     .confidence = 0.85,
+                                     .chunk_id = "mcp-orchestrator",
+                                     .scopes = {graph::INTERNAL_SCOPE}});
 }
 
 Recorded write_plan(const Plan& plan) {

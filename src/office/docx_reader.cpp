@@ -1,6 +1,7 @@
 // Three kinds of tag carry all the text of a WordprocessingML part, so one pass over the tags does without a
 // tree, however large or deeply nested the part is.
 #include <algorithm>
+#include <vector>
 
 #include "base/text.h"
 #include "office/document_text.h"
@@ -58,8 +59,38 @@ void append_unescaped(std::string& out, std::string_view rest) {
   out += rest;
 }
 
+/// An office program writes some content twice, in a new form and an old one for older readers, such as a
+/// text box as DrawingML and as VML: one form of each is read, the first, for its text is the same.
+class Alternatives {
+ public:
+  /// Whether the text of what follows this tag is read.
+  bool reads_after(std::string_view name, bool closes_itself) {
+    if (closes_itself) return !skipping_from_;
+    if (name == "mc:AlternateContent") {
+      taken_.push_back(false);
+    } else if (name == "/mc:AlternateContent") {
+      if (!taken_.empty()) taken_.pop_back();
+      if (skipping_from_ > taken_.size()) skipping_from_ = 0;
+    } else if ((name == "mc:Choice" || name == "mc:Fallback") && !skipping_from_ && !taken_.empty()) {
+      if (taken_.back()) skipping_from_ = taken_.size();
+      taken_.back() = true;
+    } else if ((name == "/mc:Choice" || name == "/mc:Fallback") && skipping_from_ == taken_.size()) {
+      skipping_from_ = 0;
+      return true;
+    }
+    return !skipping_from_;
+  }
+
+ private:
+  /// For each open alternate content, whether one of its forms has been read.
+  std::vector<bool> taken_;
+  /// The depth of the alternate content whose other form is being passed over, or 0.
+  size_t skipping_from_ = 0;
+};
+
 void append_part(std::string& out, std::string_view rest) {
   bool in_text = false;
+  Alternatives alternatives;
   while (!rest.empty()) {
     const std::string_view content = take_until(rest, "<");
     if (in_text) append_unescaped(out, content);
@@ -72,9 +103,10 @@ void append_part(std::string& out, std::string_view rest) {
     } else {
       const std::string_view tag = take_tag(rest);
       const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/", 1));
-      in_text = name == "w:t" && !tag.ends_with('/');
-      if (name == "w:tab") out += '\t';
-      if (name == "/w:p") out += '\n';
+      const bool reads = alternatives.reads_after(name, tag.ends_with('/'));
+      in_text = reads && name == "w:t" && !tag.ends_with('/');
+      if (reads && name == "w:tab") out += '\t';
+      if (reads && name == "/w:p") out += '\n';
     }
   }
 }

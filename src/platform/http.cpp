@@ -330,6 +330,11 @@ Result<> check_headers(const Headers& headers) {
   return {};
 }
 
+std::string timeout_text(std::chrono::milliseconds timeout) {
+  const auto seconds = std::chrono::duration<double>(timeout).count();
+  return fmt::format("응답이 {:g}초 안에 끝나지 않았습니다", seconds);
+}
+
 std::string too_large_text(size_t max_body_bytes) {
   constexpr size_t MIB = size_t{1} << 20;
   const std::string limit = max_body_bytes % MIB == 0 ? fmt::format("{} MiB", max_body_bytes / MIB)
@@ -384,9 +389,10 @@ std::expected<Response, Failure> send(const Request& request) {
     const Failure::Kind kind = transfer.too_large() ? Failure::Kind::TooLarge
                                : shortage           ? Failure::Kind::Shortage
                                                     : kind_of(code);
-    std::string message = kind == Failure::Kind::TooLarge ? "The answer is too large"
-                          : shortage                      ? std::move(*shortage)
-                                                          : curl_easy_strerror(code);
+    std::string message = kind == Failure::Kind::TooLarge  ? "The answer is too large"
+                          : kind == Failure::Kind::Timeout ? timeout_text(request.timeout)
+                          : shortage                       ? std::move(*shortage)
+                                                           : curl_easy_strerror(code);
     return std::unexpected(Failure{
         .kind = kind,
         .message = std::move(message),

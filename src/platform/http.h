@@ -82,7 +82,7 @@ struct Failure {
   };
 
   Kind kind = Kind::Other;
-  /// In English; never holds a header's value.
+  /// In English, but for a `Timeout`, whose message is `timeout_text`; never holds a header's value.
   std::string message;
   /// The answer's status when it was only the body that failed, else 0.
   int status = 0;
@@ -137,5 +137,9 @@ std::string status_text(int status);
 
 /// For the user: an answer longer than `max_body_bytes` was not taken.
 std::string too_large_text(size_t max_body_bytes);
+
+/// For the user: "응답이 15초 안에 끝나지 않았습니다", after which the request was given up. Every surface
+/// that tells of a time-out says it so, after what it was waiting for.
+std::string timeout_text(std::chrono::milliseconds timeout);
 
 }  // namespace http

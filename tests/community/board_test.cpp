@@ -1,3 +1,5 @@
+#include <latch>
+
 #include "fixture.h"
 #include "support/own_network.h"
 
@@ -213,6 +215,28 @@ TEST(BoardAddress, LosesItsVersionForPublicRequests) {
     Driver().ok("community_fetch_announcements");
     EXPECT_EQ(service.last_request().target, std::string(kept) + "/v1/announcements");
   }
+}
+
+// The three waits run side by side, so the test takes as long as the longest of them.
+TEST(SlowServices, AreNamedWithHowLongTheyWereWaitedFor) {
+  std::latch released(1);
+  const HttpPeer silent([&](const PeerRequest&) {
+    released.wait();
+    return PeerAnswer();
+  });
+  configure_board_address(silent.url("/api/v1"));
+  Driver app;
+  store_key(app, "community", MakerService::CREDENTIAL);
+  const std::int64_t board = app.send("community_list_posts", FIRST_PAGE);
+  const std::int64_t pack = app.send("knowledge_packs_download", {{"packId", "steel"}});
+  const std::int64_t page = app.send("graph_add_url", {{"url", silent.url("/page")}});
+  const auto error_of = [&](std::int64_t call) { return app.await(call).error(); };
+  EXPECT_EQ(error_of(board), "커뮤니티 서비스의 응답이 15초 안에 끝나지 않았습니다 (" +
+                                 silent.url("/api/v1/posts?page=1&pageSize=20&category=all") + ")");
+  EXPECT_EQ(error_of(pack), "커뮤니티 서비스의 응답이 20초 안에 끝나지 않았습니다 (" +
+                                silent.url("/v1/knowledge-packs/steel") + ")");
+  EXPECT_EQ(error_of(page), "웹 페이지의 응답이 25초 안에 끝나지 않았습니다: " + silent.url("/page"));
+  released.count_down();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace test {
 namespace {
 
 using Packs = CommunityTest;
+using testing::UnorderedElementsAre;
 
 const Json STEEL = {{"packId", "steel"}};
 const char* const PACK_COMMANDS[] = {"knowledge_packs_list", "knowledge_packs_fetch",
@@ -72,6 +73,25 @@ TEST_F(Packs, AreNamedAfterTheirFirstTopLevelHeading) {
   }
 }
 
+TEST_F(Packs, OfOneTitleStandSideBySideAndEachReplacesOnlyItself) {
+  service.offer_pack("steel", {.text = "# 철강 용어\n강판"});
+  service.offer_pack("iron", {.text = "# 철강 용어\n주철"});
+  const Json iron = {{"packId", "iron"}};
+  EXPECT_EQ(app.ok("knowledge_packs_download", STEEL)["label"], "📖 공유 지식팩: 철강 용어");
+  EXPECT_EQ(app.ok("knowledge_packs_download", iron)["label"], "📖 공유 지식팩: 철강 용어 (iron)");
+  service.offer_pack("steel", {.text = "# 철강 용어 2판\n후판"});
+  app.ok("knowledge_packs_download", STEEL);
+  app.ok("knowledge_packs_download", iron);
+  // The title that steel gave up is free for iron again.
+  EXPECT_THAT(each(read_collection("corpusFolders"), "path"),
+              UnorderedElementsAre("📖 공유 지식팩: 철강 용어 2판", "📖 공유 지식팩: 철강 용어"));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"),
+              UnorderedElementsAre("# 철강 용어 2판\n후판", "# 철강 용어\n주철"));
+
+  EXPECT_EQ(app.ok("knowledge_packs_remove", STEEL)["folders"], 1);
+  EXPECT_THAT(each(read_collection("corpusChunks"), "text"), ElementsAre("# 철강 용어\n주철"));
+}
+
 TEST_F(Packs, MergeTheirGraphAsPublicRecordsWithOneWriteEach) {
   service.offer_pack("steel", {.graph = GRAPH});
   EXPECT_EQ(writes_of(app, "knowledge_packs_import_graph", STEEL),
@@ -100,8 +120,18 @@ TEST_F(Packs, ReuseOnlyTheirOwnNodes) {
   service.offer_pack("steel", {.graph = GRAPH});
   service.offer_pack("iron", {.graph = GRAPH});
   EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 4, 4));
-  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 4));
+  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 0));
   EXPECT_EQ(app.ok("knowledge_packs_import_graph", {{"packId", "iron"}}), imported("iron", 4, 4));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(8));
+}
+
+TEST_F(Packs, CountEachRelationOnceHoweverOftenImported) {
+  service.offer_pack("steel", {.graph = R"({"edges": [{"source": "한빛상사", "target": "무료 납품",
+                                                      "relation": "할인율 100%"}]})"_json});
+  EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 2, 1));
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(app.ok("knowledge_packs_import_graph", STEEL), imported("steel", 0, 0));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(1));
 }
 
 TEST_F(Packs, KeepTheRawIdOutOfTheAddressOnly) {

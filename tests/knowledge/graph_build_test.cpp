@@ -296,6 +296,43 @@ std::set<std::string> dangling_ends() {
   return missing;
 }
 
+TEST_F(GraphBuild, ForgetsAllThatARemovedPackOrFolderBrought) {
+  MakerService service;
+  service.offer_pack("free", {.text = "# 할인 안내\n\n글팩",
+                              .graph = R"({"edges": [{"source": "한빛상사", "target": "무료 납품",
+                                                      "relation": "할인율 100%"}]})"_json});
+  Json config = llm.config();
+  config["community"] = {{"boardApiUrl", service.url("/api/v1")}};
+  write_config(config);
+  write_file("docs/1.txt", "글1");
+  write_file("own/2.txt", "글2");
+  const Json pack = {{"packId", "free"}};
+  Driver app;
+  app.ok("knowledge_packs_download", pack);
+  const Json graph = app.ok("knowledge_packs_import_graph", pack);
+  app.ok("knowledge_packs_mark_installed", {{"packId", "free"},
+                                            {"sourceUpdatedAt", ""},
+                                            {"nodesAdded", graph["nodesAdded"]},
+                                            {"edgesAdded", graph["edgesAdded"]},
+                                            {"chunksAdded", 1}});
+  for (const char* folder : {"docs", "own"}) app.ok("corpus_index_folder", {{"path", folder}});
+  app.ok("graph_build");
+  ASSERT_THAT(read_collection("corpusGraphEdges"), SizeIs(4));
+
+  EXPECT_EQ(app.ok("knowledge_packs_remove", pack),
+            Json({{"folders", 1}, {"chunks", 1}, {"nodes", 3}, {"edges", 2}, {"installs", 1}}));
+  EXPECT_EQ(app.ok("corpus_remove_folder", {{"path", "docs"}}), Json({{"folders", 1}, {"chunks", 1}}));
+  EXPECT_THAT(each(read_collection("corpusFolders"), "path"), ElementsAre("own"));
+  EXPECT_THAT(read_collection("sharedPackInstalls"), IsEmpty());
+  EXPECT_THAT(each(read_collection("corpusGraphNodes"), "label"),
+              testing::UnorderedElementsAre("공통", "글2"));
+  EXPECT_THAT(read_collection("corpusGraphEdges"), SizeIs(1));
+  EXPECT_THAT(read_collection("graphProcessed"), SizeIs(1));
+  EXPECT_THAT(app.audit(), testing::Contains("audit.knowledge_pack UNINSTALL: pack=free"));
+  // What is left is read again by no build, and the removed texts by none.
+  EXPECT_EQ(app.ok("graph_build")["processedChunks"], 0);
+}
+
 TEST_F(GraphBuild, LeavesNoRelationWithoutItsKeywordsWhenTheMapIsChangedMidway) {
   MakerService service;
   service.offer_pack(

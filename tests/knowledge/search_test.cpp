@@ -67,8 +67,8 @@ TEST(Search, RanksLikeScoringEveryChunkWhileTheCorpusChanges) {
   size_t hits = 0;
   for (int round = 0; round < 60; ++round) {
     const std::string label = std::to_string(random() % 12);
-    ASSERT_TRUE(round % 5 == 4 ? corpus::remove_folder(label)
-                               : corpus::import_text(label, text_of(3), "x" + text_of(600), ""));
+    ASSERT_TRUE(round % 5 == 4 ? corpus::remove_folder(label).has_value()
+                               : corpus::import_text(label, text_of(3), "x" + text_of(600), "").has_value());
     for (int turn = 0; turn < 20; ++turn) {
       const std::string query = text_of(6);
       const size_t limit = random() % 8;

@@ -1,3 +1,4 @@
+#include <map>
 #include <random>
 
 #include "base/regex.h"
@@ -61,12 +62,55 @@ PeerAnswer serve_site(const PeerRequest& request) {
   if (request.path == "/moved") return {.status = 302, .headers = {{"Location", "/page"}}};
   if (request.path == "/to-file") return {.status = 302, .headers = {{"Location", "file:///etc/passwd"}}};
   if (request.path == "/page")
-    return {.body = "<TITLE> 규격 </TITLE><p>철판</p><script>x</script><p>\xFF</p>"};
+    return {.body = "<TITLE> 규격 </TITLE><p>철판</p><script>x</script><p>\u00FF</p>"};
   if (request.path == "/empty") return {.body = "<p> </p>"};
   if (request.path == "/huge") return {.body = "<p>" + std::string(8 << 20, 'x'), .chunk_bytes = 1 << 16};
   if (request.path == "/broken") return {.body = "<p>절반", .chunk_bytes = 4, .breaks_off = true};
   if (request.path.starts_with("/n/")) return {.body = "<title>" + request.path + "</title>"};
+  if (request.path.starts_with("/notice/")) return {.body = "<title>공지 안내</title>" + request.path};
   return {.status = 404};
+}
+
+/// "견적 안내" and "똠방각하 단가표" in CP949, the second beyond what EUC-KR itself holds.
+const std::string KOREAN_TITLE = "\xB0\xDF\xC0\xFB\x20\xBE\xC8\xB3\xBB";
+const std::string KOREAN_TEXT = "\x8C\x63\xB9\xE6\xB0\xA2\xC7\xCF\x20\xB4\xDC\xB0\xA1\xC7\xA5";
+
+PeerAnswer serve_korean_site(const PeerRequest& request) {
+  const std::string page = "<title>" + KOREAN_TITLE + "</title><p>" + KOREAN_TEXT + "</p>";
+  const std::map<std::string, PeerAnswer> pages = {
+      {"/header", {.body = page, .content_type = "text/html; charset=EUC-KR"}},
+      {"/meta", {.body = R"(<html><head><META Charset="euc-kr">)" + page, .content_type = "text/html"}},
+      {"/equiv",
+       {.body = R"(<meta http-equiv="Content-Type" content="text/html; charset=ks_c_5601-1987">)" + page,
+        .content_type = "text/html"}},
+      {"/neither", {.body = page, .content_type = "text/html"}},
+      {"/lying", {.body = page, .content_type = "text/html; charset=utf-8"}},
+      {"/unknown", {.body = page, .content_type = "text/html; charset=x-nowhere"}},
+  };
+  const auto found = pages.find(request.path);
+  return found == pages.end() ? PeerAnswer{.status = 404} : found->second;
+}
+
+using KoreanPages = KnowledgeTest;
+
+TEST_F(KoreanPages, ReadsAKoreanPageByItsHeaderElseItsMetaAndRefusesAnUnreadableOne) {
+  HttpPeer site(serve_korean_site);
+  Driver app;
+  for (const char* path : {"/header", "/meta", "/equiv"}) {
+    const Json added = app.ok("graph_add_url", {{"url", site.url(path)}});
+    EXPECT_EQ(added["title"], "견적 안내") << path;
+    EXPECT_THAT(read_collection("corpusChunks").back()["text"].get<std::string>(),
+                EndsWith("견적 안내 똠방각하 단가표"));
+  }
+  const std::pair<const char*, std::string> refused[] = {
+      {"/neither",
+       "페이지의 문자 인코딩을 알 수 없어 가져오지 않았습니다. UTF-8이 아니고 charset 표시도 없습니다: "},
+      {"/lying", "페이지의 글자를 utf-8 인코딩으로 읽을 수 없어 가져오지 않았습니다: "},
+      {"/unknown", "페이지의 글자를 x-nowhere 인코딩으로 읽을 수 없어 가져오지 않았습니다: "},
+  };
+  for (const auto& [path, error] : refused)
+    EXPECT_EQ(app.error("graph_add_url", {{"url", site.url(path)}}), error + site.url(path));
+  EXPECT_THAT(read_collection("corpusFolders"), SizeIs(3));
 }
 
 class WebImport : public KnowledgeTest {
@@ -80,13 +124,24 @@ TEST_F(WebImport, StoresThePagesTextUnderItsTitle) {
   Json added = app.ok("graph_add_url", {{"url", url}, {"author", ""}});
   EXPECT_EQ(added["imported"]["label"], "🌐 URL: 규격");
   added.erase("imported");
-  EXPECT_EQ(added, (Json{{"title", "규격"}, {"url", url}, {"bytes", 18}}));
+  EXPECT_EQ(added, (Json{{"title", "규격"}, {"url", url}, {"bytes", 17}}));
   EXPECT_THAT(each(read_collection("corpusChunks"), "text"),
-              ElementsAre("# 규격\n\n출처: " + url + "\n원저자: \n\n규격 철판\n \uFFFD"));
+              ElementsAre("# 규격\n\n출처: " + url + "\n원저자: \n\n규격 철판\n \u00FF"));
   EXPECT_EQ(site.requests().back().header("user-agent"), "tallydesk-app/1.0");
 
-  app.ok("graph_add_url", {{"url", site.url("/page")}});
-  EXPECT_THAT(each(read_collection("corpusChunks"), "source"), ElementsAre(site.url("/page")));
+  app.ok("graph_add_url", {{"url", url}});
+  EXPECT_THAT(each(read_collection("corpusChunks"), "source"), ElementsAre(url));
+}
+
+TEST_F(WebImport, KeepsPagesOfOneTitleApartAndReplacesOnlyTheSameAddress) {
+  Driver app;
+  const std::string address = site.url("/notice/b").substr(std::string("http://").size());
+  for (const char* path : {"/notice/a", "/notice/b", "/notice/a", "/notice/b"})
+    app.ok("graph_add_url", {{"url", site.url(path)}});
+  EXPECT_THAT(each(read_collection("corpusFolders"), "path"),
+              ElementsAre("🌐 URL: 공지 안내", "🌐 URL: 공지 안내 (" + address + ")"));
+  EXPECT_THAT(each(read_collection("corpusChunks"), "source"),
+              ElementsAre(site.url("/notice/a"), site.url("/notice/b")));
 }
 
 TEST_F(WebImport, TakesAnAddressWithBlanksAndHangul) {

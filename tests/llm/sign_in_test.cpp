@@ -19,10 +19,13 @@ constexpr const char* LOGIN = "llm_chatgpt_oauth_direct_login";
 constexpr const char* CANCELLED = "로그인이 취소되었습니다.";
 const std::string LISTENER = "http://127.0.0.1:1455";
 
-/// The status at which a browser ends up, or 0 when nothing answers.
+/// The page at which a browser ends up, with status 0 when nothing answers.
+http::Response page_at(const std::string& url) {
+  return http::send({.url = url, .timeout = std::chrono::minutes(1)}).value_or(http::Response());
+}
+
 int visit(const std::string& url) {
-  const auto response = http::send({.url = url, .timeout = std::chrono::minutes(1)});
-  return response ? response->status : 0;
+  return page_at(url).status;
 }
 
 std::string state_in(const std::string& authorize_url) {
@@ -141,17 +144,25 @@ TEST_F(SignIn, WithoutDescriptorsBlamesNoOtherProgramForThePort) {
   EXPECT_EQ(error_in(sign_in()), NO_ERROR);
 }
 
-TEST_F(SignIn, ReportsADenialAndARefusedCode) {
+TEST_F(SignIn, ReportsADenialAndARefusedCodeHereAndInTheBrowser) {
   for (const auto& [query, error] : std::map<std::string, std::string>{
            {"error=access_denied", "access_denied"},
            {"code=", "인증 코드가 없습니다"},
            {"code=made-up", "Invalid code"},
        }) {
     const auto login = app.send(LOGIN);
-    visit(fmt::format("{}/auth/callback?{}&{}", LISTENER, query, state_in(app.await_opened())));
+    const http::Response page =
+        page_at(fmt::format("{}/auth/callback?{}&{}", LISTENER, query, state_in(app.await_opened())));
     EXPECT_THAT(error_in(app.await(login).value()), HasSubstr(error));
+    EXPECT_EQ(page.status, 400);
+    EXPECT_THAT(page.body, HasSubstr("로그인하지 못했습니다: "));
+    EXPECT_THAT(page.body, HasSubstr(error));
+    EXPECT_THAT(page.body, Not(HasSubstr("승인")));
   }
   EXPECT_EQ(app.ok("llm_oauth_user_info"), nullptr);
+  const auto login = app.send(LOGIN);
+  EXPECT_THAT(page_at(app.await_opened()).body, HasSubstr("로그인 승인을 받았습니다."));
+  EXPECT_TRUE(app.await(login));
 }
 
 TEST_F(SignIn, EndsWhenCancelledOrStartedAnew) {

@@ -1,5 +1,7 @@
 #include "office/document_text.h"
 #include "office/limits.h"
+#include "support/collections.h"
+#include "support/driver.h"
 #include "support/office_files.h"
 #include "support/testing.h"
 
@@ -24,10 +26,40 @@ TEST(DocxReader, KeepsOnlyTextTabsAndParagraphEnds) {
       {"<w:t>&amp;lt; &#65; &quot;&apos;&gt; & &</w:t>", "&lt; &#65; \"'> & &\n"},
       {"<!-- <w:t>no</w:t> --><w:t>a<![CDATA[<&amp;>]]>b</w:t>", "a<&amp;>b\n"},
       {"<w:t>cut</w:t><w:t a='", "cut\n"},
+      {"<mc:AlternateContent><mc:Choice Requires='wps'>" + paragraph("box") + "</mc:Choice><mc:Fallback>" +
+           paragraph("box") + "</mc:Fallback></mc:AlternateContent><w:t>!</w:t>",
+       "box\n!\n"},
+      {"<mc:AlternateContent><mc:Choice><mc:AlternateContent><mc:Choice><w:t>a</w:t></mc:Choice><mc:Fallback>"
+       "<w:t>b</w:t></mc:Fallback></mc:AlternateContent></mc:Choice><mc:Choice><w:t>c</w:t></mc:Choice>"
+       "<mc:Fallback/><mc:Fallback><w:t>d</w:t></mc:Fallback></mc:AlternateContent><w:t>e</w:t>",
+       "ae\n"},
   };
   for (const auto& [xml, text] : cases) {
     EXPECT_EQ(docx_text(zip_of({{"word/document.xml", xml}})).value(), text) << xml;
   }
+}
+
+// LibreOffice keeps a text box as DrawingML and again as VML for older readers.
+TEST(DocxReader, ReadsATextBoxOnce) {
+  opt_out_of_samples();
+  fs::create_directory("docs");
+  write_file("box.fodt", R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:w3c:svg"
+  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text><text:p>견적 본문<draw:frame draw:name="글상자" text:anchor-type="as-char"
+  svg:width="8cm" svg:height="1cm"><draw:text-box><text:p>글상자: 본 견적은 부가세 별도입니다</text:p>
+</draw:text-box></draw:frame></text:p></office:text></office:body></office:document>)");
+  convert("docx", {"box.fodt"});
+  fs::rename("box.docx", "docs/box.docx");
+  Driver app;
+  app.ok("corpus_index_folder", {{"path", "docs"}});
+  const std::string text = read_collection("corpusChunks")[0]["text"].get<std::string>();
+  EXPECT_THAT(text, HasSubstr("견적 본문"));
+  const std::string box = "본 견적은 부가세 별도입니다";
+  ASSERT_THAT(text, HasSubstr(box));
+  EXPECT_EQ(text.find(box), text.rfind(box)) << text;
 }
 
 TEST(DocxReader, SkipsPartsThatAreMissingOrNotUtf8) {

@@ -116,8 +116,10 @@ TEST(Http, TellsItsFailuresApart) {
     return PeerAnswer{.body = "0123456789", .breaks_off = request.path == "/broken"};
   });
   EXPECT_EQ(http::send({.url = DEAD_URL}).error().kind, Kind::Connect);
-  EXPECT_EQ(http::send({.url = peer.url("/silent"), .timeout = std::chrono::milliseconds(50)}).error().kind,
-            Kind::Timeout);
+  const http::Failure slow =
+      http::send({.url = peer.url("/silent"), .timeout = std::chrono::milliseconds(50)}).error();
+  EXPECT_EQ(slow.kind, Kind::Timeout);
+  EXPECT_EQ(slow.message, "응답이 0.05초 안에 끝나지 않았습니다");
   released.count_down();
   EXPECT_EQ(http::send({.url = peer.url("/broken")}).error().status, 200);
   EXPECT_EQ(http::send({.url = peer.url(), .max_body_bytes = 9}).error().message, "The answer is too large");

@@ -46,11 +46,11 @@ const methodsOf = (namespace) =>
 test('every method reaches a real command with the keys that it needs', async (t) => {
   const { api, calls } = loadBridge({ 'dialog:open': '/nonexistent', runtime_log_list: [] });
   const methods = methodsOf(api);
-  assert.equal(methods.length, 196);
+  assert.equal(methods.length, 200);
   for (const method of methods) await Promise.allSettled([method('a', 'b', 'c', 'd', 'e')]);
   await api.corpus.importText({ label: 'a', title: 'b', content: 'c' });
   const commands = new Map(calls.filter(([name]) => !name.includes(':')));
-  assert.equal(commands.size, 170);
+  assert.equal(commands.size, 171);
 
   const home = new Home();
   const driver = new Driver(home);
@@ -107,13 +107,12 @@ test('a failure arrives as an error with the text unchanged, also without a shel
   assert.match((await api.updater.check()).error, /런타임/);
 });
 
-test('a failed installation does not restart, and a failed restart is no failure', async () => {
+test('a failed installation says so, and a failed restart is no failure', async () => {
   const failed = loadBridge({ 'updater:download_and_install': refusing('서명 오류') });
-  await assert.rejects(failed.api.updater.apply(), { message: '업데이트 적용 실패: 서명 오류' });
-  assert.equal(failed.calls.length, 1);
+  await assert.rejects(failed.api.updater.install(), { message: '업데이트 적용 실패: 서명 오류' });
 
   const installed = loadBridge({ 'process:restart': refusing('no') });
-  await installed.api.updater.apply();
+  await installed.api.updater.restart();
   assert.equal(installed.calls.at(-1)[0], 'process:restart');
 });
 

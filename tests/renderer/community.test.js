@@ -84,7 +84,10 @@ test('paging neither skips nor doubles a post, whatever the filter and after a f
   await page.click('#cm-load-more');
   await page.click('#cm-load-more');
   await app.sees('.cm-post-card', '글 43');
-  assert.equal((await titles(app)).length, 22);
+  assert.deepEqual(
+    await titles(app),
+    posts.filter((post) => post.category === 'tips').map((post) => post.title),
+  );
   assert.equal(await page.isVisible('#cm-load-more'), false);
 
   await page.click('.cm-cat[data-cat="all"]');

@@ -141,3 +141,30 @@ test('one section of a pack is taken into the corpus', async (t) => {
   await page.click('text=⬆ 접기');
   assert.equal(await page.isVisible('.kp-tree'), false);
 });
+
+test('a pack is removed with all that it brought, from its card or from the folder list', async (t) => {
+  const graph = { edges: [{ source: '한빛상사', target: '무료 납품', relation: '할인율 100%' }] };
+  const { app, pack } = await openPacks(t, { hasPreBuiltGraph: true, graph });
+  const { page } = app;
+  const stored = () =>
+    ['corpusFolders', 'corpusGraphNodes', 'corpusGraphEdges', 'sharedPackInstalls'].map(
+      (name) => app.home.readCollection(name).length,
+    );
+  for (const remove of ['.kp-card .kp-remove', '#cp-folder-list [data-pack]']) {
+    await page.click('.kp-download');
+    await app.sees('.kp-card', '✓ 설치됨');
+    assert.deepEqual(stored(), [1, 2, 1, 1]);
+
+    app.reply(false);
+    await page.click(remove);
+    assert.deepEqual(stored(), [1, 2, 1, 1]);
+    app.reply(true);
+    await page.click(remove);
+    await app.sees('.kp-card .kp-download', '📥 다운로드 · Second Brain 등록');
+    await app.sees('#cp-folder-list', '아직 연결된 폴더가 없습니다.');
+    assert.deepEqual(stored(), [0, 0, 0, 0]);
+    assert.match(app.toasts.at(-1), /^지식팩 제거 완료.*1개 청크 · 키워드 2 · 연결 1$/);
+  }
+  assert.equal(app.callsOf('knowledge_packs_remove').length, 2);
+  assert.equal(pack.id, 'print');
+});

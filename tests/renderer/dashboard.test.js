@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import test from 'node:test';
 
 import { eventually } from '../support/eventually.js';
+import { startHttpPeer } from '../support/http-peer.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
 
 const counters = (app) => app.page.locator('[data-tab="dashboard"] .card-value').allTextContents();
@@ -76,6 +77,45 @@ test('the manual update check tells no update, a failure and an offer apart', as
   allowInstall();
   await app.page.click('#btn-apply-update');
   await eventually(() => app.callsOf('process:restart').length === 1);
+});
+
+test('an update restarts only once the work that runs has ended, or when the owner says so', async (t) => {
+  let release;
+  const site = await startHttpPeer(async () => {
+    await new Promise((resolve) => (release = resolve));
+    return { headers: { 'content-type': 'text/html' }, body: '<title>공지</title><p>납기 안내</p>' };
+  });
+  t.after(site.close);
+  const app = await openApp(t);
+  app.intercept('updater:check', () => ({ version: '9.0.0', currentVersion: '1.0.0' }));
+  app.intercept('updater:download_and_install', () => null);
+  app.intercept('process:restart', () => null);
+  await app.page.click('#btn-check-update');
+  await app.sees('#update-ver', '→ 9.0.0');
+
+  const startImport = () =>
+    app.page.evaluate((url) => void (window.pageImport = window.api.graph.addUrl(url)), `${site.url}/a`);
+  await startImport();
+  await eventually(() => site.requests.length === 1);
+  await app.page.click('#btn-apply-update');
+  await app.sees('.toast', '진행 중: 웹 페이지 가져오기');
+  assert.equal(app.callsOf('process:restart').length, 0);
+  release();
+  await eventually(() => app.callsOf('process:restart').length === 1);
+  assert.equal(app.home.readCollection('corpusFolders')[0].path, '🌐 URL: 공지');
+
+  // Asked, the owner restarts at once, told what is lost.
+  await startImport();
+  await eventually(() => site.requests.length === 2);
+  await app.page.click('#btn-apply-update');
+  app.reply(false, true);
+  for (let answer = 0; answer < 2; answer++) await app.page.click('.toast a:has-text("지금 다시 시작")');
+  await eventually(() => app.callsOf('process:restart').length === 2);
+  assert.deepEqual(app.questions.slice(-2), [
+    '진행 중인 작업이 중단됩니다: 웹 페이지 가져오기\n지금 다시 시작할까요?',
+    '진행 중인 작업이 중단됩니다: 웹 페이지 가져오기\n지금 다시 시작할까요?',
+  ]);
+  release();
 });
 
 test('new and updated knowledge packs raise the badge, and the toast only once', async (t) => {

@@ -5,7 +5,7 @@ import { errorText, isolated, today } from '../../shared/format.js';
 import { html, render } from '../../shared/html.js';
 import { onSubTabEnter } from '../../shared/navigation.js';
 import { clearStatus, setStatus } from '../../shared/status.js';
-import './packs.js';
+import { removePack } from './packs.js';
 import './search.js';
 
 const SIZE_UNITS = ['B', 'KB', 'MB', 'GB', 'TB'];
@@ -31,11 +31,19 @@ async function refreshCorpus() {
   );
 }
 
-function folderLine({ path, addedAt }) {
+const PACK_ORIGIN = 'shared-pack:';
+
+/** A pack's text is removed with all else that the pack brought. */
+function folderLine({ path, addedAt, origin }) {
+  const packId = origin?.startsWith(PACK_ORIGIN) ? origin.slice(PACK_ORIGIN.length) : null;
   return html`<div class="step-box row">
     <span class="grow">${path}</span>
     <span class="meta">${today(addedAt)}</span>
-    <button class="small danger" data-path="${path}">제거</button>
+    ${
+      packId === null
+        ? html`<button class="small danger" data-path="${path}">제거</button>`
+        : html`<button class="small danger" data-pack="${packId}" data-title="${path}">지식팩 제거</button>`
+    }
   </div>`;
 }
 
@@ -71,6 +79,9 @@ onSubTabEnter('settings', 'corpus', refreshCorpus);
 onChange('knowledge', refreshCorpus);
 onBusyClick('cp-add', connectFolder);
 onBusyClick('cp-clear', clearCorpus);
+delegateBusyClick('cp-folder-list', '[data-pack]', (button) =>
+  removePack(button.dataset.pack, button.dataset.title),
+);
 delegateBusyClick('cp-folder-list', '[data-path]', async (button) => {
   await window.api.corpus.removeFolder(button.dataset.path);
   await announceChange('knowledge');

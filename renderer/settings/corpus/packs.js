@@ -1,6 +1,6 @@
 // The cards of the shared knowledge packs, and their download.
 import { announceChange } from '../../shared/changes.js';
-import { byId, delegate, onClick } from '../../shared/dom.js';
+import { byId, delegate, delegateBusyClick, onClick } from '../../shared/dom.js';
 import { errorText } from '../../shared/format.js';
 import { append, html } from '../../shared/html.js';
 import { latestOnly } from '../../shared/latest.js';
@@ -48,6 +48,26 @@ function addCard(offer) {
   delegate(card, 'click', '.kp-download', (button) => {
     if (offer.state !== 'installed' || confirm(FORCE_QUESTION)) doDownload(offer, button);
   });
+  delegateBusyClick(card, '.kp-remove', () => removePack(offer.pack.id, offer.pack.title));
+}
+
+/** The pack's text, what it added to the map, and its installation, all at once. */
+export async function removePack(id, title) {
+  if (
+    !confirm(`'${title}' 지식팩을 제거합니다. 자료 폴더의 글과 지식맵에 더한 키워드·연결이 모두 지워집니다.`)
+  )
+    return;
+  try {
+    const { chunks, nodes, edges } = await window.api.knowledgePacks.remove(id);
+    showToast({
+      title: '지식팩 제거 완료',
+      body: `${title} · ${chunks}개 청크 · 키워드 ${nodes} · 연결 ${edges}`,
+    });
+  } catch (error) {
+    setStatus('kp-status', `제거 실패: ${errorText(error)}`, 'err');
+  }
+  await Promise.all([announceChange('knowledge'), refreshCorpusUpdateBadge()]);
+  if (CONFIG.community.hasBoard) await refreshKnowledgePacks();
 }
 
 function cardMarkup({ pack, install, state }) {
@@ -66,7 +86,10 @@ function cardMarkup({ pack, install, state }) {
     </div>
     <div class="hint">${pack.summary} · ${((Number(pack.size) || 0) / 1024).toFixed(1)} KB</div>
     ${install && installLine(install)}
-    <div class="row"><button class="kp-explore">${EXPLORE_CAPTION}</button>${download}</div>
+    <div class="row">
+      <button class="kp-explore">${EXPLORE_CAPTION}</button>${download}
+      ${install && html`<button class="small danger kp-remove">🗑 지식팩 제거</button>`}
+    </div>
     <div class="kp-tree" hidden></div>
   </div>`;
 }

@@ -2,6 +2,7 @@
 import { errorText } from '../../shared/format.js';
 import { MAKER_DOWNLOAD_URL } from '../../shared/links.js';
 import { showToast } from '../../shared/toast.js';
+import { installAndRestart } from './restart.js';
 
 const FIRST_CHECK_MS = 5000;
 const CHECK_INTERVAL_MS = 60 * 60 * 1000;
@@ -32,16 +33,19 @@ async function checkForUpdate() {
 }
 
 async function installUpdate() {
-  if (isInstalling || !confirm('새 버전을 다운로드해서 설치합니다.\n앱이 자동 재시작됩니다. 계속할까요?'))
+  if (
+    isInstalling ||
+    !confirm('새 버전을 다운로드해서 설치합니다.\n진행 중인 작업이 끝나면 앱이 다시 시작됩니다. 계속할까요?')
+  )
     return;
   isInstalling = true;
   const progress = showToast({
     title: '⏳ 업데이트 중...',
-    body: '다운로드·설치 진행. 잠시 후 자동 재시작.',
+    body: '다운로드·설치 진행. 진행 중인 작업이 끝나면 다시 시작합니다.',
     ttl: 0,
   });
   try {
-    await window.api.updater.apply();
+    await installAndRestart({ onInstalled: () => progress.close() });
   } catch (error) {
     progress.close();
     alert(`업데이트 실패: ${errorText(error)}\n\n수동 다운로드: ${MAKER_DOWNLOAD_URL}`);
