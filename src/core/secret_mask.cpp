@@ -11,7 +11,8 @@ namespace error_reporter {
 std::string mask_secrets(std::string_view text) {
   static const Regex PATTERNS[] = {
       // OpenRouter's "sk-or-" keys have this form too.
-      Regex(R"(sk-[A-Za-z0-9_-]{10,}+)"),
+      // Not within a word: a folder such as "tallydesk-test-…" holds none.
+      Regex(R"((?<![A-Za-z0-9])sk-[A-Za-z0-9_-]{10,}+)"),
       // (*SKIP) keeps the search linear: a later start in the same run would fail in the same way.
       Regex(R"(\beyJ[A-Za-z0-9_-]{20,}+(*SKIP)\.[A-Za-z0-9_-]{10,}+\.[A-Za-z0-9_-]{10,}+)"),
       Regex(R"((?i:Bearer)\s++[A-Za-z0-9_.-]{20,}+)"),
