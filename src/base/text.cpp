@@ -201,7 +201,12 @@ std::string_view script_of(char32_t character) {
 }
 
 std::string without_controls(std::string_view text, bool keeps_lines) {
-  const auto is_control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  // The joiners (U+200C, U+200D) and the direction marks stay: Persian words and emoji sequences need the
+  // former, and a mark turns nothing around outside its own text.
+  const auto is_control = [](char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200B || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  };
   std::string kept;
   kept.reserve(text.size());
   bool in_break = false;

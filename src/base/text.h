@@ -54,8 +54,11 @@ int digit_value(char32_t character);
 std::string_view script_of(char32_t character);
 
 /// The text without control characters (U+0000 to U+001F, U+007F to U+009F), which no printed text holds
-/// and some break the files they go into. A text that `keeps_lines` keeps its tabs and line feeds, and
-/// loses only its carriage returns; any other has a blank for each run of them.
+/// and some break the files they go into, and without the unseen characters that make a text pass for
+/// another or turn its neighbours around: the zero-width space, the word joiner and invisible operators,
+/// the byte order mark, and the direction embeddings, overrides and isolates. Every text that a model
+/// answers is cleaned by this. A text that `keeps_lines` keeps its tabs and line feeds, and loses only its
+/// carriage returns; any other has a blank for each run of them.
 std::string without_controls(std::string_view text, bool keeps_lines);
 
 /// Unicode lower and upper case, the same in every locale.

@@ -10,8 +10,9 @@ namespace quotation {
 /// The record to insert for a customer of whom nothing is known but the name.
 Json new_customer(std::string_view name);
 
-/// The customer that a save files the quotation under: the one that `customerId` names, even from the trash
-/// or the archive; else the active one of the given name (or the title's first word); else a new one. The
+/// The customer that a save files the quotation under: the one that `customerId` names, even from the
+/// archive; else the active one of the given name (or the title's first word), by
+/// `store::active_customer_named`; else a new one. A save for a customer in the trash is refused. The
 /// assistant's card names exactly the customer that the save then takes.
 struct CustomerChoice {
   /// Null when the save makes a new customer.
@@ -20,11 +21,11 @@ struct CustomerChoice {
   std::string name;
 };
 
-CustomerChoice choose_customer(const SaveOpts& opts, const store::Records& customers,
-                               const store::Record& by_id);
+Result<CustomerChoice> choose_customer(const SaveOpts& opts, const store::Records& customers,
+                                       const store::Record& by_id);
 
 template <class Collection>
-CustomerChoice choose_customer(const SaveOpts& opts, const Collection& customers) {
+Result<CustomerChoice> choose_customer(const SaveOpts& opts, const Collection& customers) {
   return choose_customer(opts, customers.records(),
                          opts.customerId ? customers.find(*opts.customerId) : nullptr);
 }

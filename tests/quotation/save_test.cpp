@@ -20,7 +20,7 @@ Json without_stamps(Json record) {
 }
 
 TEST_F(Save, StoresTheCustomersNextVersionWithItsRequest) {
-  given("customers", R"([{"id": "c", "name": "대한상사", "deletedAt": "x"}])"_json);
+  given("customers", R"([{"id": "c", "name": "대한상사", "archivedAt": "x"}])"_json);
   given("quotations",
         R"([{"customerId": "c", "version": 5, "deletedAt": "x"}, {"customerId": "c", "version": 7.5},
                           {"customerId": "other", "version": 9}])"_json);
