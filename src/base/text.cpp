@@ -12,6 +12,8 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include "base/regex.h"
+
 namespace text {
 namespace {
 
@@ -158,11 +160,36 @@ std::string with_directions_closed(std::string_view text) {
   return closed;
 }
 
+bool has_right_to_left(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const UCharDirection direction = u_charDirection(static_cast<UChar32>(next_char(text, at)));
+    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
+}
+
+std::string with_figures_in_order(std::string_view text, bool rtl) {
+  if (!rtl && !has_right_to_left(text)) return std::string(text);
+  static const Regex JOINED_FIGURES(
+      R"((?<![0-9A-Za-z])(?:\+[0-9]++ )?[0-9][0-9A-Za-z.,]*+(*SKIP)(?: ?[-×*] ?[0-9A-Za-z][0-9A-Za-z.,]*+)++)");
+  std::string kept;
+  size_t done = 0;
+  for (const Regex::Match& figures : JOINED_FIGURES.find_all(text)) {
+    kept.append(text.substr(done, figures.begin - done)).append("\u200E");
+    done = figures.begin;
+  }
+  return kept.append(text.substr(done));
+}
+
+std::string contained(std::string_view text) {
+  return with_directions_closed(with_figures_in_order(text));
+}
+
 std::string isolated(std::string_view text) {
-  std::string wrapped = "\u2068";
-  wrapped += with_directions_closed(text);
-  wrapped += "\u2069";
-  return wrapped;
+  std::vector<std::string> lines;
+  for (const std::string_view line : split(text, "\n"))
+    lines.push_back("\u2068" + contained(line) + "\u2069");
+  return join(lines, "\n");
 }
 
 bool is_blank(std::string_view text) {

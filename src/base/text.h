@@ -35,8 +35,22 @@ std::string without_hidden_controls(std::string_view text);
 /// that it cannot turn what follows it around.
 std::string with_directions_closed(std::string_view text);
 
-/// The text between U+2068 and U+2069: on a plain-text surface it keeps its direction to itself, and an
-/// override it leaves open ends with it.
+/// Whether the text holds a letter written from right to left: Hebrew, Arabic, Syriac, Thaana and the like.
+bool has_right_to_left(std::string_view text);
+
+/// The text with a left-to-right mark before each run of figures joined by hyphens or signs of
+/// multiplication ("2027-01-10", "50cm × 1.5m", "+82 10-1234"), where it holds right-to-left letters or
+/// stands on a right-to-left surface (`rtl`). After an Arabic word such a run reads from right to left,
+/// "10-01-2027"; behind the mark its digits count as left-to-right text.
+std::string with_figures_in_order(std::string_view text, bool rtl = false);
+
+/// A record's or a model's text as one run or cell of a document beside others: every override that it
+/// leaves open closed, and its figures in order (`with_figures_in_order`).
+std::string contained(std::string_view text);
+
+/// How a record's or a model's text stands on a plain-text surface (a mail, a card, a document's run)
+/// beside the program's own words and figures: each of its lines `contained` and between U+2068 and
+/// U+2069. Its direction stays with it, and it neither turns the words around it nor is turned by them.
 std::string isolated(std::string_view text);
 bool is_blank(std::string_view text);
 std::string_view trim(std::string_view text);
