@@ -185,6 +185,19 @@ std::string contained(std::string_view text) {
   return with_directions_closed(with_figures_in_order(text));
 }
 
+std::string in_document(std::string_view text) {
+  if (!has_right_to_left(text)) return contained(text);
+  static const Regex DATE(R"((?<![0-9A-Za-z.\-/])[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?![0-9]))");
+  const std::string ordered = with_figures_in_order(text);
+  std::string kept;
+  size_t done = 0;
+  for (const Regex::Match& date : DATE.find_all(ordered)) {
+    kept.append(ordered, done, date.begin - done).append(replace_all(date.groups[0], "-", "\u2011"));
+    done = date.end;
+  }
+  return with_directions_closed(kept.append(ordered, done));
+}
+
 std::string isolated(std::string_view text) {
   std::vector<std::string> lines;
   for (const std::string_view line : split(text, "\n"))

@@ -48,6 +48,11 @@ std::string with_figures_in_order(std::string_view text, bool rtl = false);
 /// leaves open closed, and its figures in order (`with_figures_in_order`).
 std::string contained(std::string_view text);
 
+/// `contained`, for a run or cell of a DOCX or XLSX, which breaks a line at any hyphen: in a right-to-left
+/// text a date's hyphens are non-breaking (U+2011), so that its pieces cannot land on two lines in the
+/// wrong order.
+std::string in_document(std::string_view text);
+
 /// How a record's or a model's text stands on a plain-text surface (a mail, a card, a document's run)
 /// beside the program's own words and figures: each of its lines `contained` and between U+2068 and
 /// U+2069. Its direction stays with it, and it neither turns the words around it nor is turned by them.

@@ -122,8 +122,10 @@ TEST(Exports, DatesAndSizesInAnArabicTextKeepTheirOrderInEveryDocument) {
     for (const Regex::Match& run : pattern->find_all(part)) {
       if (text::has_right_to_left(run.groups[1])) shown.push_back(shown_left_to_right(run.groups[1]));
     }
-    // Left alone, the date would read "10-01-2027" and the size "1.5m × 50cm".
-    EXPECT_THAT(shown, testing::UnorderedElementsAre(HasSubstr("2027-01-10"), HasSubstr("50cm × 1.5m")));
+    // Left alone, the date would read "10-01-2027" and the size "1.5m × 50cm"; the date's hyphens do not
+    // break.
+    EXPECT_THAT(shown,
+                testing::UnorderedElementsAre(HasSubstr("2027\u201101\u201110"), HasSubstr("50cm × 1.5m")));
   }
 }
 
