@@ -18,12 +18,6 @@ namespace {
 // override in a title would otherwise turn the " · v1" after it around, and a Hebrew name would pull the
 // quantity in front of it.
 
-/// The record's text, trimmed and isolated; nothing for a blank one.
-std::string record_text(std::string_view raw) {
-  const std::string_view trimmed = text::trim(raw);
-  return trimmed.empty() ? "" : text::isolated(trimmed);
-}
-
 std::string salutation(const Json& customer) {
   std::vector<std::string> names = {record_text(json::text_or(customer, "name")),
                                     record_text(json::text_or(customer, "contactName"))};
@@ -31,15 +25,6 @@ std::string salutation(const Json& customer) {
   std::erase(names, "");
   names.emplace_back(has_contact ? "님께" : "담당자님께");
   return text::join(names, " ");
-}
-
-/// "볼트 (M8) × 10 개", with the name, the spec and the unit each isolated.
-std::string line_text(const Json& line) {
-  const std::string spec = record_text(json::text_or(line, "spec"));
-  const std::string unit = record_text(json::text_or(line, "unit"));
-  return fmt::format("{}{} × {}{}", record_text(json::text_or(line, "name")),
-                     spec.empty() ? "" : fmt::format(" ({})", spec),
-                     numbers::plain(json::number_or(line, "qty", 1)), unit.empty() ? "" : " " + unit);
 }
 
 std::string line_list(const Json& quotation) {
@@ -50,7 +35,7 @@ std::string line_list(const Json& quotation) {
     const std::optional<double> amount = priced_amount(line);
     const auto unit_price = json::number(line, "unitPrice");
     const std::string priced = unit_price ? fmt::format(" × 단가 {}원", unit_price_text(*unit_price)) : "";
-    list += fmt::format("\n{}. {}{}: {}", ++number, line_text(line), priced,
+    list += fmt::format("\n{}. {}{}: {}", ++number, describe_line(line), priced,
                         amount ? numbers::grouped(*amount) + "원" : "별도 안내");
     const std::string note = exports::mask_internal_note(json::text_or(line, "note"));
     if (!text::is_blank(note)) list += "\n   비고: " + record_text(note);
