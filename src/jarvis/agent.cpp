@@ -345,7 +345,9 @@ Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const
     return answered;
   }
   if (approve) {
+    run->session.approved = &decided.approval.plan;
     run->told[decided.slot] = call_tool(desktop, *run, decided.name, decided.args);
+    run->session.approved = nullptr;
   } else {
     run->steps.push_back(
         {{"kind", "toolError"}, {"name", decided.name}, {"error", "사용자가 취소했습니다."}});

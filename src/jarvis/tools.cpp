@@ -152,7 +152,9 @@ quotation::SaveOpts save_options(const Json& args, const Json& reference) {
 Result<Json> save_quotation(const Json& args, Session& session) {
   Json& reference = session.drafts[TRY(unsaved_draft(args, session))];
   const store::Snapshot customers_before = store::load(store::CUSTOMERS);
-  const Json saved = TRY(quotation::save_from_draft(save_options(args, reference)));
+  // The customer lists may change between 실행 and this line too: the save holds to the card.
+  const Json* approved_customer = session.approved ? json::find(*session.approved, "customerId") : nullptr;
+  const Json saved = TRY(quotation::save_from_draft(save_options(args, reference), approved_customer));
   const Json& customer = json::member(saved, "customer");
   const Json& quotation = json::member(saved, "quotation");
   const std::string_view customer_id = json::text_or(customer, "id");

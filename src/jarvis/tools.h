@@ -19,6 +19,8 @@ namespace jarvis::tools {
 /// the `savedAs` {`quotationId`, `version`} of its quotation, and is saved no more.
 struct Session {
   std::vector<Json> drafts;
+  /// The `plan` of the approval under which the call now runs, if any: the call holds to it.
+  const Json* approved = nullptr;
 };
 
 /// A call that waits for the owner. It is worked out again at 실행: when `plan` no longer holds, the call

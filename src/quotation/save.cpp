@@ -20,8 +20,12 @@ std::optional<std::string> given_customer_name(const SaveOpts& opts) {
   return std::string(words.front());
 }
 
-Result<store::Record> find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
+Result<store::Record> find_or_add_customer(store::Transaction& customers, const SaveOpts& opts,
+                                           const Json* approved_customer_id) {
   const CustomerChoice choice = TRY(choose_customer(opts, customers));
+  const Json chosen_id = choice.existing ? json::member(*choice.existing, "id") : Json();
+  if (approved_customer_id && chosen_id != *approved_customer_id)
+    return fail("확인한 뒤에 고객사 목록이 바뀌어 저장하지 않았습니다. 다시 확인해 주세요.");
   return choice.existing ? choice.existing : customers.insert(new_customer(choice.name));
 }
 
@@ -78,7 +82,7 @@ Result<QuotationTotals> totals_to_store(const SaveOpts& opts) {
   return compute_totals(record);
 }
 
-Result<Json> save_from_draft(const SaveOpts& opts) {
+Result<Json> save_from_draft(const SaveOpts& opts, const Json* approved_customer_id) {
   TRY(totals_to_store(opts));
   // The customer is written before its quotation, so that no crash can leave a quotation that names a
   // customer who is not stored: the worst is a customer without quotations, whom the next try finds by name.
@@ -86,7 +90,7 @@ Result<Json> save_from_draft(const SaveOpts& opts) {
   // double it.
   store::Transaction customers(store::CUSTOMERS);
   const size_t known = customers.records().size();
-  const store::Record customer = TRY(find_or_add_customer(customers, opts));
+  const store::Record customer = TRY(find_or_add_customer(customers, opts, approved_customer_id));
   const bool is_new = customers.records().size() > known;
   TRY(customers.commit());
   Result<store::Record> quotation = insert_next_version(opts, *customer);

@@ -37,7 +37,8 @@ Result<QuotationTotals> totals_to_store(const SaveOpts& opts);
 /// Stores the draft, as it is, as the customer's next version, and the request as a conversation. When
 /// `customerId` names no customer, the active customer of the given name (or the title's first word) is
 /// taken, or else created; a save that fails creates none. Answers {quotation, customer} and writes no audit
-/// entry.
-Result<Json> save_from_draft(const SaveOpts& opts);
+/// entry. With `approved_customer_id` (the id of the customer that the owner saw named, or null for a new
+/// one) the save is refused, writing nothing, when it would now take another.
+Result<Json> save_from_draft(const SaveOpts& opts, const Json* approved_customer_id = nullptr);
 
 }  // namespace quotation

@@ -181,6 +181,20 @@ TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {
   EXPECT_THAT(stored("customers"), SizeIs(8));
 }
 
+TEST_F(Save, HoldsToTheCustomerThatTheOwnerApproved) {
+  given("customers", R"([{"id": "nuri", "name": "누리"}])"_json);
+  ASSERT_TRUE(store::init());
+  const quotation::SaveOpts opts = {.draft = R"({"title": "누리 상자 견적"})"_json};
+  for (const Json& approved : {Json(), Json("other")}) {
+    EXPECT_EQ(quotation::save_from_draft(opts, &approved).error(),
+              "확인한 뒤에 고객사 목록이 바뀌어 저장하지 않았습니다. 다시 확인해 주세요.");
+  }
+  EXPECT_THAT(stored("quotations"), IsEmpty());
+  EXPECT_THAT(stored("customers"), SizeIs(1));
+  const Json approved = "nuri";
+  EXPECT_EQ(quotation::save_from_draft(opts, &approved).value()["customer"]["id"], "nuri");
+}
+
 TEST_F(Save, OverlappingSavesGetVersionsOfTheirOwn) {
   constexpr size_t SAVES = 16;
   given("customers", R"([{"id": "c"}])"_json);
