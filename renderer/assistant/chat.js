@@ -69,7 +69,9 @@ delegateBusyClick(chat, '.jv-approval [data-approve]', async (button) => {
   const actions = card.querySelector('.jv-bubble-actions');
   actions.querySelectorAll('button').forEach((each) => (each.disabled = true));
   const next = await answerCard(card.dataset.run, card.dataset.action, approve);
-  const outcome = approve ? '✓ 실행했습니다' : '✗ 취소했습니다';
+  // The call would have done other than this card said: nothing ran, and a new card follows.
+  const replaced = next?.replaced === card.dataset.action;
+  const outcome = replaced ? '↻ 바뀐 내용으로 다시 묻습니다' : approve ? '✓ 실행했습니다' : '✗ 취소했습니다';
   actions.replaceChildren(next ? outcome : '⚠ 처리하지 못했습니다');
   actions.classList.add('hint');
   card.classList.add('answered');

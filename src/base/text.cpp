@@ -12,6 +12,8 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include "base/regex.h"
+
 namespace text {
 namespace {
 
@@ -158,11 +160,49 @@ std::string with_directions_closed(std::string_view text) {
   return closed;
 }
 
+bool has_right_to_left(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const UCharDirection direction = u_charDirection(static_cast<UChar32>(next_char(text, at)));
+    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
+}
+
+std::string with_figures_in_order(std::string_view text, bool rtl) {
+  if (!rtl && !has_right_to_left(text)) return std::string(text);
+  static const Regex JOINED_FIGURES(
+      R"((?<![0-9A-Za-z])(?:\+[0-9]++ )?[0-9][0-9A-Za-z.,]*+(*SKIP)(?: ?[-×*] ?[0-9A-Za-z][0-9A-Za-z.,]*+)++)");
+  std::string kept;
+  size_t done = 0;
+  for (const Regex::Match& figures : JOINED_FIGURES.find_all(text)) {
+    kept.append(text.substr(done, figures.begin - done)).append("\u200E");
+    done = figures.begin;
+  }
+  return kept.append(text.substr(done));
+}
+
+std::string contained(std::string_view text) {
+  return with_directions_closed(with_figures_in_order(text));
+}
+
+std::string in_document(std::string_view text) {
+  if (!has_right_to_left(text)) return contained(text);
+  static const Regex DATE(R"((?<![0-9A-Za-z.\-/])[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?![0-9]))");
+  const std::string ordered = with_figures_in_order(text);
+  std::string kept;
+  size_t done = 0;
+  for (const Regex::Match& date : DATE.find_all(ordered)) {
+    kept.append(ordered, done, date.begin - done).append(replace_all(date.groups[0], "-", "\u2011"));
+    done = date.end;
+  }
+  return with_directions_closed(kept.append(ordered, done));
+}
+
 std::string isolated(std::string_view text) {
-  std::string wrapped = "\u2068";
-  wrapped += with_directions_closed(text);
-  wrapped += "\u2069";
-  return wrapped;
+  std::vector<std::string> lines;
+  for (const std::string_view line : split(text, "\n"))
+    lines.push_back("\u2068" + contained(line) + "\u2069");
+  return join(lines, "\n");
 }
 
 bool is_blank(std::string_view text) {
@@ -201,7 +241,12 @@ std::string_view script_of(char32_t character) {
 }
 
 std::string without_controls(std::string_view text, bool keeps_lines) {
-  const auto is_control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  // The joiners (U+200C, U+200D) and the direction marks stay: Persian words and emoji sequences need the
+  // former, and a mark turns nothing around outside its own text.
+  const auto is_control = [](char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200B || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  };
   std::string kept;
   kept.reserve(text.size());
   bool in_break = false;

@@ -35,8 +35,27 @@ std::string without_hidden_controls(std::string_view text);
 /// that it cannot turn what follows it around.
 std::string with_directions_closed(std::string_view text);
 
-/// The text between U+2068 and U+2069: on a plain-text surface it keeps its direction to itself, and an
-/// override it leaves open ends with it.
+/// Whether the text holds a letter written from right to left: Hebrew, Arabic, Syriac, Thaana and the like.
+bool has_right_to_left(std::string_view text);
+
+/// The text with a left-to-right mark before each run of figures joined by hyphens or signs of
+/// multiplication ("2027-01-10", "50cm × 1.5m", "+82 10-1234"), where it holds right-to-left letters or
+/// stands on a right-to-left surface (`rtl`). After an Arabic word such a run reads from right to left,
+/// "10-01-2027"; behind the mark its digits count as left-to-right text.
+std::string with_figures_in_order(std::string_view text, bool rtl = false);
+
+/// A record's or a model's text as one run or cell of a document beside others: every override that it
+/// leaves open closed, and its figures in order (`with_figures_in_order`).
+std::string contained(std::string_view text);
+
+/// `contained`, for a run or cell of a DOCX or XLSX, which breaks a line at any hyphen: in a right-to-left
+/// text a date's hyphens are non-breaking (U+2011), so that its pieces cannot land on two lines in the
+/// wrong order.
+std::string in_document(std::string_view text);
+
+/// How a record's or a model's text stands on a plain-text surface (a mail, a card, a document's run)
+/// beside the program's own words and figures: each of its lines `contained` and between U+2068 and
+/// U+2069. Its direction stays with it, and it neither turns the words around it nor is turned by them.
 std::string isolated(std::string_view text);
 bool is_blank(std::string_view text);
 std::string_view trim(std::string_view text);
@@ -54,8 +73,11 @@ int digit_value(char32_t character);
 std::string_view script_of(char32_t character);
 
 /// The text without control characters (U+0000 to U+001F, U+007F to U+009F), which no printed text holds
-/// and some break the files they go into. A text that `keeps_lines` keeps its tabs and line feeds, and
-/// loses only its carriage returns; any other has a blank for each run of them.
+/// and some break the files they go into, and without the unseen characters that make a text pass for
+/// another or turn its neighbours around: the zero-width space, the word joiner and invisible operators,
+/// the byte order mark, and the direction embeddings, overrides and isolates. Every text that a model
+/// answers is cleaned by this. A text that `keeps_lines` keeps its tabs and line feeds, and loses only its
+/// carriage returns; any other has a blank for each run of them.
 std::string without_controls(std::string_view text, bool keeps_lines);
 
 /// Unicode lower and upper case, the same in every locale.

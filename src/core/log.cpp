@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "base/json.h"
-#include "base/secret_values.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "core/app_handle.h"
+#include "core/secret_mask.h"
 #include "platform/folders.h"
 
 namespace lib {
@@ -55,8 +55,10 @@ std::string visible(std::string_view field) {
 }
 
 LogEntry entry_of(std::string_view level, std::string_view source, std::string_view message) {
-  // A credential that a service quotes in its answer never reaches a log line.
-  return {timestamp::millis(), visible(level), visible(source), visible(secret_values::masked(message))};
+  // A credential that a service quotes in its answer never reaches a log line, masked as in the error reports
+  // and the call log.
+  return {timestamp::millis(), visible(level), visible(source),
+          visible(error_reporter::mask_secrets(message))};
 }
 
 template <class Object>

@@ -11,7 +11,8 @@ namespace error_reporter {
 std::string mask_secrets(std::string_view text) {
   static const Regex PATTERNS[] = {
       // OpenRouter's "sk-or-" keys have this form too.
-      Regex(R"(sk-[A-Za-z0-9_-]{10,}+)"),
+      // Not within a word: a folder such as "tallydesk-test-…" holds none.
+      Regex(R"((?<![A-Za-z0-9])sk-[A-Za-z0-9_-]{10,}+)"),
       // (*SKIP) keeps the search linear: a later start in the same run would fail in the same way.
       Regex(R"(\beyJ[A-Za-z0-9_-]{20,}+(*SKIP)\.[A-Za-z0-9_-]{10,}+\.[A-Za-z0-9_-]{10,}+)"),
       Regex(R"((?i:Bearer)\s++[A-Za-z0-9_.-]{20,}+)"),
@@ -49,25 +50,35 @@ std::vector<std::string> words_of(std::string_view name) {
 /// How much of a member's value is kept from the reader.
 enum class Secrecy {
   None,
-  /// A token's: every text. A number is a count ("max_tokens": 1500, "cached_tokens") and stays.
+  /// A token's: every text. A number is a count ("max_tokens": 1500, "cached_tokens") and stays; a token
+  /// is never a number.
   Texts,
   /// A password's, a key's, a secret's, a credential's, an authorisation's or a cookie's: all of it.
   Whole,
 };
 
-/// By the words of the name, so not that of "keywords", "author" or "tokenizer".
+/// A name that holds one of these anywhere, in any case, names a secret: "clientsecret", "apikey2", "AUTHOR"
+/// and "keywords" alike. A false alarm costs a debugging aid; a miss costs a credential.
+constexpr std::string_view SECRET_PARTS[] = {"password", "key", "secret", "auth"};
+/// Short words that are secrets only as words of their own: "pass", but not "compass" or "passage".
+constexpr std::string_view SECRET_WORDS[] = {"bearer", "cookie", "credential", "credentials",
+                                             "pass",   "passwd", "pwd"};
+
+std::string lower_ascii(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 Secrecy secrecy_of(std::string_view name) {
-  static constexpr std::string_view SECRET_WORDS[] = {
-      "apikey", "auth", "authorization", "bearer", "cookie",   "credential", "credentials", "key",     "keys",
-      "oauth",  "pass", "passphrase",    "passwd", "password", "pwd",        "secret",      "secrets",
-  };
-  static constexpr std::string_view TOKEN_WORDS[] = {"token", "tokens"};
-  Secrecy secrecy = Secrecy::None;
-  for (const std::string& word : words_of(name)) {
-    if (std::ranges::find(SECRET_WORDS, word) != std::end(SECRET_WORDS)) return Secrecy::Whole;
-    if (std::ranges::find(TOKEN_WORDS, word) != std::end(TOKEN_WORDS)) secrecy = Secrecy::Texts;
-  }
-  return secrecy;
+  const std::string lower = lower_ascii(name);
+  const auto holds = [&](std::string_view part) { return lower.find(part) != std::string::npos; };
+  if (std::ranges::any_of(SECRET_PARTS, holds)) return Secrecy::Whole;
+  const std::vector<std::string> words = words_of(name);
+  const auto is_word = [&](std::string_view word) { return std::ranges::find(words, word) != words.end(); };
+  if (std::ranges::any_of(SECRET_WORDS, is_word)) return Secrecy::Whole;
+  return holds("token") ? Secrecy::Texts : Secrecy::None;
 }
 
 Json masked_inside(const Json& value, Secrecy secrecy) {

@@ -15,9 +15,10 @@ inline constexpr std::string_view MASKED = secret_values::MASKED;
 /// bearer credentials of any other.
 std::string mask_secrets(std::string_view text);
 
-/// A copy in which, at every depth, texts are masked, and so are members named by a word of their own like a
-/// password, key, secret, credential, authorisation or cookie. Of a member named like a token only the texts
-/// are, for a number there is a count: "max_tokens": 1500 stays.
+/// A copy in which, at every depth, texts are masked, and so is the whole value of a member whose name holds
+/// "password", "key", "secret" or "auth" in any case and anywhere ("clientsecret", "apikey2", "AUTHOR"), or
+/// has a word of its own like "pass" or "cookie". Of a member whose name holds "token" only the texts are:
+/// a number there is a count, so "max_tokens": 1500 stays.
 Json mask_members(const Json& value);
 
 }  // namespace error_reporter

@@ -27,7 +27,7 @@ SupplierMarkup::SupplierMarkup(Json profile, std::string_view issuer, std::strin
 
 std::string SupplierMarkup::name() const {
   std::string own = field("name");
-  if (own.empty()) own = escape::html(issuer_);
+  if (own.empty()) own = isolated_text(text::trim(issuer_), labels_.rtl);
   const std::string english = field("nameEn");
   if (!foreign_ || english.empty()) return own;
   return fmt::format(R"({}<span class="vendor-name-alt">({})</span>)", english, own);
@@ -38,10 +38,9 @@ std::string SupplierMarkup::details() const {
       join_present({field("phone", "T "), field("fax", "F "), field("email"), field("website")}, " · ");
   const std::string contact =
       field("contactName", labels_.contact, field("contactPhone", " (", ")") + field("contactEmail", " / "));
-  const std::string number = isolated_text(value("bizRegNo"), labels_.rtl);
-  const std::string address = isolated_text(value("address"), labels_.rtl);
   const std::string lines = join_present(
-      {wrap_present(labels_.biz_reg, number), field("ceo", labels_.ceo), address, channels, contact}, "<br>");
+      {field("bizRegNo", labels_.biz_reg), field("ceo", labels_.ceo), field("address"), channels, contact},
+      "<br>");
   return wrap_present(R"(<div style="font-size:11px;color:#64748b;margin-top:4px;line-height:1.55">)", lines,
                       "</div>");
 }
@@ -67,14 +66,17 @@ std::string_view SupplierMarkup::value(std::string_view key) const {
 
 std::string SupplierMarkup::field(std::string_view key, std::string_view before,
                                   std::string_view after) const {
-  return wrap_present(before, escape::html(value(key)), after);
+  // Each text of the profile stands in an isolate of its own, as a record's does: "박담당 과장 <영업2팀>"
+  // would otherwise read "<박담당 과장 >영업2팀" on a right-to-left page.
+  const std::string_view text = value(key);
+  return text.empty() ? "" : fmt::format("{}{}{}", before, isolated_text(text, labels_.rtl), after);
 }
 
 std::string SupplierMarkup::image(std::string_view key, std::string_view css_class,
                                   std::string_view alt) const {
   // An earlier version stored any text here; a remote address would tell its server of every reader.
   if (!company_profile::is_picture(value(key))) return "";
-  return field(key, fmt::format(R"(<img class="{}" src=")", css_class), fmt::format(R"(" alt="{}" />)", alt));
+  return fmt::format(R"(<img class="{}" src="{}" alt="{}" />)", css_class, escape::html(value(key)), alt);
 }
 
 }  // namespace exports

@@ -4,6 +4,7 @@
 
 #include "base/escape.h"
 #include "base/regex.h"
+#include "base/text.h"
 
 namespace exports {
 namespace {
@@ -29,25 +30,19 @@ std::string bdi(const std::string& markup) {
   return markup.empty() ? markup : fmt::format("<bdi>{}</bdi>", markup);
 }
 
+/// Escaped, with the marks of `text::with_figures_in_order` written out, for whoever reads the page's source.
+std::string figures_in_order(std::string_view raw, bool rtl) {
+  return text::replace_all(escape::html(text::with_figures_in_order(raw, rtl)), "\u200E", "&lrm;");
+}
+
 }  // namespace
 
 std::string running_text(std::string_view raw, bool rtl) {
-  if (!rtl) return bdi(with_unbroken_dates(escape::html(raw)));
-
-  static const Regex JOINED_FIGURES(
-      R"((?<![0-9A-Za-z])(?:\+[0-9]++ )?[0-9][0-9A-Za-z.,]*+(*SKIP)(?: ?[-×*] ?[0-9A-Za-z][0-9A-Za-z.,]*+)++)");
-  std::string markup;
-  size_t done = 0;
-  for (const Regex::Match& figures : JOINED_FIGURES.find_all(raw)) {
-    // Behind this invisible mark, digits count as left-to-right text.
-    markup += escape::html(raw.substr(done, figures.begin - done)) + "&lrm;";
-    done = figures.begin;
-  }
-  return bdi(with_unbroken_dates(markup + escape::html(raw.substr(done))));
+  return bdi(with_unbroken_dates(figures_in_order(raw, rtl)));
 }
 
 std::string isolated_text(std::string_view raw, bool /*rtl*/) {
-  return bdi(with_unbroken_dates(escape::html(raw)));
+  return bdi(with_unbroken_dates(figures_in_order(raw, false)));
 }
 
 std::string date_text(std::string_view raw, bool rtl) {

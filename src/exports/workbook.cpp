@@ -40,10 +40,11 @@ Result<> checked(lxw_error error) {
 }
 
 /// Readers take "_x0041_" for the code of a character unless its first underscore is itself written so. Each
-/// cell closes the direction marks it opens, as a document's runs do.
+/// cell closes the direction marks it opens and keeps its figures in order, as a document's runs do
+/// (`text::in_document`).
 std::string cell_text(std::string_view raw) {
   static const Regex CODE_START("_(?=x[0-9A-Fa-f]{4}_)");
-  return CODE_START.replace_all(text::with_directions_closed(escape::drop_non_xml(raw)), "_x005F_");
+  return CODE_START.replace_all(text::in_document(escape::drop_non_xml(raw)), "_x005F_");
 }
 
 /// An estimate in digits, the unit of column widths. Hangul and the other East Asian scripts take two.

@@ -50,7 +50,7 @@ struct Pending {
   size_t slot;
   std::string name;
   Json args;
-  Json card;
+  tools::Approval approval;
 };
 
 /// A run, from its first request to its end. Between the owner's answers it waits in the registry below.
@@ -67,6 +67,8 @@ struct Run {
   std::vector<std::string> call_ids;
   std::vector<std::optional<std::string>> told;
   std::vector<Pending> pending;
+  /// Cards shown again because what their call would do changed while they waited.
+  int reissued = 0;
 };
 
 class WaitingRuns {
@@ -180,6 +182,14 @@ std::string call_tool(platform::Desktop& desktop, Run& run, std::string_view nam
   return std::string(text::first_chars(json::compact(*result), MAX_RESULT_CHARS));
 }
 
+/// The call's arguments, cleaned as every text that a model answers is: a name with a zero-width space or an
+/// override in it would otherwise pass for another on the card and in the records.
+Json arguments_of(const Json& function) {
+  Json args = json::parse(json::text_or(function, "arguments")).value_or(Json::object());
+  json::remove_controls(args, {"name", "customerName", "query", "customerId", "draftId"});
+  return args;
+}
+
 /// Runs the calls of the model's message that need nobody, keeps the others for the owner, and refuses
 /// those beyond the limit.
 void start_turn(platform::Desktop& desktop, Run& run, const Json::array_t& calls) {
@@ -193,9 +203,9 @@ void start_turn(platform::Desktop& desktop, Run& run, const Json::array_t& calls
     }
     const Json& function = json::member(calls[slot], "function");
     const std::string name(json::text_or(function, "name"));
-    const Json args = json::parse(json::text_or(function, "arguments")).value_or(Json::object());
-    Json card = tools::approval_card(desktop, name, args, run.session);
-    if (card.is_null()) {
+    const Json args = arguments_of(function);
+    std::optional<tools::Approval> approval = tools::approval(desktop, name, args, run.session);
+    if (!approval) {
       run.told.emplace_back(call_tool(desktop, run, name, args));
       continue;
     }
@@ -204,7 +214,7 @@ void start_turn(platform::Desktop& desktop, Run& run, const Json::array_t& calls
                            .slot = slot,
                            .name = name,
                            .args = args,
-                           .card = std::move(card)});
+                           .approval = std::move(*approval)});
   }
   if (calls.size() > MAX_CALLS_PER_TURN) {
     run.steps.push_back(
@@ -248,7 +258,7 @@ Outcome<std::string> converse(platform::Desktop& desktop, Run& run) {
 Json pending_view(const Run& run) {
   Json pending = Json::array();
   for (const Pending& action : run.pending) {
-    Json view = action.card;
+    Json view = action.approval.card;
     view["actionId"] = action.action_id;
     view["name"] = action.name;
     pending.push_back(std::move(view));
@@ -289,6 +299,25 @@ bool waits(const Outcome<std::string>& outcome) {
   return !outcome && outcome.error().reason == AWAITING;
 }
 
+/// Works the approved call out again. When it would now do other than its card said (a customer was made,
+/// trashed or restored meanwhile, or the draft was saved by another card), it waits again under a new card
+/// that says what it would do now. A call that now needs nobody runs.
+bool reissue_if_changed(platform::Desktop& desktop, Run& run, const Pending& decided) {
+  std::optional<tools::Approval> now = tools::approval(desktop, decided.name, decided.args, run.session);
+  if (!now || now->plan == decided.approval.plan) return false;
+  run.steps.push_back(
+      {{"kind", "info"},
+       {"text", fmt::format("「{}」 확인을 기다리는 동안 내용이 바뀌어 실행하지 않았습니다. 새 "
+                            "확인을 보고 다시 골라 주세요.",
+                            json::text_or(now->card, "title"))}});
+  run.pending.push_back({.action_id = fmt::format("{}-{}-{}", run.turns, decided.slot + 1, ++run.reissued),
+                         .slot = decided.slot,
+                         .name = decided.name,
+                         .args = decided.args,
+                         .approval = std::move(*now)});
+  return true;
+}
+
 }  // namespace
 
 Json run(platform::Desktop& desktop, const std::optional<std::string>& model, const std::string& user_text) {
@@ -310,8 +339,15 @@ Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const
 
   const Pending decided = std::move(*action);
   run->pending.erase(action);
+  if (approve && reissue_if_changed(desktop, *run, decided)) {
+    Json answered = answer(*run, stop({.reason = AWAITING}));
+    answered["replaced"] = action_id;
+    return answered;
+  }
   if (approve) {
+    run->session.approved = &decided.approval.plan;
     run->told[decided.slot] = call_tool(desktop, *run, decided.name, decided.args);
+    run->session.approved = nullptr;
   } else {
     run->steps.push_back(
         {{"kind", "toolError"}, {"name", decided.name}, {"error", "사용자가 취소했습니다."}});

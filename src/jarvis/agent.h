@@ -24,6 +24,8 @@ Json run(platform::Desktop& desktop, const std::optional<std::string>& model, co
 
 /// The owner's answer to one card: the call runs, or the model is told that the owner refused it. Once no
 /// card of the turn waits, the run goes on. Answers like `run`, with the steps since its last answer.
+/// At 실행 the call is worked out again (`tools::approval`): when it would now do other than its card said,
+/// nothing runs, and the answer waits with a new card in its place and names the old one in `replaced`.
 /// Fails for a run that has ended or was forgotten, and for a card already answered.
 Result<Json> decide(platform::Desktop& desktop, const std::string& run_id, const std::string& action_id,
                     bool approve);

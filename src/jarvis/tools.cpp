@@ -24,7 +24,7 @@ Json detail(std::string_view label, std::string_view value) {
   return {{"label", label}, {"value", value}};
 }
 
-Json card(std::string_view title, Json details) {
+Json card_of(std::string_view title, Json details) {
   return {{"title", title}, {"details", std::move(details)}};
 }
 
@@ -66,23 +66,28 @@ Json search_customer(const Json& args) {
   return {{"customers", customers}, {"matchCount", customers.size()}};
 }
 
-bool customer_exists(std::string_view name) {
-  return !store::filter_by_name(store::load(store::CUSTOMERS).records(), name).empty();
+/// The name as the customer would be stored under it: what the model sends is cleaned before any tool
+/// sees it.
+std::string_view customer_name_in(const Json& args) {
+  return text::trim(json::text_or(args, "name"));
+}
+
+store::Record active_namesake(std::string_view name) {
+  return store::active_customer_named(store::load(store::CUSTOMERS).records(), name);
 }
 
 Result<Json> create_customer(const Json& args) {
-  const std::string_view name = json::text_or(args, "name");
+  const std::string_view name = customer_name_in(args);
   if (name.empty()) return fail("name 필수");
 
   store::Transaction customers(store::CUSTOMERS);
-  const store::Records namesakes = store::filter_by_name(customers.records(), name);
-  const store::Record customer =
-      namesakes.empty() ? customers.insert(quotation::new_customer(name)) : namesakes.front();
+  const store::Record namesake = store::active_customer_named(customers.records(), name);
+  const store::Record customer = namesake ? namesake : customers.insert(quotation::new_customer(name));
   TRY(customers.commit());
-  const Json& id = json::member(*customer, "id");
-  if (namesakes.empty())
-    audit("customer", fmt::format("name={}, id={}", name, json::text_or(*customer, "id")));
-  return Json{{"alreadyExisted", !namesakes.empty()}, {"id", id}, {"name", name}};
+  if (!namesake) audit("customer", fmt::format("name={}, id={}", name, json::text_or(*customer, "id")));
+  return Json{{"alreadyExisted", namesake != nullptr},
+              {"id", json::member(*customer, "id")},
+              {"name", json::member(*customer, "name")}};
 }
 
 Json list_customer_quotations(const Json& args) {
@@ -120,11 +125,16 @@ Result<Json> draft_quotation(const Json& args, Session& session) {
   return result;
 }
 
-/// The run's own draft that the call names: what the model writes itself is never saved.
-Result<const Json*> own_draft(const Json& args, const Session& session) {
+/// The place in the session of the run's own draft that the call names, which is not yet saved: what the
+/// model writes itself is never saved, and one draft makes one quotation, however many calls or cards ask.
+Result<size_t> unsaved_draft(const Json& args, const Session& session) {
   const std::string_view id = json::text_or(json::member(args, "draftRef"), "draftId");
   for (size_t number = 1; number <= session.drafts.size(); ++number) {
-    if (id == fmt::format("draft-{}", number)) return &session.drafts[number - 1];
+    if (id != fmt::format("draft-{}", number)) continue;
+    const Json* saved = json::find(session.drafts[number - 1], "savedAs");
+    if (!saved) return number - 1;
+    return fail("이 초안은 이미 저장했습니다 (quotationId {}, v{}). 다시 저장하지 않습니다.",
+                json::text_or(*saved, "quotationId"), json::compact(json::member(*saved, "version")));
   }
   return fail(
       "draftRef 는 이번 대화에서 draftQuotation 이 돌려준 _draftRef 여야 합니다. 직접 만든 초안은 저장하지 "
@@ -139,10 +149,12 @@ quotation::SaveOpts save_options(const Json& args, const Json& reference) {
           .customerId = OptionalText(json::text(reference, "customerId"))};
 }
 
-Result<Json> save_quotation(const Json& args, const Session& session) {
-  const Json& reference = *TRY(own_draft(args, session));
+Result<Json> save_quotation(const Json& args, Session& session) {
+  Json& reference = session.drafts[TRY(unsaved_draft(args, session))];
   const store::Snapshot customers_before = store::load(store::CUSTOMERS);
-  const Json saved = TRY(quotation::save_from_draft(save_options(args, reference)));
+  // The customer lists may change between 실행 and this line too: the save holds to the card.
+  const Json* approved_customer = session.approved ? json::find(*session.approved, "customerId") : nullptr;
+  const Json saved = TRY(quotation::save_from_draft(save_options(args, reference), approved_customer));
   const Json& customer = json::member(saved, "customer");
   const Json& quotation = json::member(saved, "quotation");
   const std::string_view customer_id = json::text_or(customer, "id");
@@ -150,6 +162,8 @@ Result<Json> save_quotation(const Json& args, const Session& session) {
                                  json::compact(json::member(quotation, "version")), customer_id));
   if (!customers_before.find(customer_id))
     audit("customer", fmt::format("name={}, id={}", json::text_or(customer, "name"), customer_id));
+  reference["savedAs"] = {{"quotationId", json::member(quotation, "id")},
+                          {"version", json::member(quotation, "version")}};
   return Json{{"customerId", json::member(customer, "id")},
               {"customerName", json::member(customer, "name")},
               {"quotationId", json::member(quotation, "id")},
@@ -163,43 +177,52 @@ std::string quoted_request(std::string_view text) {
 }
 
 /// A call that the save would refuse gets no card: it runs at once and the model hears why.
-Json save_card(const Json& args, const Session& session) {
-  const Result<const Json*> reference = own_draft(args, session);
-  if (!reference) return nullptr;
-  const quotation::SaveOpts opts = save_options(args, **reference);
+std::optional<Approval> save_approval(const Json& args, const Session& session) {
+  const Result<size_t> draft = unsaved_draft(args, session);
+  if (!draft) return std::nullopt;
+  const quotation::SaveOpts opts = save_options(args, session.drafts[*draft]);
   const Result<quotation::QuotationTotals> totals = quotation::totals_to_store(opts);
-  if (!totals) return nullptr;
-  const quotation::CustomerChoice choice = quotation::choose_customer(opts, store::load(store::CUSTOMERS));
+  if (!totals) return std::nullopt;
+  const Result<quotation::CustomerChoice> chosen =
+      quotation::choose_customer(opts, store::load(store::CUSTOMERS));
+  if (!chosen) return std::nullopt;
+  const quotation::CustomerChoice& choice = *chosen;
   // A name that opens an override cannot turn the card's own words around it.
   const std::string customer =
       fmt::format("{} ({})", text::isolated(choice.name),
                   choice.existing ? "기존 고객사에 새 버전" : "새 고객사로 만듭니다");
-  return card("견적 저장", {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
-                            detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
-                            detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)",
-                                                       numbers::grouped_integer(totals->total),
-                                                       numbers::grouped_integer(totals->supply))),
-                            detail("요청", quoted_request(opts.requestText.value_or("")))});
+  Json card = card_of(
+      "견적 저장",
+      {detail("제목", json::text_or(opts.draft, "title")), detail("고객사", customer),
+       detail("품목", fmt::format("{}개", json::list(opts.draft, "items").size())),
+       detail("합계", fmt::format("{}원 (공급가액 {}원 + 부가세)", numbers::grouped_integer(totals->total),
+                                  numbers::grouped_integer(totals->supply))),
+       detail("요청", quoted_request(opts.requestText.value_or("")))});
+  Json plan = {{"card", card},
+               {"customerId", choice.existing ? json::member(*choice.existing, "id") : Json()}};
+  return Approval{.card = std::move(card), .plan = std::move(plan)};
 }
 
 Json clipboard_card(platform::Desktop& desktop) {
   const size_t length = text::char_count(desktop.clipboard_text().value_or(""));
-  return card("클립보드 읽기", {detail("읽는 것", fmt::format("지금 클립보드에 있는 글 전체 ({}자)", length)),
-                                detail("보내는 곳", "AI 제공자 (비밀번호 같은 글이 있으면 취소하세요)")});
+  return card_of("클립보드 읽기",
+                 {detail("읽는 것", fmt::format("지금 클립보드에 있는 글 전체 ({}자)", length)),
+                  detail("보내는 곳", "AI 제공자 (비밀번호 같은 글이 있으면 취소하세요)")});
 }
 
 }  // namespace
 
-Json approval_card(platform::Desktop& desktop, std::string_view name, const Json& args,
-                   const Session& session) {
+std::optional<Approval> approval(platform::Desktop& desktop, std::string_view name, const Json& args,
+                                 const Session& session) {
+  const auto shown = [](Json card) { return Approval{.card = card, .plan = card}; };
   if (name == "createCustomer") {
-    const std::string_view customer = json::text_or(args, "name");
-    if (customer.empty() || customer_exists(customer)) return nullptr;
-    return card("고객사 만들기", {detail("새 고객사", customer)});
+    const std::string_view customer = customer_name_in(args);
+    if (customer.empty() || active_namesake(customer)) return std::nullopt;
+    return shown(card_of("고객사 만들기", {detail("새 고객사", text::isolated(customer))}));
   }
-  if (name == "saveQuotation") return save_card(args, session);
-  if (name == "getClipboardText") return clipboard_card(desktop);
-  return nullptr;
+  if (name == "saveQuotation") return save_approval(args, session);
+  if (name == "getClipboardText") return shown(clipboard_card(desktop));
+  return std::nullopt;
 }
 
 Result<Json> execute(platform::Desktop& desktop, std::string_view name, const Json& args, Session& session) {

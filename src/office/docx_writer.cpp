@@ -13,9 +13,9 @@ namespace office::docx {
 namespace {
 
 /// Each run closes the direction marks it opens, so that a title's open override cannot turn the words of
-/// the runs after it.
+/// the runs after it, and keeps the dates and sizes in an Arabic text in their order and on one line.
 std::string run_text(std::string_view raw) {
-  return escape::html(text::with_directions_closed(text::replace_all(escape::drop_non_xml(raw), "\n", "")));
+  return escape::html(text::in_document(text::replace_all(escape::drop_non_xml(raw), "\n", "")));
 }
 
 std::string_view justification(Alignment alignment) {

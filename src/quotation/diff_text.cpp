@@ -12,7 +12,7 @@ namespace {
 
 std::string shown(const Json& value, std::string_view when_absent) {
   if (value.is_null()) return std::string(when_absent);
-  if (value.is_string()) return value.get<std::string>();
+  if (value.is_string()) return quotation::record_text(value.get_ref<const std::string&>());
   return value.is_number_float() ? numbers::plain(value.get<double>()) : json::compact(value);
 }
 
@@ -23,7 +23,8 @@ std::string describe(const ModifiedLine& line) {
     changes.push_back(
         fmt::format("{}: {} → {}", change.field, shown(change.from, "∅"), shown(change.to, "∅")));
   }
-  return fmt::format("{} ({})", json::text_or(line.curr, "name"), text::join(changes, ", "));
+  return fmt::format("{} ({})", quotation::record_text(json::text_or(line.curr, "name")),
+                     text::join(changes, ", "));
 }
 
 /// "+10,000원" or "−10,000원".

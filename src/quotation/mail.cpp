@@ -14,12 +14,17 @@
 namespace quotation {
 namespace {
 
+// Every record text stands in an isolate of its own (`text::isolated`), as on the card and the page: an
+// override in a title would otherwise turn the " · v1" after it around, and a Hebrew name would pull the
+// quantity in front of it.
+
 std::string salutation(const Json& customer) {
-  const std::string names =
-      fmt::format("{} {}", json::text_or(customer, "name"), json::text_or(customer, "contactName"));
-  const bool has_contact = !text::is_blank(json::text_or(customer, "contactName"));
-  return std::string(
-      text::trim(fmt::format("{} {}", text::trim(names), has_contact ? "님께" : "담당자님께")));
+  std::vector<std::string> names = {record_text(json::text_or(customer, "name")),
+                                    record_text(json::text_or(customer, "contactName"))};
+  const bool has_contact = !names[1].empty();
+  std::erase(names, "");
+  names.emplace_back(has_contact ? "님께" : "담당자님께");
+  return text::join(names, " ");
 }
 
 std::string line_list(const Json& quotation) {
@@ -30,21 +35,21 @@ std::string line_list(const Json& quotation) {
     const std::optional<double> amount = priced_amount(line);
     const auto unit_price = json::number(line, "unitPrice");
     const std::string priced = unit_price ? fmt::format(" × 단가 {}원", unit_price_text(*unit_price)) : "";
-    list += fmt::format("\n{}. {}{}: {}", ++number, text::trim(describe_line(line)), priced,
+    list += fmt::format("\n{}. {}{}: {}", ++number, describe_line(line), priced,
                         amount ? numbers::grouped(*amount) + "원" : "별도 안내");
     const std::string note = exports::mask_internal_note(json::text_or(line, "note"));
-    if (!text::is_blank(note)) list += "\n   비고: " + note;
+    if (!text::is_blank(note)) list += "\n   비고: " + record_text(note);
   }
   return list;
 }
 
 std::string cover_text(const Json& quotation, const Json& customer) {
-  const std::string_view reply = text::trim(reply_of(quotation));
+  const std::string reply = record_text(reply_of(quotation));
   const QuotationTotals totals = compute_totals(quotation);
-  return fmt::format("{}\n\n{}\n\n{}\n\n공급가액: {}원\n부가세: {}원\n합계: {}원", salutation(customer),
+  return fmt::format("{}\n\n{}\n\n{}\n\n공급가액: {}원\n부가세 ({}): {}원\n합계: {}원", salutation(customer),
                      reply.empty() ? "요청하신 견적서를 보내드립니다." : reply, line_list(quotation),
-                     numbers::grouped_integer(totals.supply), numbers::grouped_integer(totals.vat),
-                     numbers::grouped_integer(totals.total));
+                     numbers::grouped_integer(totals.supply), rate_text(vat_rate_of(quotation)),
+                     numbers::grouped_integer(totals.vat), numbers::grouped_integer(totals.total));
 }
 
 /// The sender as far as the company profile knows them, after an empty line; else nothing.
@@ -53,10 +58,12 @@ std::string sign_off(const Json& profile) {
   const auto own_or_company = [&](std::string_view own, std::string_view company) {
     return value(value(own).empty() ? company : own);
   };
-  std::vector<std::string_view> lines = {value("name"), value("contactName"),
-                                         own_or_company("contactPhone", "phone"),
-                                         own_or_company("contactEmail", "email")};
-  std::erase(lines, "");
+  std::vector<std::string> lines;
+  for (const std::string_view line :
+       {value("name"), value("contactName"), own_or_company("contactPhone", "phone"),
+        own_or_company("contactEmail", "email")}) {
+    if (!line.empty()) lines.push_back(text::isolated(line));
+  }
   return lines.empty() ? "" : "\n\n" + text::join(lines, "\n");
 }
 
@@ -85,8 +92,8 @@ Mail compose_mail(const Json& quotation) {
   const store::Record found = customer_of(quotation);
   const Json customer = store::value_of(found);
   return {.to = recipient_of(customer),
-          .subject =
-              fmt::format("[견적서 송부] {} · v{}", json::text_or(quotation, "title"), version_of(quotation)),
+          .subject = fmt::format("[견적서 송부] {} · v{}", text::isolated(json::text_or(quotation, "title")),
+                                 version_of(quotation)),
           .body = cover_text(quotation, customer) + sign_off(company_profile::load())};
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "quotation/totals.h"
 #include "quotation/translations.h"
 
@@ -44,11 +45,17 @@ std::string_view reply_of(const Json& quotation) {
   return json::text_or(quotation, "replyDraft", json::text_or(quotation, "reply"));
 }
 
+std::string record_text(std::string_view raw) {
+  const std::string_view trimmed = text::trim(raw);
+  return trimmed.empty() ? "" : text::isolated(trimmed);
+}
+
 std::string describe_line(const Json& line) {
-  const std::string_view spec = json::text_or(line, "spec");
-  return fmt::format("{}{} × {} {}", json::text_or(line, "name"),
+  const std::string spec = record_text(json::text_or(line, "spec"));
+  const std::string unit = record_text(json::text_or(line, "unit"));
+  return fmt::format("{}{} × {}{}", record_text(json::text_or(line, "name")),
                      spec.empty() ? "" : fmt::format(" ({})", spec),
-                     numbers::plain(json::number_or(line, "qty", 1)), json::text_or(line, "unit"));
+                     numbers::plain(json::number_or(line, "qty", 1)), unit.empty() ? "" : " " + unit);
 }
 
 Json record_from_draft(const Json& draft, const Origin& origin) {

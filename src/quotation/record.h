@@ -24,7 +24,12 @@ std::int64_t version_after(std::int64_t version);
 /// The text for the customer, which older records keep under `reply`.
 std::string_view reply_of(const Json& quotation);
 
-/// "박스 (대형) × 100 개"
+/// A record's text as a line of plain text that the program's own words and figures go on with: trimmed,
+/// and standing alone (`text::isolated`); nothing for a blank one.
+std::string record_text(std::string_view raw);
+
+/// "박스 (대형) × 100 개", with the name, the spec and the unit each a `record_text`, so that a Hebrew name
+/// or an override cannot move the quantity.
 std::string describe_line(const Json& line);
 
 /// What a new quotation has besides the contents of its draft.

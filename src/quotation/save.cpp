@@ -20,20 +20,12 @@ std::optional<std::string> given_customer_name(const SaveOpts& opts) {
   return std::string(words.front());
 }
 
-/// The first customer in the lists whose name is this one, white space at both ends aside, so that a second
-/// request from 누리패키지 goes to the 누리패키지 the owner already has. A blank name names nobody.
-store::Record active_customer_named(const store::Records& customers, std::string_view name) {
-  const std::string_view wanted = text::trim(name);
-  if (wanted.empty()) return nullptr;
-  for (const store::Record& customer : customers) {
-    if (store::is_active(*customer) && text::trim(json::text_or(*customer, "name")) == wanted)
-      return customer;
-  }
-  return nullptr;
-}
-
-store::Record find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
-  const CustomerChoice choice = choose_customer(opts, customers);
+Result<store::Record> find_or_add_customer(store::Transaction& customers, const SaveOpts& opts,
+                                           const Json* approved_customer_id) {
+  const CustomerChoice choice = TRY(choose_customer(opts, customers));
+  const Json chosen_id = choice.existing ? json::member(*choice.existing, "id") : Json();
+  if (approved_customer_id && chosen_id != *approved_customer_id)
+    return fail("확인한 뒤에 고객사 목록이 바뀌어 저장하지 않았습니다. 다시 확인해 주세요.");
   return choice.existing ? choice.existing : customers.insert(new_customer(choice.name));
 }
 
@@ -68,15 +60,20 @@ Json new_customer(std::string_view name) {
   return {{"name", name}, {"channels", Json::array()}, {"notes", ""}};
 }
 
-CustomerChoice choose_customer(const SaveOpts& opts, const store::Records& customers,
-                               const store::Record& by_id) {
-  if (by_id) return {.existing = by_id, .name = std::string(json::text_or(*by_id, "name"))};
+Result<CustomerChoice> choose_customer(const SaveOpts& opts, const store::Records& customers,
+                                       const store::Record& by_id) {
+  // An active quotation filed under a customer in the trash would be out of sight with it, and one filed
+  // under a namesake would not be the customer that the owner chose.
+  if (by_id && json::is_set(*by_id, "deletedAt"))
+    return fail("고객사 「{}」은(는) 휴지통에 있습니다. 복원한 뒤 저장하거나 다른 고객사를 고르세요.",
+                text::isolated(json::text_or(*by_id, "name")));
+  if (by_id) return CustomerChoice{.existing = by_id, .name = std::string(json::text_or(*by_id, "name"))};
   const std::optional<std::string> name = given_customer_name(opts);
   // Drafts that name no customer are not one customer's: each gets a new one.
-  if (!name) return {.existing = nullptr, .name = std::string(UNNAMED_CUSTOMER)};
-  if (store::Record named = active_customer_named(customers, *name))
-    return {.existing = named, .name = std::string(json::text_or(*named, "name"))};
-  return {.existing = nullptr, .name = *name};
+  if (!name) return CustomerChoice{.existing = nullptr, .name = std::string(UNNAMED_CUSTOMER)};
+  if (store::Record named = store::active_customer_named(customers, *name))
+    return CustomerChoice{.existing = named, .name = std::string(json::text_or(*named, "name"))};
+  return CustomerChoice{.existing = nullptr, .name = *name};
 }
 
 Result<QuotationTotals> totals_to_store(const SaveOpts& opts) {
@@ -85,7 +82,7 @@ Result<QuotationTotals> totals_to_store(const SaveOpts& opts) {
   return compute_totals(record);
 }
 
-Result<Json> save_from_draft(const SaveOpts& opts) {
+Result<Json> save_from_draft(const SaveOpts& opts, const Json* approved_customer_id) {
   TRY(totals_to_store(opts));
   // The customer is written before its quotation, so that no crash can leave a quotation that names a
   // customer who is not stored: the worst is a customer without quotations, whom the next try finds by name.
@@ -93,7 +90,7 @@ Result<Json> save_from_draft(const SaveOpts& opts) {
   // double it.
   store::Transaction customers(store::CUSTOMERS);
   const size_t known = customers.records().size();
-  const store::Record customer = find_or_add_customer(customers, opts);
+  const store::Record customer = TRY(find_or_add_customer(customers, opts, approved_customer_id));
   const bool is_new = customers.records().size() > known;
   TRY(customers.commit());
   Result<store::Record> quotation = insert_next_version(opts, *customer);

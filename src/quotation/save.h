@@ -10,8 +10,9 @@ namespace quotation {
 /// The record to insert for a customer of whom nothing is known but the name.
 Json new_customer(std::string_view name);
 
-/// The customer that a save files the quotation under: the one that `customerId` names, even from the trash
-/// or the archive; else the active one of the given name (or the title's first word); else a new one. The
+/// The customer that a save files the quotation under: the one that `customerId` names, even from the
+/// archive; else the active one of the given name (or the title's first word), by
+/// `store::active_customer_named`; else a new one. A save for a customer in the trash is refused. The
 /// assistant's card names exactly the customer that the save then takes.
 struct CustomerChoice {
   /// Null when the save makes a new customer.
@@ -20,11 +21,11 @@ struct CustomerChoice {
   std::string name;
 };
 
-CustomerChoice choose_customer(const SaveOpts& opts, const store::Records& customers,
-                               const store::Record& by_id);
+Result<CustomerChoice> choose_customer(const SaveOpts& opts, const store::Records& customers,
+                                       const store::Record& by_id);
 
 template <class Collection>
-CustomerChoice choose_customer(const SaveOpts& opts, const Collection& customers) {
+Result<CustomerChoice> choose_customer(const SaveOpts& opts, const Collection& customers) {
   return choose_customer(opts, customers.records(),
                          opts.customerId ? customers.find(*opts.customerId) : nullptr);
 }
@@ -36,7 +37,8 @@ Result<QuotationTotals> totals_to_store(const SaveOpts& opts);
 /// Stores the draft, as it is, as the customer's next version, and the request as a conversation. When
 /// `customerId` names no customer, the active customer of the given name (or the title's first word) is
 /// taken, or else created; a save that fails creates none. Answers {quotation, customer} and writes no audit
-/// entry.
-Result<Json> save_from_draft(const SaveOpts& opts);
+/// entry. With `approved_customer_id` (the id of the customer that the owner saw named, or null for a new
+/// one) the save is refused, writing nothing, when it would now take another.
+Result<Json> save_from_draft(const SaveOpts& opts, const Json* approved_customer_id = nullptr);
 
 }  // namespace quotation

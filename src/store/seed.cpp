@@ -108,7 +108,10 @@ Result<Customers> install_customers(bool reset) {
   });
   Customers installed;
   for (Json& sample : samples_of(CUSTOMERS)) {
-    const Records same = filter_by_name(kept, json::text_or(sample, "name"));
+    const std::string name = customer_name_key(json::text_or(sample, "name"));
+    const Records same = filter(kept, [&](const Json& customer) {
+      return customer_name_key(json::text_or(customer, "name")) == name;
+    });
     if (same.empty()) ++installed.inserted;
     installed.records.push_back(same.empty() ? transaction.insert(std::move(sample)) : same.front());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "base/timestamp.h"
 
 namespace store {
@@ -73,6 +74,21 @@ Records filter_by_customer_id(const Records& records, std::string_view customer_
 
 Records filter_by_name(const Records& records, std::string_view name) {
   return filter(records, [&](const Json& record) { return json::text(record, "name") == name; });
+}
+
+std::string customer_name_key(std::string_view name) {
+  const text::CompatibilityForm plain(text::without_hidden_controls(name));
+  return text::join(text::words(plain.text()), " ");
+}
+
+Record active_customer_named(const Records& customers, std::string_view name) {
+  const std::string wanted = customer_name_key(name);
+  if (wanted.empty()) return nullptr;
+  for (const Record& customer : customers) {
+    if (is_active(*customer) && customer_name_key(json::text_or(*customer, "name")) == wanted)
+      return customer;
+  }
+  return nullptr;
 }
 
 Records filter_same_customer_version(const Records& records, std::string_view customer_id,

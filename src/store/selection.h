@@ -37,6 +37,16 @@ Records filter_live_by_customer_id(const Records& records, std::string_view cust
 Records filter_by_customer_id(const Records& records, std::string_view customer_id);
 Records filter_by_name(const Records& records, std::string_view name);
 
+/// The form of a customer's name in which names that look alike meet: without hidden controls, in Unicode's
+/// compatibility form, trimmed, with each run of white space one blank. "한빛정밀 ", "한빛\u200B정밀",
+/// "한빛정밀\0" and "\u202E한빛정밀" are all the one 한빛정밀. Whatever asks whether a customer is already
+/// there (the save, the assistant's card and its createCustomer, the sample data) asks by this.
+std::string customer_name_key(std::string_view name);
+
+/// The first active customer whose name meets this one; none for a blank name. Customers in the trash or
+/// the archive are not in the owner's lists, so a name finds none of them.
+Record active_customer_named(const Records& customers, std::string_view name);
+
 /// The customer's records with a version below `version`; a missing one counts as 0.
 Records filter_same_customer_version(const Records& records, std::string_view customer_id,
                                      std::int64_t version);

@@ -31,6 +31,20 @@ TEST(ErrorReports, HoldNoSecretAtAnyDepth) {
   EXPECT_THAT(read_file(errors_file()) + app.trace(), Not(HasSubstr("SECRET")));
 }
 
+TEST(ErrorReports, MaskEveryMemberWhoseNameHoldsASecretsWord) {
+  Json context = {{"max_tokens", 1500}, {"line", 7}, {"keep", "plain"}};
+  Json shown = context;
+  for (const char* name : {"clientsecret", "accesstoken", "refreshtoken", "authtoken", "privatekey",
+                           "secretkey", "mypassword", "apikey2", "AUTHOR", "X-Api-KEY", "pass"}) {
+    context[name] = std::string("plain-") + name;
+    shown[name] = "[MASKED]";
+  }
+  context["privatekey_bits"] = 2048;
+  shown["privatekey_bits"] = "[MASKED]";
+  Driver app;
+  EXPECT_EQ(captured(app, {{"context", context}})["context"], shown);
+}
+
 TEST(ErrorReports, AreCutByCharactersAndFilledWithDefaults) {
   Driver app;
   Json event = captured(app, {{"message", repeated("견", 300'000)},

@@ -133,7 +133,7 @@ Printed printed_xlsx(std::string_view package) {
 
 Printed printed_mail(const Json& answer) {
   static const Regex LINE(R"((?m)^\d+\. .*: (-?[\d,]+)원\r$)");
-  static const Regex SUM(R"((?m)^(?:공급가액|부가세|합계): (-?[\d,]+)원\r?$)");
+  static const Regex SUM(R"((?m)^(?:공급가액|부가세 \([\d.]+%\)|합계): (-?[\d,]+)원\r?$)");
   static const Regex PRICE(R"(× 단가 (-?[\d,.]+)원)");
   const std::string_view link = json::text_or(answer, "mailto");
   const std::string body = percent_decoded(link.substr(link.find("&body=") + 6));

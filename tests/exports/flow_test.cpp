@@ -11,6 +11,7 @@
 #include "exports/sample.h"
 #include "office/document_text.h"
 #include "store/store.h"
+#include "support/bidi.h"
 #include "support/chat_peer.h"
 #include "support/driver.h"
 #include "support/other_user.h"
@@ -72,7 +73,7 @@ TEST(Exports, WritesAndOpensEachKoreanDocument) {
       {"xlsx", ".xlsx", "xl/workbook.xml"},
       {"docx", ".docx", "word/document.xml"},
       {"pdf_preview", "_preview.html", R"(<section class="signature draft">)"},
-      {"pdf_signed", "_signed.html", R"(<div class="sig-company">Velmont Labs</div>)"}};
+      {"pdf_signed", "_signed.html", R"(<div class="sig-company"><bdi>Velmont Labs</bdi></div>)"}};
   for (const auto& [kind, ending, mark] : kinds) {
     const std::string path = exported(ending);
     write_file(path, "an earlier export");
@@ -96,6 +97,37 @@ bool closes_what_it_opens(std::string_view text) {
     if (c == 0x2069) --isolates;
   }
   return embeddings <= 0 && isolates <= 0;
+}
+
+TEST(Exports, DatesAndSizesInAnArabicTextKeepTheirOrderInEveryDocument) {
+  const std::string note = "تسليم 2027-01-10";
+  const std::string name = "صندوق 50cm × 1.5m";
+  Json quotation = sample_quotation();
+  quotation["items"][0]["name"] = name;
+  quotation["items"][0]["note"] = note;
+  write_file(collection_file("customers"), json::compact(Json::array({sample_customer()})));
+  write_file(collection_file("quotations"), json::compact(Json::array({quotation})));
+  write_config(Json::object());
+  Driver app;
+  app.ok("quotation_export_docx", SAMPLE);
+  app.ok("quotation_export_xlsx", SAMPLE);
+
+  const std::string folder = (root() / "한빛정밀/포장 견적_v3").native();
+  static const Regex DOCX_TEXT(R"(<w:t(?: [^>]*)?>([^<]*)</w:t>)");
+  static const Regex XLSX_TEXT(R"(<t(?: [^>]*)?>([^<]*)</t>)");
+  const std::pair<std::string, const Regex*> parts[] = {
+      {part_of(read_file(folder + ".docx"), "word/document.xml"), &DOCX_TEXT},
+      {part_of(read_file(folder + ".xlsx"), "xl/sharedStrings.xml"), &XLSX_TEXT}};
+  for (const auto& [part, pattern] : parts) {
+    std::vector<std::string> shown;
+    for (const Regex::Match& run : pattern->find_all(part)) {
+      if (text::has_right_to_left(run.groups[1])) shown.push_back(shown_left_to_right(run.groups[1]));
+    }
+    // Left alone, the date would read "10-01-2027" and the size "1.5m × 50cm"; the date's hyphens do not
+    // break.
+    EXPECT_THAT(shown,
+                testing::UnorderedElementsAre(HasSubstr("2027\u201101\u201110"), HasSubstr("50cm × 1.5m")));
+  }
 }
 
 TEST(Exports, NoNameHidesWhatItIs) {
@@ -186,7 +218,7 @@ TEST(Exports, DoesWithoutACustomerOrAVendor) {
   Driver app;
   const std::string path = home() / "Documents/견적앱/_개인/quotation_v1_preview.html";
   EXPECT_EQ(app.ok("quotation_export_pdf_preview", SAMPLE)["path"], path);
-  EXPECT_THAT(read_file(path), HasSubstr(R"(<div class="val">견적:앱</div>)"));
+  EXPECT_THAT(read_file(path), HasSubstr(R"(<div class="val"><bdi>견적:앱</bdi></div>)"));
 }
 
 // A customer's document names the company that sends it; the maker of the program only stands in while the

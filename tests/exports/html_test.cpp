@@ -61,7 +61,7 @@ TEST(Html, MissingAndMistypedValuesFallBack) {
       testing::AnyOf(HasSubstr(day_before),
                      HasSubstr(timestamp::format_local(R"(v1 · 작성일 <span class="unbroken">%Y-%m-%d)"))));
   EXPECT_THAT(page, HasSubstr(row(1, "", "1", "", "-", "-", "")));
-  EXPECT_THAT(page, HasSubstr(R"(<div class="val">발행사</div></div>)"));
+  EXPECT_THAT(page, HasSubstr(R"(<div class="val"><bdi>발행사</bdi></div></div>)"));
   EXPECT_THAT(page, HasSubstr("(고객사 미지정)"));
   EXPECT_THAT(page, Not(testing::ContainsRegex("요약|고객 회신 문안|<img")));
 }
@@ -79,8 +79,11 @@ TEST(Html, SignedPageCarriesTheProfile) {
                  {"stampDataUrl", "data:image/png;base64,c2VhbA=="},
                  {"signatureDataUrl", "data:image/png;base64,c2lnbg=="}});
   const std::string page = page_of(sample_quotation(), true);
-  EXPECT_THAT(page,
-              HasSubstr(">사업자: <bdi>123-45</bdi><br>F 02 · w.example<br>담당: 박 / p@w.example</div>"));
+  EXPECT_THAT(
+      page,
+      HasSubstr(
+          ">사업자: <bdi>123-45</bdi><br>F <bdi>02</bdi> · <bdi>w.example</bdi><br>담당: <bdi>박</bdi> / "
+          "<bdi>p@w.example</bdi></div>"));
   EXPECT_THAT(
       page,
       HasSubstr(
@@ -89,13 +92,31 @@ TEST(Html, SignedPageCarriesTheProfile) {
   EXPECT_THAT(
       page,
       HasSubstr(
-          R"(>담당자: 박 <img class="sig-signature-inline" src="data:image/png;base64,c2lnbg==" alt="signature" /></div>)"));
+          R"(>담당자: <bdi>박</bdi> <img class="sig-signature-inline" src="data:image/png;base64,c2lnbg==" alt="signature" /></div>)"));
   EXPECT_THAT(page, Not(HasSubstr("Saebom")));
 
   const std::string arabic = page_of(sample_quotation(), true, "ar");
   EXPECT_THAT(arabic, HasSubstr(R"(<html lang="ar" dir="rtl">)"));
-  EXPECT_THAT(arabic, HasSubstr(R"(Saebom<span class="vendor-name-alt">(새봄)</span>)"));
+  EXPECT_THAT(arabic,
+              HasSubstr(R"(<bdi>Saebom</bdi><span class="vendor-name-alt">(<bdi>새봄</bdi>)</span>)"));
   EXPECT_THAT(arabic, HasSubstr("<bdi>123-45</bdi>"));
+
+  // Every text of the profile stands alone, the signer's in the details and beside the signature alike: on a
+  // right-to-left page "박담당 과장 <영업2팀>" would otherwise read "<박담당 과장 >영업2팀".
+  const std::string signer = "박담당 과장 &lt;영업2팀&gt;";
+  store_profile({{"contactName", "박담당 과장 <영업2팀>"}, {"ceo", "홍 <대표>"}, {"phone", "(02) 123"}});
+  const std::string signed_arabic = page_of(sample_quotation(), true, "ar");
+  const auto count = [&](const std::string& piece) {
+    size_t found = 0;
+    for (size_t at = signed_arabic.find(piece); at != std::string::npos;
+         at = signed_arabic.find(piece, at + 1))
+      ++found;
+    return found;
+  };
+  EXPECT_EQ(count("<bdi>" + signer + "</bdi>"), 2);
+  EXPECT_EQ(count(signer), 2);
+  EXPECT_EQ(count("<bdi>홍 &lt;대표&gt;</bdi>"), count("홍 &lt;대표&gt;"));
+  EXPECT_EQ(count("<bdi>(02) 123</bdi>"), count("(02) 123"));
 
   store_profile({{"contactPhone", "010-77"}});
   EXPECT_THAT(page_of(sample_quotation(), true), Not(HasSubstr("010-77")));
@@ -114,8 +135,9 @@ TEST(Html, DatesNeverBreakAndKeepTheirOrderFromRightToLeftWithSizes) {
       page, HasSubstr("حتى &lrm;" + date + "، مقاس &lrm;50cm × 1.5m، عدد 1,200، هاتف &lrm;+82 10-1234 &lt;"));
   EXPECT_THAT(page, HasSubstr(R"(<bdi class="unbroken">2025-03-04</bdi>)"));
   const std::string english = page_of(sample_quotation(), true, "en", translation);
-  EXPECT_THAT(english, Not(HasSubstr("&lrm;")));
-  EXPECT_THAT(english, HasSubstr("حتى " + date + "،"));
+  // A left-to-right page gives an Arabic text its own direction, and its figures need the marks as much.
+  EXPECT_THAT(english, HasSubstr("حتى &lrm;" + date + "،"));
+  EXPECT_THAT(english, HasSubstr(R"(<bdi>포장 견적</bdi> · v3)"));
 }
 
 TEST(Html, TranslationReplacesTextsByPosition) {

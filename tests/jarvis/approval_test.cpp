@@ -25,10 +25,11 @@ TEST_F(Approvals, AMessageOfThreeHundredCreationsAsksForEightAndMakesOnlyWhatThe
   const Json waiting = start();
   EXPECT_EQ(waiting["reason"], "awaiting-approval");
   ASSERT_THAT(waiting["pending"], SizeIs(8));
-  EXPECT_EQ(waiting["pending"][7], Json({{"actionId", waiting["pending"][7]["actionId"]},
-                                         {"name", "createCustomer"},
-                                         {"title", "고객사 만들기"},
-                                         {"details", {{{"label", "새 고객사"}, {"value", "가짜 7"}}}}}));
+  EXPECT_EQ(waiting["pending"][7],
+            Json({{"actionId", waiting["pending"][7]["actionId"]},
+                  {"name", "createCustomer"},
+                  {"title", "고객사 만들기"},
+                  {"details", {{{"label", "새 고객사"}, {"value", "\u2068가짜 7\u2069"}}}}}));
   EXPECT_THAT(each(waiting["steps"], "kind"), ElementsAre("toolError"));
   EXPECT_THAT(read_collection("customers"), IsEmpty());
   EXPECT_THAT(llm.calls(), SizeIs(1));
@@ -155,6 +156,156 @@ TEST_F(Approvals, TheSaveCardNamesTheCustomerThatTheSaveTakes) {
     EXPECT_EQ((*customer)["name"], c.customer);
     EXPECT_EQ(customers.size(), known + (c.existing ? 0 : 1));
   }
+}
+
+/// The customer line of a save card.
+std::string customer_line(const std::string& name, bool existing) {
+  return "\u2068" + name + "\u2069" + (existing ? " (기존 고객사에 새 버전)" : " (새 고객사로 만듭니다)");
+}
+
+TEST_F(Approvals, ACardThatNoLongerHoldsAtItsAnswerRunsNothingAndShowsWhatItWouldDoNow) {
+  write_collection("customers", R"([{"id": "trashed", "name": "삭제상사"},
+                                    {"id": "restored", "name": "복원상사", "deletedAt": "2026"}])");
+  struct Case {
+    const char* name;
+    /// What the owner does while the card waits, to the customer of that name.
+    const char* command;
+    const char* id;
+    bool existed;
+    /// The customers that the approval of the new card adds.
+    size_t added;
+  };
+  const Case cases[] = {
+      {"한결금속", "customer_save", nullptr, false, 0},
+      {"삭제상사", "customer_soft_delete", "trashed", true, 1},
+      {"복원상사", "customer_restore", "restored", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Json draft = DRAFT;
+    draft["title"] = std::string(c.name) + " 브래킷 견적";
+    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
+    llm.will_answer(chat_json(draft));
+    llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
+    llm.will_answer(chat_text("저장했습니다."));
+
+    const Json waiting = start();
+    ASSERT_THAT(waiting["pending"], SizeIs(1));
+    const Json& card = waiting["pending"][0];
+    EXPECT_EQ(card["details"][1]["value"], customer_line(c.name, c.existed));
+    const size_t quotations = read_collection("quotations").size();
+    const Json owners =
+        c.id ? app().ok(c.command, {{"id", c.id}}) : app().ok(c.command, {{"obj", {{"name", c.name}}}});
+    const size_t customers = read_collection("customers").size();
+
+    const Json again = decide(waiting, card["actionId"], true);
+    EXPECT_EQ(again["reason"], "awaiting-approval");
+    EXPECT_EQ(again["replaced"], card["actionId"]);
+    ASSERT_THAT(again["pending"], SizeIs(1));
+    EXPECT_NE(again["pending"][0]["actionId"], card["actionId"]);
+    EXPECT_EQ(again["pending"][0]["details"][1]["value"], customer_line(c.name, !c.existed));
+    EXPECT_THAT(each(again["steps"], "kind"), ElementsAre("info"));
+    EXPECT_THAT(read_collection("quotations"), SizeIs(quotations));
+    EXPECT_THAT(app().error("jarvis_decide",
+                            {{"runId", waiting["runId"]}, {"actionId", card["actionId"]}, {"approve", true}}),
+                HasSubstr("이미 답한 확인"));
+
+    EXPECT_EQ(decide(again, again["pending"][0]["actionId"], true)["finalAnswer"], "저장했습니다.");
+    const Json stored = read_collection("customers");
+    EXPECT_THAT(stored, SizeIs(customers + c.added));
+    ASSERT_THAT(read_collection("quotations"), SizeIs(quotations + 1));
+    const Json saved = read_collection("quotations").back();
+    const auto filed_under =
+        std::ranges::find(stored, saved["customerId"], [](const Json& record) { return record["id"]; });
+    ASSERT_NE(filed_under, stored.end());
+    EXPECT_EQ((*filed_under)["name"], c.name);
+    EXPECT_EQ(filed_under->value("deletedAt", Json()), Json());
+    if (!c.id) {
+      EXPECT_EQ((*filed_under)["id"], owners["id"]);
+    }
+  }
+}
+
+TEST_F(Approvals, ASaveForACustomerInTheTrashIsRefusedAndGetsNoCard) {
+  write_collection("customers", R"([{"id": "gone", "name": "휴지상사", "deletedAt": "2026"}])");
+  llm.will_answer(
+      chat_tool_calls({{"draftQuotation", {{"customerId", "gone"}, {"requestText", "볼트 100개"}}}}));
+  llm.will_answer(chat_json(DRAFT));
+  llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
+  llm.will_answer(chat_text("저장하지 못했습니다."));
+  const Json ended = start();
+  EXPECT_FALSE(ended.contains("pending")) << ended;
+  EXPECT_EQ(ended["steps"][3]["error"],
+            "고객사 「\u2068휴지상사\u2069」은(는) 휴지통에 있습니다. 복원한 뒤 저장하거나 다른 고객사를 "
+            "고르세요.");
+  EXPECT_THAT(read_collection("quotations"), IsEmpty());
+  EXPECT_THAT(read_collection("customers"), SizeIs(1));
+}
+
+TEST_F(Approvals, TwoCardsForOneDraftSaveItOnce) {
+  const ToolCall save = {"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}};
+  llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "볼트 100개"}}}}));
+  llm.will_answer(chat_json(DRAFT));
+  llm.will_answer(chat_tool_calls({save, save}));
+  llm.will_answer(chat_tool_calls({save}));
+  llm.will_answer(chat_text("끝"));
+
+  const Json waiting = start();
+  ASSERT_THAT(waiting["pending"], SizeIs(2));
+  EXPECT_EQ(waiting["pending"][0]["details"], waiting["pending"][1]["details"]);
+  const Json first = decide(waiting, waiting["pending"][0]["actionId"], true);
+  EXPECT_EQ(first["reason"], "awaiting-approval");
+  const Json ended = decide(waiting, waiting["pending"][1]["actionId"], true);
+  EXPECT_EQ(ended["finalAnswer"], "끝");
+  EXPECT_THAT(each(ended["steps"], "kind"),
+              ElementsAre("toolStart", "toolError", "toolStart", "toolError", "final"));
+  const Json quotations = read_collection("quotations");
+  ASSERT_THAT(quotations, SizeIs(1));
+  for (const int step : {1, 3}) {
+    EXPECT_EQ(ended["steps"][step]["error"],
+              fmt::format("이 초안은 이미 저장했습니다 (quotationId {}, v1). 다시 저장하지 않습니다.",
+                          quotations[0]["id"].get<std::string>()));
+  }
+}
+
+TEST_F(Approvals, ANameThatLooksLikeAnActiveCustomersIsThatCustomer) {
+  write_collection(
+      "customers",
+      R"([{"id": "h", "name": "한빛정밀"}, {"id": "old", "name": "휴지상사", "deletedAt": "2026"}])");
+  for (const std::string& name :
+       std::vector<std::string>{"한빛정밀 ", "한빛\u200B정밀", std::string("한빛정밀\0", 13),
+                                "\u202E한빛정밀", "　한빛정밀", "한빛\u2066정밀\u2069", "\uFEFF한빛정밀"}) {
+    SCOPED_TRACE(name);
+    const Json created = call({"createCustomer", {{"name", name}}});
+    EXPECT_EQ(created["kind"], "toolResult");
+    EXPECT_EQ(told(), Json({{"alreadyExisted", true}, {"id", "h"}, {"name", "한빛정밀"}}));
+
+    Json draft = DRAFT;
+    draft["title"] = "브래킷 견적";
+    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
+    llm.will_answer(chat_json(draft));
+    llm.will_answer(chat_tool_calls(
+        {{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}, {"customerName", name}}}}));
+    llm.will_answer(chat_text("저장했습니다."));
+    const Json waiting = start();
+    ASSERT_THAT(waiting["pending"], SizeIs(1));
+    EXPECT_EQ(waiting["pending"][0]["details"][1]["value"], customer_line("한빛정밀", true));
+    decide(waiting, waiting["pending"][0]["actionId"], false);
+  }
+  EXPECT_THAT(read_collection("customers"), SizeIs(2));
+
+  // A namesake in the trash is no customer of the owner's lists; an override in a new name stays out of it.
+  for (const auto& [name, stored] : {std::pair{"휴지상사", "휴지상사"}, {"새\u202E상사", "새상사"}}) {
+    llm.will_answer(chat_tool_calls({{"createCustomer", {{"name", name}}}}));
+    llm.will_answer(chat_text("끝"));
+    const Json waiting = start();
+    ASSERT_THAT(waiting["pending"], SizeIs(1));
+    EXPECT_EQ(waiting["pending"][0]["details"],
+              Json::array({{{"label", "새 고객사"}, {"value", "\u2068" + std::string(stored) + "\u2069"}}}));
+    decide(waiting, waiting["pending"][0]["actionId"], true);
+    EXPECT_EQ(read_collection("customers").back()["name"], stored);
+  }
+  EXPECT_THAT(read_collection("customers"), SizeIs(4));
 }
 
 TEST_F(Approvals, ACallThatTheSaveWouldRefuseGetsNoCard) {

@@ -23,7 +23,7 @@ TEST_F(Tools, CreateMakesACustomerOnlyForANewName) {
   write_collection("customers",
                    R"([{"id": "a", "name": "Acme", "deletedAt": "2025"}, {"id": "b", "name": "Acme"}])");
   EXPECT_EQ(call({"createCustomer", {{"name", "Acme"}}})["result"],
-            Json({{"alreadyExisted", true}, {"id", "a"}, {"name", "Acme"}}));
+            Json({{"alreadyExisted", true}, {"id", "b"}, {"name", "Acme"}}));
   EXPECT_EQ(call({"createCustomer", {{"name", 5}}})["error"], "name 필수");
   {
     const BlockedWrites blocked(collection_file("customers"));

@@ -67,12 +67,9 @@ TEST_F(CallLog, CutsABodyBetweenCharactersAndAfterMasking) {
   EXPECT_EQ(log[4]["body"], std::string(8184, 'x') + "[MASKED]");
 }
 
-TEST_F(CallLog, MasksSecretsByTheirNamesButNoCountOfTokens) {
+TEST_F(CallLog, MasksEveryNameThatHoldsASecretsWordButNoCountOfTokens) {
   Json answer = json::parse(chat_text("pong").body).value();
   answer["usage"]["completion_tokens_details"] = {{"reasoning_tokens", 3}};
-  answer["keywords"] = {"볼트"};
-  answer["author"] = "한빛";
-  answer["tokenizer"] = "o200k";
   Json shown = answer;
   const std::pair<std::string, Json> secrets[] = {
       {"tokens", {{"access_token", "plain-1"}, {"expires_at", 1700000000}}},
@@ -80,10 +77,16 @@ TEST_F(CallLog, MasksSecretsByTheirNamesButNoCountOfTokens) {
       {"APIKey", "plain-3"},
       {"client_secret", {{"value", "plain-4"}}},
       {"pass", 1234},
+      {"author", "한빛"},
+      {"keywords", {"볼트"}},
+      {"tokenizer", "o200k"},
+      {"accesstoken", "plain-5"},
   };
   for (const auto& [name, value] : secrets) answer[name] = value;
   shown["tokens"] = {{"access_token", "[MASKED]"}, {"expires_at", 1700000000}};
-  for (const char* name : {"refreshToken", "APIKey", "client_secret", "pass"}) shown[name] = "[MASKED]";
+  for (const char* name :
+       {"refreshToken", "APIKey", "client_secret", "pass", "author", "keywords", "tokenizer", "accesstoken"})
+    shown[name] = "[MASKED]";
   llm.will_answer(PeerAnswer::of_json(answer));
   Driver app;
   ping(app);

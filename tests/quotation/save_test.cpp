@@ -20,7 +20,7 @@ Json without_stamps(Json record) {
 }
 
 TEST_F(Save, StoresTheCustomersNextVersionWithItsRequest) {
-  given("customers", R"([{"id": "c", "name": "대한상사", "deletedAt": "x"}])"_json);
+  given("customers", R"([{"id": "c", "name": "대한상사", "archivedAt": "x"}])"_json);
   given("quotations",
         R"([{"customerId": "c", "version": 5, "deletedAt": "x"}, {"customerId": "c", "version": 7.5},
                           {"customerId": "other", "version": 9}])"_json);
@@ -179,6 +179,20 @@ TEST_F(Save, ANameOfAnActiveCustomerFindsThatCustomer) {
   for (const auto& [opts, name] : new_ones)
     EXPECT_EQ(app().ok("quotation_save", with_opts(Json::parse(opts)))["customer"]["name"], name) << opts;
   EXPECT_THAT(stored("customers"), SizeIs(8));
+}
+
+TEST_F(Save, HoldsToTheCustomerThatTheOwnerApproved) {
+  given("customers", R"([{"id": "nuri", "name": "누리"}])"_json);
+  ASSERT_TRUE(store::init());
+  const quotation::SaveOpts opts = {.draft = R"({"title": "누리 상자 견적"})"_json};
+  for (const Json& approved : {Json(), Json("other")}) {
+    EXPECT_EQ(quotation::save_from_draft(opts, &approved).error(),
+              "확인한 뒤에 고객사 목록이 바뀌어 저장하지 않았습니다. 다시 확인해 주세요.");
+  }
+  EXPECT_THAT(stored("quotations"), IsEmpty());
+  EXPECT_THAT(stored("customers"), SizeIs(1));
+  const Json approved = "nuri";
+  EXPECT_EQ(quotation::save_from_draft(opts, &approved).value()["customer"]["id"], "nuri");
 }
 
 TEST_F(Save, OverlappingSavesGetVersionsOfTheirOwn) {

@@ -194,6 +194,31 @@ test('a card that the owner cancels tells the model so, and reads nothing', asyn
   assert.equal(await page.locator('.jv-approval button').count(), 0);
 });
 
+test('a card whose customer went to the trash while it waited runs nothing and asks anew', async (t) => {
+  const app = await openAssistant(t);
+  const { page } = app;
+  await page.click('#jv-toggle-typing');
+  app.llm.answer(
+    toolCalls(['draftQuotation', { requestText: '상자 20개' }]),
+    draftOf({ title: `${CUSTOMER.name} 상자` }),
+    toolCalls(['saveQuotation', { draftRef: { draftId: 'draft-1' } }]),
+    '저장했습니다',
+  );
+  await page.fill('#jv-input', '상자 견적 저장');
+  await page.press('#jv-input', 'Enter');
+  await app.sees('.jv-approval dl', /\u2068누리상사\u2069 \(기존 고객사에 새 버전\)/);
+  await page.evaluate((id) => window.api.customer.softDelete(id), CUSTOMER.id);
+
+  await page.click('.jv-approval button[data-approve="yes"]');
+  await app.sees('.jv-approval >> nth=0 >> .jv-bubble-actions', '↻ 바뀐 내용으로 다시 묻습니다');
+  await app.sees('#jv-chat .bubble.thinking', /기다리는 동안 내용이 바뀌어 실행하지 않았습니다/);
+  await app.sees('.jv-approval >> nth=1 >> dl', /\u2068누리상사\u2069 \(새 고객사로 만듭니다\)/);
+  assert.equal(app.callsOf('jarvis_decide').length, 1);
+  await page.click('.jv-approval >> nth=1 >> button[data-approve="yes"]');
+  await app.sees('.jv-approval >> nth=1 >> .jv-bubble-actions', '✓ 실행했습니다');
+  await app.sees('#jv-status', /완료/);
+});
+
 test('the work hub shows the agents, and follows the plan that comes back', async (t) => {
   const app = await openApp(t, { settings: { isDev: true }, prepare: ({ home }) => installCodex(home) });
   const { page } = app;
