@@ -73,6 +73,8 @@ export function onActivate(target, selector, handler) {
 /** The controls whose work is under way. */
 const busy = new WeakSet();
 
+export const isBusy = (target) => busy.has(elementOf(target));
+
 /**
  * Keeps a button disabled while `work` runs; with a `caption` it also shows that and the spinner. While it is
  * busy, a second call runs nothing and resolves with undefined, also for a control that cannot be disabled.
