@@ -20,6 +20,8 @@ export function setUpQuestions(sheet, open) {
     sheet.part('body').inert = true;
     const updated = (await sheet.flush()) && (await send(id));
     if (!updated) return void (sheet.part('body').inert = false);
+    // The owner may have opened another quotation meanwhile; that one stays, with whatever was typed into it.
+    if (!sheet.isShown) return;
     await open(id);
     if (unansweredOf(updated.openQuestions).length === 0 && confirm(OFFER)) await reviseFromAnswers(id, open);
   });
