@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { CommunityPeer } from '../support/community-peer.js';
 import { eventually } from '../support/eventually.js';
 import { CUSTOMER, draftOf, openAppWith, openDetail, quotationOf } from '../support/quotations.js';
 
@@ -158,6 +159,74 @@ async function callsOfADoubleClick(app, { button, command, doubleClick }) {
   return app.callsOf(command).length - before;
 }
 
+/** Enter pressed again and again in a field, as a held key repeats it. */
+const holdEnter = (field) => async (app) => {
+  for (let press = 0; press < 4; press++) await app.page.press(field, 'Enter');
+};
+
+/** Keys and clicks that repeat an intent before its first call has been answered. */
+const REPEATS = [
+  {
+    caption: 'Enter held in an items row being edited',
+    open: async (app) => {
+      await app.call('item_save', { obj: { name: '테이프', defaultUnit: '개', defaultUnitPrice: 100 } });
+      await app.goTo('items');
+      await app.page.click('#items-list [data-action="edit"]');
+    },
+    doubleClick: holdEnter('#items-list input[name="name"]'),
+    command: 'item_save',
+  },
+  {
+    caption: 'Enter held in a terms row being edited',
+    open: async (app) => {
+      await app.call('term_save', { obj: { term: '견적', definition: '가격 제안' } });
+      await app.goTo('terms');
+      await app.page.click('#terms-list [data-action="edit"]');
+    },
+    doubleClick: holdEnter('#terms-list input[name="term"]'),
+    command: 'term_save',
+  },
+  {
+    caption: 'Enter held in the community key field',
+    open: async (app) => {
+      await app.goTo('community');
+      await app.page.fill('#cm-credential-input', 'community-key');
+    },
+    doubleClick: holdEnter('#cm-credential-input'),
+    command: 'llm_set_key',
+  },
+  {
+    caption: '지식 질문 · 질문',
+    open: async (app) => {
+      await app.goTo('new');
+      await app.page.click('#nq-panel summary');
+      await app.page.fill('#nq-question', '상자 단가는?');
+    },
+    button: '#nq-ask',
+    command: 'graph_query',
+  },
+  {
+    caption: '지식맵 · 키워드 설명',
+    open: async (app) => {
+      await app.goTo('graph');
+      await app.page.click('#gr-tools summary');
+      await app.page.fill('#gr-explain-node', '상자');
+    },
+    button: '#gr-explain-go',
+    command: 'graph_explain',
+  },
+  {
+    caption: '▶ 실행 (zud), clicked three times',
+    open: async (app) => {
+      await app.goTo('jarvis');
+      await app.page.click('#jv-toggle-typing');
+      await app.page.fill('#jv-input', '누리상사 견적 보여줘');
+    },
+    doubleClick: (app) => app.page.click('#jv-run', { clickCount: 3 }),
+    command: 'jarvis_run',
+  },
+];
+
 const draftTab = {
   id: 't1',
   title: '상자',
@@ -183,4 +252,16 @@ test('a double click on a button that writes, exports, sends or opens makes one 
       assert.deepEqual(calls, Object.fromEntries(buttons.map(({ caption }) => [caption, 1])));
     });
   }
+});
+
+test('Enter held in a field, or a triple click, makes one call', async (t) => {
+  const board = await CommunityPeer.start(t, { posts: [] });
+  const app = await openAppWith(t, {}, { config: board.config() });
+  const calls = {};
+  for (const row of REPEATS) {
+    await row.open(app);
+    if (row.button) await app.page.waitForSelector(`${row.button}:not([disabled])`);
+    calls[row.caption] = await callsOfADoubleClick(app, row);
+  }
+  assert.deepEqual(calls, Object.fromEntries(REPEATS.map(({ caption }) => [caption, 1])));
 });
