@@ -164,64 +164,55 @@ const holdEnter = (field) => async (app) => {
   for (let press = 0; press < 4; press++) await app.page.press(field, 'Enter');
 };
 
+/** Opens `screen`, clicks `opener` there and types `text` into `field`. */
+const typingInto = (screen, opener, field, text) => async (app) => {
+  await app.goTo(screen);
+  if (opener) await app.page.click(opener);
+  await app.page.fill(field, text);
+};
+
+/** Stores a record past the page, and opens its row on `screen` for editing. */
+const editingRow = (command, obj, screen) => async (app) => {
+  await app.call(command, { obj });
+  await app.goTo(screen);
+  await app.page.click(`#${screen}-list [data-action="edit"]`);
+};
+
 /** Keys and clicks that repeat an intent before its first call has been answered. */
 const REPEATS = [
   {
     caption: 'Enter held in an items row being edited',
-    open: async (app) => {
-      await app.call('item_save', { obj: { name: '테이프', defaultUnit: '개', defaultUnitPrice: 100 } });
-      await app.goTo('items');
-      await app.page.click('#items-list [data-action="edit"]');
-    },
+    open: editingRow('item_save', { name: '테이프', defaultUnit: '개', defaultUnitPrice: 100 }, 'items'),
     doubleClick: holdEnter('#items-list input[name="name"]'),
     command: 'item_save',
   },
   {
     caption: 'Enter held in a terms row being edited',
-    open: async (app) => {
-      await app.call('term_save', { obj: { term: '견적', definition: '가격 제안' } });
-      await app.goTo('terms');
-      await app.page.click('#terms-list [data-action="edit"]');
-    },
+    open: editingRow('term_save', { term: '견적', definition: '가격 제안' }, 'terms'),
     doubleClick: holdEnter('#terms-list input[name="term"]'),
     command: 'term_save',
   },
   {
     caption: 'Enter held in the community key field',
-    open: async (app) => {
-      await app.goTo('community');
-      await app.page.fill('#cm-credential-input', 'community-key');
-    },
+    open: typingInto('community', null, '#cm-credential-input', 'community-key'),
     doubleClick: holdEnter('#cm-credential-input'),
     command: 'llm_set_key',
   },
   {
     caption: '지식 질문 · 질문',
-    open: async (app) => {
-      await app.goTo('new');
-      await app.page.click('#nq-panel summary');
-      await app.page.fill('#nq-question', '상자 단가는?');
-    },
+    open: typingInto('new', '#nq-panel summary', '#nq-question', '상자 단가는?'),
     button: '#nq-ask',
     command: 'graph_query',
   },
   {
     caption: '지식맵 · 키워드 설명',
-    open: async (app) => {
-      await app.goTo('graph');
-      await app.page.click('#gr-tools summary');
-      await app.page.fill('#gr-explain-node', '상자');
-    },
+    open: typingInto('graph', '#gr-tools summary', '#gr-explain-node', '상자'),
     button: '#gr-explain-go',
     command: 'graph_explain',
   },
   {
     caption: '▶ 실행 (zud), clicked three times',
-    open: async (app) => {
-      await app.goTo('jarvis');
-      await app.page.click('#jv-toggle-typing');
-      await app.page.fill('#jv-input', '누리상사 견적 보여줘');
-    },
+    open: typingInto('jarvis', '#jv-toggle-typing', '#jv-input', '누리상사 견적 보여줘'),
     doubleClick: (app) => app.page.click('#jv-run', { clickCount: 3 }),
     command: 'jarvis_run',
   },
