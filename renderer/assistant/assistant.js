@@ -105,7 +105,7 @@ onBusyClick(runButton, () => jvExecute(input.value));
 onEnterKey(input, (event) => {
   if (event.shiftKey) return;
   event.preventDefault();
-  // While a request runs the text stays, to be sent once it has ended.
+  // While a request runs, Enter sends nothing and the text stays for the next one.
   if (runButton.disabled) return;
   runRequest(input.value);
   input.value = '';

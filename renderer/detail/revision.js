@@ -8,7 +8,7 @@ import { showRetryableError } from '../shared/toast.js';
 
 const MIN_REQUEST_LENGTH = 5;
 
-/** `open(id)` shows a quotation as it is stored. */
+/** `open(id)` shows a quotation as it is stored, while this one is shown. */
 export function setUpRevision(sheet, open) {
   const button = sheet.part('revise');
   onClick(button, async () => {

@@ -25,11 +25,6 @@ export class Sheet {
     this.panel = document.importNode(byId('qd-template').content.firstElementChild, true);
   }
 
-  /** Whether this opening is the one on the screen. */
-  get isShown() {
-    return this.panel.isConnected;
-  }
-
   /** The element of this sheet with the id "qd-" + `name`. */
   part(name) {
     return this.panel.querySelector(`#qd-${name}`);

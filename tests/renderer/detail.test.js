@@ -417,3 +417,20 @@ test('an answer that ends after another quotation has opened leaves that one as 
   await openDetail(app, '견적 1');
   assert.equal(await card('a2').locator('input').inputValue(), '30');
 });
+
+test('a revision that ends after another quotation has opened leaves that one shown', async (t) => {
+  const app = await openAppWith(t, { quotations: [quotationOf(1), quotationOf(2)] });
+  app.llm.answer(draftOf({ items: [line('포장 상자', 200, 1500)] }));
+  const release = holdBack(app, 'quotation_revise');
+  await openDetail(app, '견적 1');
+  await app.page.fill('#qd-revision', '상자를 200개로');
+  const revise = await app.page.$('#qd-revise');
+  await revise.click();
+  await eventually(() => app.callsOf('quotation_revise').length === 1);
+  await app.page.click('#qd-back');
+  await openDetail(app, '견적 2');
+  release();
+  await eventually(() => revise.evaluate((button) => !button.disabled));
+  await app.sees('#qd-title', '견적 2');
+  assert.deepEqual((await app.call('quotation_list')).map(({ version }) => version).sort(), [1, 1, 2]);
+});
