@@ -211,6 +211,18 @@ const REPEATS = [
     command: 'graph_explain',
   },
   {
+    caption: '✉️ 개발자에게 한마디 · 메일',
+    open: (app) => app.goTo('community', 'dev'),
+    button: '#cm-mail',
+    command: 'app_open_external',
+  },
+  {
+    caption: '설정 · 지원 채널',
+    open: (app) => app.goTo('settings'),
+    button: '#support-link',
+    command: 'app_open_external',
+  },
+  {
     caption: '▶ 실행 (zud), clicked three times',
     open: typingInto('jarvis', '#jv-toggle-typing', '#jv-input', '누리상사 견적 보여줘'),
     doubleClick: (app) => app.page.click('#jv-run', { clickCount: 3 }),
@@ -247,7 +259,11 @@ test('a double click on a button that writes, exports, sends or opens makes one 
 
 test('Enter held in a field, or a triple click, makes one call', async (t) => {
   const board = await CommunityPeer.start(t, { posts: [] });
-  const app = await openAppWith(t, {}, { config: board.config() });
+  const config = {
+    ...board.config({ developerEmail: 'dev@maker.example' }),
+    branding: { appName: '말랑AI', supportUrl: 'https://support.maker.example' },
+  };
+  const app = await openAppWith(t, {}, { config });
   const calls = {};
   for (const row of REPEATS) {
     await row.open(app);
