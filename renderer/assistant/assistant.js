@@ -1,7 +1,7 @@
 // The assistant's screen: a spoken or typed request, answered by the backend with the application's own tools.
 import { ensureAiReadyOrPrompt, showAiFailureDialog } from '../shared/ai-guard.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, on, onClick, onEnterKey, setText, setVisible } from '../shared/dom.js';
+import { byId, on, onBusyClick, onClick, onEnterKey, setText, setVisible, whileBusy } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { onNavigate, onScreenEnter } from '../shared/navigation.js';
 import { showToast } from '../shared/toast.js';
@@ -10,9 +10,13 @@ import { refreshJarvisFolders } from './folders.js';
 import { bindMicrophone, jvStopListening, showTalkBusy } from './talk.js';
 
 const input = byId('jv-input');
+const runButton = byId('jv-run');
 
-/** Enter starts a request even while another one runs. */
+/** The requests and the answers to cards that are under way. */
 let runningRequests = 0;
+
+/** A spoken or typed request goes through the run button's guard, as a click does: one runs at a time. */
+const runRequest = (text) => whileBusy(runButton, () => jvExecute(text));
 
 async function jvExecute(text) {
   const request = text.trim();
@@ -62,7 +66,7 @@ async function answerCard(runId, actionId, approve) {
 
 function countRunning(change) {
   runningRequests += change;
-  byId('jv-run').disabled = runningRequests > 0;
+  runButton.disabled = runningRequests > 0;
   showTalkBusy(runningRequests > 0);
 }
 
@@ -89,7 +93,7 @@ onNavigate((screen) => screen !== 'jarvis' && jvStopListening(true));
 on(window, 'pagehide', () => jvStopListening(false));
 
 bindMicrophone({
-  onRequest: jvExecute,
+  onRequest: runRequest,
   onUnavailable() {
     alert('이 환경에서는 음성 입력을 사용할 수 없습니다. 타이핑 모드로 전환하세요.');
     jvSetMode('type');
@@ -97,11 +101,13 @@ bindMicrophone({
 });
 onClick('jv-toggle-typing', () => jvSetMode('type'));
 onClick('jv-toggle-talk', () => jvSetMode('talk'));
-onClick('jv-run', () => jvExecute(input.value));
+onBusyClick(runButton, () => jvExecute(input.value));
 onEnterKey(input, (event) => {
   if (event.shiftKey) return;
   event.preventDefault();
-  jvExecute(input.value);
+  // While a request runs, Enter sends nothing and the text stays for the next one.
+  if (runButton.disabled) return;
+  runRequest(input.value);
   input.value = '';
 });
 onClick('jv-clip', () => paste().catch(() => showToast('클립보드 읽기 실패', { variant: 'err' })));

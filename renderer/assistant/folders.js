@@ -1,5 +1,5 @@
 // The folders in which the assistant may look for files.
-import { byId, delegate, onClick } from '../shared/dom.js';
+import { byId, delegateBusyClick, onBusyClick } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 
 export async function refreshJarvisFolders() {
@@ -15,7 +15,7 @@ export async function refreshJarvisFolders() {
 const folderLine = (path) =>
   html`<div class="step-box row"><span class="grow">${path}</span><button class="small danger" data-path="${path}">제거</button></div>`;
 
-onClick('jv-add-folder', () => window.api.jarvis.addFolder().then(refreshJarvisFolders));
-delegate('jv-folders', 'click', '[data-path]', (button) =>
+onBusyClick('jv-add-folder', () => window.api.jarvis.addFolder().then(refreshJarvisFolders));
+delegateBusyClick('jv-folders', '[data-path]', (button) =>
   window.api.jarvis.removeFolder(button.dataset.path).then(refreshJarvisFolders),
 );

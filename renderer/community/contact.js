@@ -1,5 +1,5 @@
 // The maker's announcement, channels and addresses: first as configured, then as the service has them.
-import { byId, delegate, setText, setVisible } from '../shared/dom.js';
+import { byId, delegateBusyClick, setText, setVisible } from '../shared/dom.js';
 import { errorText, localDate } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { CONFIG } from '../shared/state.js';
@@ -88,7 +88,6 @@ function showLink(id, address) {
 }
 
 // The backend decides which kinds of address may be opened; the page itself follows none.
-delegate(document.querySelector('.cm-page'), 'click', 'a[href]', (link, event) => {
-  event.preventDefault();
-  window.api.app.openExternal(link.getAttribute('href')).catch((error) => alert(errorText(error)));
-});
+delegateBusyClick(document.querySelector('.cm-page'), 'a[href]', (link) =>
+  window.api.app.openExternal(link.getAttribute('href')).catch((error) => alert(errorText(error))),
+);

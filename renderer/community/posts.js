@@ -8,7 +8,7 @@ import {
   onActivate,
   onBusyClick,
   onClick,
-  onEnterKey,
+  onEnterPress,
   setVisible,
   whileBusy,
 } from '../shared/dom.js';
@@ -138,4 +138,4 @@ delegate('cm-categories', 'click', '.cm-cat', (chosen) => {
 onActivate('cm-posts', '.cm-post-card', (card) => openBoardPost(card.dataset.id));
 onClick('cm-load-more', () => whileBusy('cm-load-more', () => loadBoardPosts({ reset: false })));
 onBusyClick('cm-credential-save', storeCredential);
-onEnterKey('cm-credential-input', storeCredential);
+onEnterPress('cm-credential-input', 'cm-credential-save');

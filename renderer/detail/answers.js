@@ -11,7 +11,10 @@ const REVISION_TEXT =
   '답변은 이전 견적의 [확인된 정보] 섹션에 포함되어 있습니다. ' +
   '같은 항목은 답변 값을 그대로 사용하고, 새 질문은 자료가 정말 없을 때만 만드세요.';
 
-/** `open(id)` shows a quotation as it is stored. */
+/**
+ * `open(id)` shows a quotation as it is stored while this one is shown, and answers whether it did: an answer
+ * that ends after another quotation has been opened leaves that one as it is.
+ */
 export function setUpQuestions(sheet, open) {
   const { id, openQuestions } = sheet.quotation;
   renderQuestionsUI(openQuestions, id, sheet.takeOver('questions'), async (send) => {
@@ -20,7 +23,7 @@ export function setUpQuestions(sheet, open) {
     sheet.part('body').inert = true;
     const updated = (await sheet.flush()) && (await send(id));
     if (!updated) return void (sheet.part('body').inert = false);
-    await open(id);
+    if (!(await open(id))) return;
     if (unansweredOf(updated.openQuestions).length === 0 && confirm(OFFER)) await reviseFromAnswers(id, open);
   });
 }

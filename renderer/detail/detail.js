@@ -43,8 +43,11 @@ function buildSheet(quotation, customer) {
   setUpHead(built);
   setUpExports(built);
   setUpBody(built);
-  setUpQuestions(built, openQuotation);
-  setUpRevision(built, openQuotation);
+  // What an answer or a revision opens once it has ended, and whether it did: the owner may have opened
+  // another quotation since, which then stays.
+  const follow = async (id) => sheet?.quotation.id === quotation.id && (await openQuotation(id), true);
+  setUpQuestions(built, follow);
+  setUpRevision(built, follow);
   renderQuotationDiff(quotation, built.part('diff'));
   built.follow('saved', () => renderQuotationDiff(quotation, built.part('diff')));
   return built;

@@ -7,9 +7,8 @@ import { setStatus } from '../shared/status.js';
 import { showRetryableError } from '../shared/toast.js';
 
 const MIN_REQUEST_LENGTH = 5;
-const OPEN_DELAY_MS = 400;
 
-/** `open(id)` shows a quotation as it is stored. */
+/** `open(id)` shows a quotation as it is stored, while this one is shown. */
 export function setUpRevision(sheet, open) {
   const button = sheet.part('revise');
   onClick(button, async () => {
@@ -18,10 +17,17 @@ export function setUpRevision(sheet, open) {
     const isReady = await whileBusy(button, async () => (await ensureAiReadyOrPrompt()) && sheet.flush());
     if (!isReady) return;
 
-    const revised = await whileBusy(button, () => revise(sheet, revisionText), '⏳ 새 버전 생성 중...');
-    if (!revised) return;
-    announceChange('quotations');
-    setTimeout(() => open(revised.id), OPEN_DELAY_MS);
+    // One request makes one version: the button rests until the new version is shown in place of this one.
+    await whileBusy(
+      button,
+      async () => {
+        const revised = await revise(sheet, revisionText);
+        if (!revised) return;
+        announceChange('quotations');
+        await open(revised.id);
+      },
+      '⏳ 새 버전 생성 중...',
+    );
   });
 }
 

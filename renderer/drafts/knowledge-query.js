@@ -2,7 +2,17 @@
 import { jumpToExplain } from '../graph/graph.js';
 import { customerName } from '../quotation/customers.js';
 import { appendLine } from '../quotation/lines.js';
-import { byId, delegate, hide, on, onClick, onEnterKey, setText, setVisible, show } from '../shared/dom.js';
+import {
+  byId,
+  delegate,
+  hide,
+  on,
+  onBusyClick,
+  onEnterPress,
+  setText,
+  setVisible,
+  show,
+} from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { switchTab } from '../shared/navigation.js';
@@ -93,8 +103,8 @@ async function explain(label) {
 }
 
 on('nq-customer-only', 'change', refreshScopeTag);
-onClick('nq-ask', ask);
-onEnterKey('nq-question', ask);
+onBusyClick('nq-ask', ask);
+onEnterPress('nq-question', 'nq-ask');
 delegate('nq-relations', 'click', '.relation-node', (button) => explain(button.textContent));
 delegate('nq-relations', 'click', '.relation-cite', (button) => cite(edgeAt(button)));
 delegate('nq-relations', 'click', '.relation-add', (button) => addAsLine(edgeAt(button)));

@@ -4,9 +4,11 @@ import { focusSidebarEntry } from '../history/sidebar.js';
 import { titleWithVersion } from '../quotation/titles.js';
 import { announceChange } from '../shared/changes.js';
 import { errorText } from '../shared/format.js';
+import { activeScreen } from '../shared/navigation.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
 import { discardTab, renderActivity } from './editor.js';
 import { typedTexts } from './result.js';
+import { isActive } from './tabs.js';
 
 export async function saveAsQuotation(tab) {
   if (!tab?.draft || tab.saving) return;
@@ -38,7 +40,9 @@ export async function saveAndAnswer(tab, sendAnswer) {
     ttl: 4000,
   });
   await sendAnswer(quotation.id);
-  await Promise.all([discardTab(tab), announceChange('customers'), openQuotation(quotation.id)]);
+  // The owner may have gone to another draft or screen meanwhile, which then stays.
+  const isShown = isActive(tab) && activeScreen() === 'new';
+  await Promise.all([discardTab(tab), announceChange('customers'), isShown && openQuotation(quotation.id)]);
 }
 
 /** On success the tab stays marked as saving until it is closed. */

@@ -1,6 +1,6 @@
 // Every request to an LLM provider with its answer or error, newest first.
 import { bindCopyButton } from '../shared/clipboard.js';
-import { all, byId, on, onClick, setText, setVisible } from '../shared/dom.js';
+import { all, byId, on, onBusyClick, setText, setVisible } from '../shared/dom.js';
 import { clockTime } from '../shared/format.js';
 import { html, sourceOf } from '../shared/html.js';
 
@@ -84,7 +84,7 @@ function entryBlock(entry) {
 }
 
 on('dbg-auto', 'change', paceCallLog);
-onClick('dbg-clear', clearCallLog);
+onBusyClick('dbg-clear', clearCallLog);
 bindCopyButton('dbg-copy', () => entries.map((entry) => JSON.stringify(entry, null, 2)).join('\n\n'), {
   doneMs: 1500,
   onRefused(text) {

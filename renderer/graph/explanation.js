@@ -1,7 +1,7 @@
 // The model's explanation of one keyword, and the keyword lists that lead to it.
 import { kindOf } from '../maps/kinds.js';
 import { relationsOf } from '../maps/subgraph.js';
-import { byId, delegate, onActivate, onClick, onEnterKey } from '../shared/dom.js';
+import { byId, delegate, onActivate, onBusyClick, onEnterPress } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -68,6 +68,6 @@ export function keywordRow(node, note) {
 export const bindKeywordList = (list) =>
   onActivate(list, '.gr-keyword', (row) => explainKeyword(row.dataset.label));
 
-onClick('gr-explain-go', explain);
-onEnterKey(input, explain);
+onBusyClick('gr-explain-go', explain);
+onEnterPress(input, 'gr-explain-go');
 delegate(result, 'click', '.gr-edge-node', (link) => jumpToExplain(link.textContent));

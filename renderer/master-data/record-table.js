@@ -6,8 +6,8 @@ import {
   delegateBusyClick,
   isEnterKey,
   isEscapeKey,
-  onClick,
-  whileBusy,
+  onBusyClick,
+  onEnterPress,
 } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
@@ -80,11 +80,11 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     await refresh();
   }
 
-  async function add(button) {
+  async function add() {
     const fields = fieldsOf(textsIn(form));
     if (!fields || !reportValidity(form)) return;
     try {
-      await whileBusy(button, () => window.api[area].save(fields));
+      await window.api[area].save(fields);
     } catch (error) {
       return showErrorToast('추가 실패', error);
     }
@@ -105,7 +105,8 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
     const row = button.closest('tr');
     return actions[button.dataset.action](row, recordOf.get(row), button);
   });
-  // In a row being edited Escape cancels and Enter in a field saves, as their buttons do.
+  // In a row being edited Escape cancels and Enter in a field saves: each presses its button, whose guard a
+  // held key meets as a second click does.
   delegate(body, 'keydown', 'tr', (row, event) => {
     const isEditing = row.querySelector('[data-action="cancel"]');
     const action = isEscapeKey(event)
@@ -113,15 +114,11 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
       : isEnterKey(event) && event.target.matches('input') && 'save';
     if (!action || !isEditing) return;
     event.preventDefault();
-    actions[action](row, recordOf.get(row), row.querySelector(`[data-action="${action}"]`));
+    row.querySelector(`[data-action="${action}"]`).click();
   });
   const addButton = byId(form).querySelector('button');
-  onClick(addButton, () => add(addButton));
-  delegate(form, 'keydown', 'input', (input, event) => {
-    if (!isEnterKey(event)) return;
-    event.preventDefault();
-    add(addButton);
-  });
+  onBusyClick(addButton, add);
+  for (const input of all('input', form)) onEnterPress(input, addButton);
   return refresh;
 }
 

@@ -9,7 +9,7 @@ import {
 } from '../openai/account.js';
 import { pickOpenAIKey } from '../openai/keys.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, onClick, onEnterKey, setText, setVisible } from '../shared/dom.js';
+import { byId, onBusyClick, onEnterPress, setText, setVisible } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html } from '../shared/html.js';
 import { CODEX_DOCS_URL, CODEX_INSTALL_COMMAND, NODE_DOWNLOAD_URL } from '../shared/links.js';
@@ -127,7 +127,7 @@ const ACTIONS = {
 };
 
 for (const [id, action] of Object.entries(ACTIONS)) {
-  onClick(id, async () => {
+  onBusyClick(id, async () => {
     try {
       await action();
     } catch (error) {
@@ -135,6 +135,6 @@ for (const [id, action] of Object.entries(ACTIONS)) {
     }
   });
 }
-onEnterKey('ob-key', () => byId('ob-save').click());
+onEnterPress('ob-key', 'ob-save');
 bindSignInFileHelpers('ob');
 setText('ob-install-cmd', CODEX_INSTALL_COMMAND);

@@ -29,6 +29,12 @@ export const unansweredOf = (questions) =>
 const shownCards = new WeakMap();
 
 /**
+ * What has been typed and not yet sent, by question id: it comes back whenever its question is shown again,
+ * after another quotation or draft has been open. The ids stay when a draft is saved as a quotation.
+ */
+const typedAnswers = new Map();
+
+/**
  * Draws a card for each unanswered question; `quotationId` is null for a draft. An answer runs
  * `onAnswer(send)`, which stores what has to be stored first and then calls `send(quotationId)`. That resolves
  * with the updated quotation, or with null after it has shown a failure. The cards come with each draft and
@@ -47,7 +53,7 @@ export function renderQuestionsUI(questions, quotationId, host, onAnswer) {
   ]);
 }
 
-function cardMarkup({ field, promoteAs, question }, index, quotationId) {
+function cardMarkup({ id, field, promoteAs, question }, index, quotationId) {
   const target = TARGET_LABELS.get(promoteAs) ?? '📚 메모';
   return html`<div class="question-card" data-index="${index}">
     <div class="row">
@@ -56,7 +62,7 @@ function cardMarkup({ field, promoteAs, question }, index, quotationId) {
     </div>
     <p class="question-text">${question}</p>
     <div class="row">
-      <input class="grow" placeholder="답변을 입력하세요" aria-label="${question}" />
+      <input class="grow" placeholder="답변을 입력하세요" aria-label="${question}" value="${typedAnswers.get(id)}" />
       <button class="primary">${SUBMIT_CAPTION}</button>
     </div>
   </div>`;
@@ -64,6 +70,11 @@ function cardMarkup({ field, promoteAs, question }, index, quotationId) {
 
 /** Each card's field and button act on the question that the card shows when they are used. */
 function listenTo(host) {
+  delegate(host, 'input', '.question-card input', (input) => {
+    const { id } = shownCards.get(host).open[input.closest('.question-card').dataset.index];
+    if (input.value) typedAnswers.set(id, input.value);
+    else typedAnswers.delete(id);
+  });
   delegate(host, 'keydown', '.question-card input', (input, event) => {
     if (isEnterKey(event)) input.closest('.question-card').querySelector('button').click();
   });
@@ -94,6 +105,7 @@ async function sendAnswer(quotationId, question, answer) {
       answer,
     );
     if (!ok) return null;
+    typedAnswers.delete(question.id);
     showToast(answerNotice(question.field, applied, savedTo || '저장됨'));
     return quotation;
   } catch (error) {

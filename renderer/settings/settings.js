@@ -1,5 +1,5 @@
 // The frame of the settings screen. Each sub-tab lives in a folder of its own beside this file.
-import { byId, onClick, setText } from '../shared/dom.js';
+import { byId, onBusyClick, setText } from '../shared/dom.js';
 import { CONFIG } from '../shared/state.js';
 import './corpus/corpus.js';
 import { refreshFolderNotices } from './folder-notices.js';
@@ -16,6 +16,6 @@ function refreshSupportLink() {
   byId('support-link').removeAttribute('href');
 }
 
-onClick('support-link', () => {
-  if (CONFIG.branding.supportUrl) window.api.app.openExternal(CONFIG.branding.supportUrl);
+onBusyClick('support-link', async () => {
+  if (CONFIG.branding.supportUrl) await window.api.app.openExternal(CONFIG.branding.supportUrl);
 });

@@ -46,6 +46,17 @@ export function onEnterKey(target, handler) {
   });
 }
 
+/**
+ * Enter in `field` presses `button`: the key then goes through the button's own guard, so that a held Enter
+ * makes one call, as a double click does.
+ */
+export function onEnterPress(field, button) {
+  onEnterKey(field, (event) => {
+    event.preventDefault();
+    elementOf(button).click();
+  });
+}
+
 // WebKit ends the composition before it sends the key, and marks that key with the code 229.
 export const isEnterKey = (event) => event.key === 'Enter' && !event.isComposing && event.keyCode !== 229;
 
@@ -72,6 +83,8 @@ export function onActivate(target, selector, handler) {
 
 /** The controls whose work is under way. */
 const busy = new WeakSet();
+
+export const isBusy = (target) => busy.has(elementOf(target));
 
 /**
  * Keeps a button disabled while `work` runs; with a `caption` it also shows that and the spinner. While it is

@@ -3,6 +3,7 @@
 //   render(list, rows.map((row) => html`<li title="${row.note}">${row.name} ${row.isNew && html`<b>new</b>`}</li>`));
 //
 // A list is joined; null, undefined and false leave nothing. Always quote attribute values.
+import { isBusy } from './dom.js';
 import { escapeHtml, renderMarkdown } from './utils.js';
 
 class Markup {
@@ -41,7 +42,8 @@ export function render(element, content) {
  * so that only what differs is drawn again. The web view keeps memory for each text field that a page throws
  * away and draws anew in one frame, and never gives it back: content that is drawn again and again, and holds
  * fields, is updated with this. A form control that stays takes the new value, choice and check, and loses a
- * validity message of its own.
+ * validity message of its own. A control whose work is under way (`whileBusy`) belongs to the content it was
+ * clicked in, so it is replaced: the new content's control is free, and the work ends on the old one.
  */
 export function update(element, content) {
   const template = document.createElement('template');
@@ -68,7 +70,8 @@ function updateChildren(target, source) {
 
 const isLike = (kept, node) =>
   kept.nodeName === node.nodeName &&
-  (kept.nodeType !== Node.ELEMENT_NODE || kept.getAttribute('type') === node.getAttribute('type'));
+  (kept.nodeType !== Node.ELEMENT_NODE ||
+    (kept.getAttribute('type') === node.getAttribute('type') && !isBusy(kept)));
 
 function updateNode(kept, node) {
   if (kept.nodeType !== Node.ELEMENT_NODE) {
@@ -79,12 +82,16 @@ function updateNode(kept, node) {
   for (const { name, value } of node.attributes) {
     if (kept.getAttribute(name) !== value) kept.setAttribute(name, value);
   }
+  // The new options move out of `node` into `kept`, taking the choice that they bring with them.
+  const choice = node instanceof HTMLSelectElement ? [...node.options].map((option) => option.selected) : [];
   updateChildren(kept, node);
   if (kept instanceof HTMLInputElement || kept instanceof HTMLTextAreaElement) {
     if (kept.value !== node.defaultValue) kept.value = node.defaultValue;
     if (kept.checked !== node.defaultChecked) kept.checked = node.defaultChecked;
   }
-  if (kept instanceof HTMLSelectElement) kept.value = node.value;
+  if (kept instanceof HTMLSelectElement) {
+    for (const [index, option] of [...kept.options].entries()) option.selected = choice[index];
+  }
   if ('setCustomValidity' in kept) kept.setCustomValidity('');
 }
 

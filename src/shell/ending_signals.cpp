@@ -21,6 +21,7 @@ constexpr std::array ENDING_SIGNALS{SIGTERM, SIGINT, SIGHUP};
 
 // What the handler may touch: it can do little more than write to a pipe.
 std::atomic<bool> asked{false};
+std::atomic<bool> interrupted{false};
 int wake_fd = -1;
 
 /// The signal's own end: the parent learns which signal it was, as if none had been caught. Inside the
@@ -35,8 +36,11 @@ int wake_fd = -1;
   std::_Exit(128 + number);
 }
 
+/// A service manager may send SIGHUP right after SIGTERM, and a desktop may ask twice: all of that is
+/// the one end under way. Only someone at a terminal who presses Ctrl+C again means "now".
 extern "C" void on_ending_signal(int number) {
-  if (asked.exchange(true)) end_by(number);
+  if (number == SIGINT && interrupted.exchange(true)) end_by(number);
+  if (asked.exchange(true)) return;
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(number);
   while (::write(wake_fd, &byte, 1) < 0 && errno == EINTR) {

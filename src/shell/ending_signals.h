@@ -11,9 +11,9 @@ namespace shell {
 inline constexpr std::chrono::seconds SIGNALLED_END_BOUND{5};
 
 /// From now on the first SIGTERM, SIGINT or SIGHUP has `end` run on the main thread, where it is to close the
-/// program as the window's own close does. A second signal ends the process at once, by that signal, and so
-/// does the first when the process has not ended within `SIGNALLED_END_BOUND`, however busy the main thread
-/// is. Call it once, on the main thread.
+/// program as the window's own close does. Further signals while it ends are the same end, except a second
+/// SIGINT, which ends the process at once, by that signal. So does the first signal when the process has not
+/// ended within `SIGNALLED_END_BOUND`, however busy the main thread is. Call it once, on the main thread.
 void end_on_signals(std::function<void()> end);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { CommunityPeer } from '../support/community-peer.js';
 import { eventually } from '../support/eventually.js';
 import { CUSTOMER, draftOf, openAppWith, openDetail, quotationOf } from '../support/quotations.js';
 
@@ -158,6 +159,77 @@ async function callsOfADoubleClick(app, { button, command, doubleClick }) {
   return app.callsOf(command).length - before;
 }
 
+/** Enter pressed again and again in a field, as a held key repeats it. */
+const holdEnter = (field) => async (app) => {
+  for (let press = 0; press < 4; press++) await app.page.press(field, 'Enter');
+};
+
+/** Opens `screen`, clicks `opener` there and types `text` into `field`. */
+const typingInto = (screen, opener, field, text) => async (app) => {
+  await app.goTo(screen);
+  if (opener) await app.page.click(opener);
+  await app.page.fill(field, text);
+};
+
+/** Stores a record past the page, and opens its row on `screen` for editing. */
+const editingRow = (command, obj, screen) => async (app) => {
+  await app.call(command, { obj });
+  await app.goTo(screen);
+  await app.page.click(`#${screen}-list [data-action="edit"]`);
+};
+
+/** Keys and clicks that repeat an intent before its first call has been answered. */
+const REPEATS = [
+  {
+    caption: 'Enter held in an items row being edited',
+    open: editingRow('item_save', { name: '테이프', defaultUnit: '개', defaultUnitPrice: 100 }, 'items'),
+    doubleClick: holdEnter('#items-list input[name="name"]'),
+    command: 'item_save',
+  },
+  {
+    caption: 'Enter held in a terms row being edited',
+    open: editingRow('term_save', { term: '견적', definition: '가격 제안' }, 'terms'),
+    doubleClick: holdEnter('#terms-list input[name="term"]'),
+    command: 'term_save',
+  },
+  {
+    caption: 'Enter held in the community key field',
+    open: typingInto('community', null, '#cm-credential-input', 'community-key'),
+    doubleClick: holdEnter('#cm-credential-input'),
+    command: 'llm_set_key',
+  },
+  {
+    caption: '지식 질문 · 질문',
+    open: typingInto('new', '#nq-panel summary', '#nq-question', '상자 단가는?'),
+    button: '#nq-ask',
+    command: 'graph_query',
+  },
+  {
+    caption: '지식맵 · 키워드 설명',
+    open: typingInto('graph', '#gr-tools summary', '#gr-explain-node', '상자'),
+    button: '#gr-explain-go',
+    command: 'graph_explain',
+  },
+  {
+    caption: '✉️ 개발자에게 한마디 · 메일',
+    open: (app) => app.goTo('community', 'dev'),
+    button: '#cm-mail',
+    command: 'app_open_external',
+  },
+  {
+    caption: '설정 · 지원 채널',
+    open: (app) => app.goTo('settings'),
+    button: '#support-link',
+    command: 'app_open_external',
+  },
+  {
+    caption: '▶ 실행 (zud), clicked three times',
+    open: typingInto('jarvis', '#jv-toggle-typing', '#jv-input', '누리상사 견적 보여줘'),
+    doubleClick: (app) => app.page.click('#jv-run', { clickCount: 3 }),
+    command: 'jarvis_run',
+  },
+];
+
 const draftTab = {
   id: 't1',
   title: '상자',
@@ -183,4 +255,20 @@ test('a double click on a button that writes, exports, sends or opens makes one 
       assert.deepEqual(calls, Object.fromEntries(buttons.map(({ caption }) => [caption, 1])));
     });
   }
+});
+
+test('Enter held in a field, or a triple click, makes one call', async (t) => {
+  const board = await CommunityPeer.start(t, { posts: [] });
+  const config = {
+    ...board.config({ developerEmail: 'dev@maker.example' }),
+    branding: { appName: '말랑AI', supportUrl: 'https://support.maker.example' },
+  };
+  const app = await openAppWith(t, {}, { config });
+  const calls = {};
+  for (const row of REPEATS) {
+    await row.open(app);
+    if (row.button) await app.page.waitForSelector(`${row.button}:not([disabled])`);
+    calls[row.caption] = await callsOfADoubleClick(app, row);
+  }
+  assert.deepEqual(calls, Object.fromEntries(REPEATS.map(({ caption }) => [caption, 1])));
 });

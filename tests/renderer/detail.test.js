@@ -10,6 +10,7 @@ import {
   CUSTOMER,
   draftOf,
   freezeTimers,
+  holdBack,
   line,
   lineTableFaults,
   openAppWith,
@@ -434,4 +435,63 @@ test('the next quotation opened takes over the fields of the lines and questions
     [first, second].map(({ openQuestions: [{ answered }] }) => answered),
     [false, true],
   );
+});
+
+test('an answer that ends after another quotation has opened leaves that one as it is, and typed answers stay', async (t) => {
+  const question = (id, index) => ({ ...priceQuestion(id, index), question: `${id} 단가는?` });
+  const items = [line('설치', 1, 100000), line('도색', 3, 5000)];
+  const app = await openAppWith(t, {
+    quotations: [
+      quotationOf(1, { items, openQuestions: [question('a1', 0), question('a2', 1)] }),
+      quotationOf(2, { items, openQuestions: [question('b1', 0), question('b2', 1)] }),
+    ],
+  });
+  const card = (id) => app.page.locator('.question-card', { hasText: `${id} 단가는?` });
+  const release = holdBack(app, 'quotation_answer_question');
+  await openDetail(app, '견적 1');
+  await card('a2').locator('input').fill('30');
+  await card('a1').locator('input').fill('100');
+  const sentFromA = await card('a1').locator('button').elementHandle();
+  await sentFromA.click();
+
+  await app.page.click('#qd-back');
+  await openDetail(app, '견적 2');
+  await card('b2').locator('input').fill('8');
+  await card('b1').locator('input').fill('7');
+  // The card's button was busy with the first quotation's answer; this one is free.
+  const sentFromB = await card('b1').locator('button').elementHandle();
+  await sentFromB.click();
+  await eventually(() => app.callsOf('quotation_answer_question').length === 2);
+  release();
+  for (const button of [sentFromA, sentFromB]) await eventually(() => button.evaluate((b) => !b.disabled));
+
+  await app.sees('#qd-title', '견적 2');
+  assert.equal(await card('b2').locator('input').inputValue(), '8');
+  const stored = await Promise.all(['q1', 'q2'].map((id) => app.call('quotation_find', { id })));
+  assert.deepEqual(
+    stored.map(({ openQuestions }) => openQuestions.map(({ answer }) => answer ?? null)),
+    [
+      ['100', null],
+      ['7', null],
+    ],
+  );
+  await openDetail(app, '견적 1');
+  assert.equal(await card('a2').locator('input').inputValue(), '30');
+});
+
+test('a revision that ends after another quotation has opened leaves that one shown', async (t) => {
+  const app = await openAppWith(t, { quotations: [quotationOf(1), quotationOf(2)] });
+  app.llm.answer(draftOf({ items: [line('포장 상자', 200, 1500)] }));
+  const release = holdBack(app, 'quotation_revise');
+  await openDetail(app, '견적 1');
+  await app.page.fill('#qd-revision', '상자를 200개로');
+  const revise = await app.page.$('#qd-revise');
+  await revise.click();
+  await eventually(() => app.callsOf('quotation_revise').length === 1);
+  await app.page.click('#qd-back');
+  await openDetail(app, '견적 2');
+  release();
+  await eventually(() => revise.evaluate((button) => !button.disabled));
+  await app.sees('#qd-title', '견적 2');
+  assert.deepEqual((await app.call('quotation_list')).map(({ version }) => version).sort(), [1, 1, 2]);
 });

@@ -194,6 +194,25 @@ test('an answer reaches the line it was asked about, also after an earlier line 
   assert.deepEqual(await textsOf(app, '#qd-items .line-amount'), ['100', '700']);
 });
 
+test('an answer that ends after another draft has been opened leaves that one shown', async (t) => {
+  const app = await openDraft(t, { openQuestions: [priceQuestion('ask', 0)] });
+  const release = holdBack(app, 'quotation_answer_question');
+  await app.page.fill('.question-card input', '50');
+  const send = await app.page.$('.question-card button');
+  await send.click();
+  await eventually(() => app.callsOf('quotation_answer_question').length === 1);
+  await app.page.click('#dt-new');
+  release();
+  await eventually(() => send.evaluate((button) => !button.disabled));
+  await app.sees('.nav-item.active[data-tab="new"]');
+  await app.sees('#dt-count', '(1개 진행 중)');
+  assert.equal(
+    (await app.call('quotation_find', { id: app.callsOf('quotation_answer_question')[0].quotationId }))
+      .openQuestions[0].answered,
+    true,
+  );
+});
+
 test('a relation of the knowledge map becomes a citation or a line', async (t) => {
   const app = await openAppWith(t, {});
   const edge = {

@@ -5,6 +5,7 @@ import { installCodex, signInFile } from '../support/codex.js';
 import { eventually } from '../support/eventually.js';
 import { TEST_KEY } from '../support/llm-peer.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT, openApp } from '../support/open-app.js';
+import { holdBack } from '../support/quotations.js';
 
 const isSeen = async (app) => (await app.call('user_state_get', { key: 'seenOnboarding' })) === true;
 
@@ -40,7 +41,7 @@ test('keeps the keyboard inside, stays away once skipped, and opens again from t
   await app.sees('#ob-step-1');
 });
 
-test('Escape closes it as its ✕ does, and Enter in the key field saves the key', async (t) => {
+test('Escape closes it as its ✕ does, and Enter held in the key field saves the key once', async (t) => {
   const app = await openApp(t, { connected: false });
   await app.sees('#onboard-modal');
   await app.page.keyboard.press('Escape');
@@ -51,9 +52,12 @@ test('Escape closes it as its ✕ does, and Enter in the key field saves the key
   await app.page.click('#btn-show-onboarding');
   await chooseApiKey(app);
   await app.page.fill('#ob-key', TEST_KEY);
-  await app.page.press('#ob-key', 'Enter');
+  const release = holdBack(app, 'llm_set_key');
+  for (let press = 0; press < 4; press++) await app.page.press('#ob-key', 'Enter');
+  release();
   await app.sees('#conn-chip.ok', 'openai · gpt-4o-mini');
   await app.sees('#btn-show-onboarding:focus');
+  assert.equal(app.callsOf('llm_set_key').length, 1);
 });
 
 test('a verified key makes OpenAI the active provider when the other one is not ready', async (t) => {

@@ -52,19 +52,26 @@ const valueOf = (field) => document.querySelector(field)?.value;
 
 const [, , NOTES] = FIELDS;
 
-test('SIGTERM right after typing keeps what was typed', async (t) => {
-  for (const { name, field, typed, open } of FIELDS) {
-    await t.test(name, async (t) => {
-      const app = await openWindow(t);
-      await open(app.page);
-      await app.page.type(field, typed);
-      assert.deepEqual(await app.end('SIGTERM'), { code: 0, signal: null });
-      assert.match(app.trace, /ending on SIGTERM/);
+/** How a service manager asks: SIGTERM alone, or with SIGHUP right after it where it is set to send both. */
+const ENDINGS = [['SIGTERM'], ['SIGTERM', 'SIGHUP']];
 
-      await app.start();
-      await open(app.page);
-      await eventually(async () => assert.equal(await app.page.evaluate(valueOf, field), typed));
-    });
+test('SIGTERM right after typing keeps what was typed, also with SIGHUP on its heels', async (t) => {
+  for (const signals of ENDINGS) {
+    for (const { name, field, typed, open } of FIELDS) {
+      await t.test(`${signals.join(' + ')}: ${name}`, async (t) => {
+        const app = await openWindow(t);
+        await open(app.page);
+        await app.page.type(field, typed);
+        for (const signal of signals) app.signal(signal);
+        assert.deepEqual(await app.ended(signals.join(' + ')), { code: 0, signal: null });
+        // One end, whichever signal the kernel delivered first.
+        assert.equal(app.trace.match(/ending on SIG/g).length, 1);
+
+        await app.start();
+        await open(app.page);
+        await eventually(async () => assert.equal(await app.page.evaluate(valueOf, field), typed));
+      });
+    }
   }
 });
 
@@ -83,13 +90,22 @@ test('SIGINT and SIGHUP close as the window does, and wait for the page only so 
   }
 });
 
-test('a second signal ends at once', async (t) => {
-  const app = await openWindow(t);
-  await app.page.evaluate(() => window.__TALLYDESK__.onClose(() => new Promise(() => {})));
-  app.signal('SIGTERM');
-  await eventually(() => /ending on SIGTERM/.test(app.trace));
-  // Ended by the signal itself, not by the close that still waits for the page.
-  assert.deepEqual(await app.end('SIGINT'), { code: null, signal: 'SIGINT' });
+test('Ctrl+C pressed again ends at once; any other signal while ending is the same end', async (t) => {
+  const cases = [
+    ['SIGINT', 'SIGINT', { code: null, signal: 'SIGINT' }],
+    ['SIGTERM', 'SIGINT', { code: 0, signal: null }],
+    ['SIGHUP', 'SIGTERM', { code: 0, signal: null }],
+  ];
+  for (const [first, second, ending] of cases) {
+    await t.test(`${first}, then ${second}`, async (t) => {
+      const app = await openWindow(t);
+      // The page never ends its close: only the signal itself, or the page's patience, ends the program.
+      await app.page.evaluate(() => window.__TALLYDESK__.onClose(() => new Promise(() => {})));
+      app.signal(first);
+      await eventually(() => app.trace.includes(`ending on ${first}`));
+      assert.deepEqual(await app.end(second), ending);
+    });
+  }
 });
 
 test("the end of the desktop's session keeps what was typed, and the manager waits for it", async (t) => {

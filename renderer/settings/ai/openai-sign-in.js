@@ -102,4 +102,4 @@ onBusyClick('oa-paste-connect', async () => {
   if (await importPastedSignIn('oa-paste', STATUS_LINE)) await announceChange('providers');
 });
 onBusyClick('oa-codex-install', () => app.openExternal(CODEX_DOCS_URL));
-onClick('oa-codex-recheck', recheckCodex);
+onBusyClick('oa-codex-recheck', recheckCodex);
