@@ -28,7 +28,9 @@ test('an item is added once, with its defaults and a code, and deleted into the 
   await app.page.selectOption('#item-cat', 'labor');
   await app.page.dblclick('#btn-add-item-cat');
   await app.sees('#items-list tr');
-  assert.deepEqual(await textsOf(app, '#items-list tr'), ['IT-0001 포장 상자 A4 건 1,500.56785 0 노무 수정삭제']);
+  assert.deepEqual(await textsOf(app, '#items-list tr'), [
+    'IT-0001 포장 상자 A4 건 1,500.56785 0 노무 수정삭제',
+  ]);
   assert.equal(app.callsOf('item_save').length, 1);
   const values = await app.page.$$eval('#item-form [name]', (controls) => controls.map(({ value }) => value));
   assert.deepEqual(values, ['', '', '', '', '', 'material']);
