@@ -97,6 +97,7 @@ void apply(const CellStyle& style, lxw_format* format) {
   if (style.align == CellStyle::Align::Center) format_set_align(format, LXW_ALIGN_CENTER);
   if (style.align == CellStyle::Align::Right) format_set_align(format, LXW_ALIGN_RIGHT);
   if (style.middle) format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+  if (style.top) format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
   if (style.wrap) format_set_text_wrap(format);
   if (style.shrink) format_set_shrink(format);
   if (!style.number_format.empty()) format_set_num_format(format, std::string(style.number_format).c_str());

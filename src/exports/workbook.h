@@ -35,6 +35,8 @@ struct CellStyle {
   bool border = false;
   Align align = Align::Default;
   bool middle = false;
+  /// Starts the text at the top of a tall cell, as a letter reads.
+  bool top = false;
   bool wrap = false;
   /// Makes the text smaller instead of wrapping it.
   bool shrink = false;

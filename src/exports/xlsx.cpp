@@ -47,7 +47,7 @@ constexpr CellStyle TOTAL_LABEL = {
 constexpr CellStyle TOTAL_MONEY = {
     .font = FONT, .bold = true, .fill = color::SHADE, .border = true, .align = Right, .number_format = WON};
 constexpr CellStyle SECTION = {.bold = true};
-constexpr CellStyle REPLY = {.font = FONT, .points = 10, .border = true, .wrap = true};
+constexpr CellStyle REPLY = {.font = FONT, .points = 10, .border = true, .top = true, .wrap = true};
 
 /// The most decimals that a number format of a workbook shows.
 constexpr int MAX_FORMAT_DECIMALS = 30;
