@@ -34,7 +34,7 @@ Result<Source> load_source(std::string_view id) {
   TRY(quotation::check_figures(*quotation));
   const config::Branding& branding = config::get().branding;
   return Source{.quotation = quotation,
-                .customer = quotation::customer_of(*quotation),
+                .customer = TRY(quotation::customer_of(*quotation)),
                 .issuer = branding.vendor.empty() ? branding.appName : branding.vendor};
 }
 

@@ -169,7 +169,10 @@ Json save_card(const Json& args, const Session& session) {
   const quotation::SaveOpts opts = save_options(args, **reference);
   const Result<quotation::QuotationTotals> totals = quotation::totals_to_store(opts);
   if (!totals) return nullptr;
-  const quotation::CustomerChoice choice = quotation::choose_customer(opts, store::load(store::CUSTOMERS));
+  const Result<quotation::CustomerChoice> chosen =
+      quotation::choose_customer(opts, store::load(store::CUSTOMERS));
+  if (!chosen) return nullptr;
+  const quotation::CustomerChoice& choice = *chosen;
   // A name that opens an override cannot turn the card's own words around it.
   const std::string customer =
       fmt::format("{} ({})", text::isolated(choice.name),

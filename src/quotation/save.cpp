@@ -32,8 +32,8 @@ store::Record active_customer_named(const store::Records& customers, std::string
   return nullptr;
 }
 
-store::Record find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
-  const CustomerChoice choice = choose_customer(opts, customers);
+Result<store::Record> find_or_add_customer(store::Transaction& customers, const SaveOpts& opts) {
+  const CustomerChoice choice = TRY(choose_customer(opts, customers));
   return choice.existing ? choice.existing : customers.insert(new_customer(choice.name));
 }
 
@@ -93,7 +93,7 @@ Result<Json> save_from_draft(const SaveOpts& opts) {
   // double it.
   store::Transaction customers(store::CUSTOMERS);
   const size_t known = customers.records().size();
-  const store::Record customer = find_or_add_customer(customers, opts);
+  const store::Record customer = TRY(find_or_add_customer(customers, opts));
   const bool is_new = customers.records().size() > known;
   TRY(customers.commit());
   Result<store::Record> quotation = insert_next_version(opts, *customer);

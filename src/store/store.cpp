@@ -154,8 +154,17 @@ const Records& Snapshot::records() const {
   return contents_->records;
 }
 
-Record Snapshot::find(std::string_view id) const {
-  return contents_->find(id);
+namespace {
+
+Result<Record> find_in(const Contents& contents, std::string_view id) {
+  if (contents.unreadable) return fail(*contents.unreadable);
+  return contents.find(id);
+}
+
+}  // namespace
+
+Result<Record> Snapshot::find(std::string_view id) const {
+  return find_in(*contents_, id);
 }
 
 const std::optional<std::string>& Snapshot::unreadable() const {
@@ -173,8 +182,8 @@ const Records& Transaction::records() const {
   return current_->records;
 }
 
-Record Transaction::find(std::string_view id) const {
-  return current_->find(id);
+Result<Record> Transaction::find(std::string_view id) const {
+  return find_in(*current_, id);
 }
 
 std::optional<std::string> Transaction::fault() const {
@@ -213,7 +222,7 @@ Record Transaction::edit(std::string_view id, const std::function<void(Json&)>& 
 }
 
 bool Transaction::remove(std::string_view id) {
-  return find(id) && remove_if([&](const Json& record) { return id_equals(record, id); }) > 0;
+  return current_->find(id) && remove_if([&](const Json& record) { return id_equals(record, id); }) > 0;
 }
 
 size_t Transaction::remove_if(const std::function<bool(const Json&)>& matches) {
@@ -291,7 +300,7 @@ Result<Snapshot> load_listed(std::string_view collection) {
   return snapshot;
 }
 
-Record find_by_id(std::string_view collection, std::string_view id) {
+Result<Record> find_by_id(std::string_view collection, std::string_view id) {
   return load(collection).find(id);
 }
 
