@@ -83,7 +83,7 @@ Result<fs::path> set_aside(const fs::path& path) {
   std::error_code ignored;
   for (int copy = 2; fs::exists(fs::symlink_status(target, ignored)); ++copy)
     target = fmt::format("{}-{}", stem, copy);
-  if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error());
+  if (::rename(path.c_str(), target.c_str()) != 0) return fail(write_failed(path, errno));
   return target;
 }
 

@@ -40,12 +40,19 @@ struct Collection {
   Result<> publish(std::shared_ptr<const Contents> contents) {
     if (contents->unreadable) return fail(*contents->unreadable);
     TRY(keep_damaged_file(path, damage_));
-    TRY(write_records(path, contents->records));
+    TRY(write_records(path, contents->records, latest_written()->records));
     std::unique_lock lock(contents_mutex_);
     contents_.swap(contents);
     lock.unlock();
     retire(std::move(contents));
     return {};
+  }
+
+  /// The contents as last read or written; none before the first read.
+  std::shared_ptr<const Contents> latest_written() {
+    static const auto NONE = std::make_shared<const Contents>();
+    const std::lock_guard lock(contents_mutex_);
+    return contents_ ? contents_ : NONE;
   }
 
   /// Only for the holder of `write_mutex`, which keeps `publish` from changing it meanwhile.
