@@ -9,6 +9,7 @@
 
 #include "base/crypto.h"
 #include "base/json.h"
+#include "base/json_release.h"
 #include "base/json_writer.h"
 #include "platform/tasks.h"
 #include "store/selection.h"
@@ -182,8 +183,13 @@ Result<Records> parse_records(files::FileContent read) {
   Json values = TRY(json::parse(text));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
-  records.reserve(values.size());
-  for (Json& value : values) records.push_back(make_record(std::move(value)));
+  try {
+    records.reserve(values.size());
+    for (Json& value : values) records.push_back(make_record(std::move(value)));
+  } catch (const std::bad_alloc&) {
+    json::release(values);
+    throw;
+  }
   return records;
 }
 
