@@ -8,9 +8,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/descriptor.h"
 #include "base/file_access.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 
@@ -74,6 +76,18 @@ Result<> create_folders(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return fail(os_error(error.value()));
+  return {};
+}
+
+Result<> put_mark(const fs::path& path) {
+  const fs::path folder = folder_of(path);
+  TRY(create_private_folders(folder));
+  const Descriptor mark(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!mark) return fail(write_failed(path, errno));
+  // A mark that a power cut takes away leaves nothing worse than a crash before it; whatever fails the flush
+  // fails the write that follows too, and says so there.
+  if (const Descriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); parent)
+    ::fsync(parent.get());
   return {};
 }
 
