@@ -18,6 +18,7 @@
 #include "support/chat_peer.h"
 #include "support/collections.h"
 #include "support/driver.h"
+#include "support/office_files.h"
 #include "support/sandbox.h"
 
 namespace bench {
@@ -167,12 +168,48 @@ void measure_unchanged_index(size_t files) {
           2 * floor, floor, "reading the files, writing the record"});
 }
 
+/// A folder as an office keeps one: more DOCX and XLSX files than texts, of which there are a few hundred.
+/// Taking the text out of an office file costs many times what reading it does.
+void measure_unchanged_office_index() {
+  store::save(store::CORPUS_CHUNKS, {}).value();
+  store::save(store::CORPUS_FOLDERS, {}).value();
+  const fs::path folder = "unchanged-office";
+  constexpr size_t OFFICE_FILES = 750;
+  write_documents(folder / "texts", 60);
+  Prose prose;
+  const std::string workbook = test::office_fixture("quotation.xlsx");
+  for (size_t file = 0; file < OFFICE_FILES; ++file) {
+    std::string body;
+    for (int part = 0; part < 6; ++part) body += test::paragraph(prose.paragraph(600));
+    const fs::path below = folder / std::to_string(file % 10);
+    test::write_file(below / fmt::format("{} {}.docx", korean_word(file), file),
+                     test::zip_of({{"word/document.xml", body}}));
+    test::write_file(below / fmt::format("{} {}.xlsx", korean_word(file), file), workbook);
+  }
+  test::Driver app;
+  const Json args = {{"path", folder.native()}};
+  const Json first = app.ok("corpus_index_folder", args);
+  const fs::path record = test::local_folder() / "data" / "bench-record.json";
+  const std::string folder_record = json::pretty(Json::array({first["folder"]}));
+  Json again;
+  const auto [index, floor] = compare_ms(
+      5, [&] { again = app.ok("corpus_index_folder", args); },
+      [&] {
+        read_every_file(folder);
+        files::write(record, folder_record).value();
+      });
+  require(without_times(again) == without_times(first), "the same answer");
+  report({"index 1,500 unchanged office files and 60 texts again", index, "ms", 2 * floor, floor,
+          "reading the files, writing the record"});
+}
+
 const Area AREA("knowledge-growth", [] {
   test::opt_out_of_samples();
   measure_build(1'000);
   measure_build(10'000);
   measure_unchanged_index(50);
   measure_unchanged_index(2'500);
+  measure_unchanged_office_index();
 });
 
 }  // namespace

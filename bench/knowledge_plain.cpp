@@ -31,7 +31,7 @@ store::Records in_scope(std::string_view collection, const std::string& scope) {
 }
 
 std::string label_of(const Json& edge, std::string_view end) {
-  return std::string(text_or(*store::find_by_id(store::GRAPH_NODES, text_or(edge, end)), "label"));
+  return std::string(text_or(**store::find_by_id(store::GRAPH_NODES, text_or(edge, end)), "label"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ void run() {
   store::save(store::ITEMS, items(2'000)).value();
   store::save(store::QUOTATIONS, quotations(QUOTATIONS)).value();
 
-  const store::Record customer = store::find_by_id(store::CUSTOMERS, customer_id(7));
+  const store::Record customer = store::find_by_id(store::CUSTOMERS, customer_id(7)).value();
   const auto [prompt, comparison] = compare_ms(
       21, [&] { quotation::build_draft_prompt(customer, "카탈로그 500부와 포장 박스 견적 부탁드립니다."); },
       [] { quotation::compare_versions(quotation_id(QUOTATIONS - 1), std::nullopt); });

@@ -180,15 +180,31 @@ Result<Descriptor> claim(int folder, const std::string& name, Access access) {
   return fail(os_error(EEXIST));
 }
 
+/// Moves the temporary file into place. A network share that keeps open files alive under a hidden name
+/// first moves the file that stands there aside, which fails when another program has removed it meanwhile
+/// (a sync tool's "conflict" copy does so): once nothing here holds it open any more, the move goes through.
+bool move_into_place(int folder, const std::string& temporary, const std::string& name,
+                     const std::function<void()>& let_go) {
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
+  struct stat status{};
+  if (errno != ENOENT || !let_go || ::fstatat(folder, temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    errno = errno == 0 ? EIO : errno;
+    return false;
+  }
+  let_go();
+  return ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+}
+
 /// Writes through the temporary file, which goes again whenever the write fails. Answers the file, unlocked.
-/// A disk that takes no more is named as `shown` when there is one.
+/// A failure names `shown`, the file as the owner knows it, else its name.
 template <class Pieces, class... Rewrite>
 Result<Descriptor> write_at(const fs::path& shown, int folder, const std::string& name,
                             const std::string& temporary, const Pieces& pieces, Access access,
-                            const Rewrite&... rewrite) {
+                            const std::function<void()>& let_go, const Rewrite&... rewrite) {
   TRY(check_path(name));
   const auto failure = [&](std::string text, int code) {
-    return fail(!shown.empty() && takes_no_more(code) ? no_room_error(shown, code) : std::move(text));
+    if (code == 0) return fail(std::move(text));
+    return fail(write_failed(shown.empty() ? fs::path(name) : shown, code));
   };
   errno = 0;
   Result<Descriptor> claimed = claim(folder, temporary, access);
@@ -196,8 +212,7 @@ Result<Descriptor> write_at(const fs::path& shown, int folder, const std::string
   Descriptor file = std::move(*claimed);
   errno = 0;
   Result<> written = write_all(file, pieces, rewrite...);
-  if (written &&
-      (::fsync(file.get()) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0))
+  if (written && (::fsync(file.get()) != 0 || !move_into_place(folder, temporary, name, let_go)))
     written = fail(os_error());
   if (!written) {
     const int code = errno;
@@ -212,12 +227,16 @@ Result<Descriptor> write_at(const fs::path& shown, int folder, const std::string
 
 template <class Pieces, class... Rewrite>
 Result<Descriptor> write_through(const fs::path& path, const Pieces& pieces, Access access,
-                                 const Rewrite&... rewrite) {
+                                 const std::function<void()>& let_go, const Rewrite&... rewrite) {
   TRY(check_path(path));
   const fs::path folder = folder_of(path);
-  TRY(access == Access::Default ? create_folders(folder) : create_private_folders(folder));
-  Descriptor file = TRY(write_at(folder, TRY(open_folder(folder)).get(), path.filename(),
-                                 fit_name(path.filename().native(), ".tmp"), pieces, access, rewrite...));
+  errno = 0;
+  Result<> made = access == Access::Default ? create_folders(folder) : create_private_folders(folder);
+  Result<Descriptor> opened = made ? open_folder(folder) : fail(std::move(made.error()));
+  if (!opened) return fail(errno != 0 ? write_failed(path, errno) : std::move(opened.error()));
+  Descriptor file =
+      TRY(write_at(path, opened->get(), path.filename(), fit_name(path.filename().native(), ".tmp"), pieces,
+                   access, let_go, rewrite...));
   if (access == Access::OwnerOnly) check_private(file.get(), folder);
   return file;
 }
@@ -243,7 +262,7 @@ Result<fs::path> own_link_target(fs::path path) {
 
 Result<Descriptor> write_in(int folder, const std::string& name, const std::string& temporary,
                             std::span<const std::string_view> pieces, Access access) {
-  return write_at({}, folder, name, temporary, pieces, access);
+  return write_at({}, folder, name, temporary, pieces, access, {});
 }
 
 bool takes_no_more(int code) {
@@ -272,19 +291,44 @@ std::string no_room_error(const fs::path& folder, int code) {
   }
 }
 
+std::string write_failed(const fs::path& file, int code) {
+  if (takes_no_more(code)) return no_room_error(folder_of(file), code);
+  const std::string_view advice = [code] {
+    switch (code) {
+      case EIO:
+        return "디스크나 네트워크 연결에 문제가 있습니다. 연결과 디스크를 확인한 뒤 다시 시도하세요.";
+      case EACCES:
+      case EPERM:
+        return "이 폴더에 쓸 권한이 없습니다. 폴더의 소유자와 권한을 확인하세요.";
+      case ENOENT:
+      case ENOTDIR:
+        return "다른 프로그램이 폴더나 파일을 옮기거나 지웠습니다. 폴더가 있는지 확인한 뒤 다시 시도하세요.";
+      case EFBIG:
+        return "파일이 이 디스크나 허용된 크기보다 큽니다. 필요 없는 자료를 지운 뒤 다시 시도하세요.";
+      case EMFILE:
+      case ENFILE:
+      case ENOMEM:
+        return "지금은 열 수 있는 파일이나 메모리가 모자랍니다. 다른 프로그램을 닫은 뒤 다시 시도하세요.";
+      default:
+        return "잠시 뒤 다시 시도하고, 계속되면 폴더가 있는 디스크를 확인하세요.";
+    }
+  }();
+  return fmt::format("{} 파일을 저장하지 못했습니다: {}. {}", display(file), os_error(code), advice);
+}
+
 Result<> write(const fs::path& path, std::string_view content, Access access) {
   return write_pieces(path, {&content, 1}, access);
 }
 
 Result<> write_pieces(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
-  TRY(write_through(path, pieces, access));
+  TRY(write_through(path, pieces, access, {}));
   return {};
 }
 
 Result<Descriptor> write_keeping_open(const fs::path& path, std::span<const Piece> pieces,
-                                      const Rewrite& rewrite) {
+                                      const Rewrite& rewrite, const std::function<void()>& let_go) {
   const fs::path target = TRY(own_link_target(path));
-  Descriptor written = TRY(write_through(target, pieces, Access::OwnerOnly, rewrite));
+  Descriptor written = TRY(write_through(target, pieces, Access::OwnerOnly, let_go, rewrite));
   // A file system may lose track of a file that was renamed while it was open: through the temporary file's
   // descriptor, fusefat reads zeros where the content is. Opened by its new name, it reads what it holds.
   Descriptor renamed(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -327,15 +371,18 @@ Result<Descriptor> open_real_folders(const fs::path& base, const fs::path& below
 
 Result<> write_document(const Descriptor& folder, const fs::path& path, std::string_view content) {
   const std::string name = path.filename();
-  TRY(write_at(path.parent_path(), folder.get(), name, document_temporary(name), std::span(&content, 1),
-               Access::Default));
+  TRY(write_at(path, folder.get(), name, document_temporary(name), std::span(&content, 1), Access::Default,
+               {}));
   return {};
 }
 
 Result<> append(const fs::path& path, std::string_view content) {
   TRY(create_private_folders(folder_of(path)));
-  return write_all(TRY(open_file(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Access::OwnerOnly)),
-                   {&content, 1});
+  errno = 0;
+  Result<Descriptor> log = open_file(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Access::OwnerOnly);
+  Result<> appended = log ? write_all(*log, {&content, 1}) : fail(std::move(log.error()));
+  if (!appended && errno != 0) return fail(write_failed(path, errno));
+  return appended;
 }
 
 }  // namespace files

@@ -30,6 +30,12 @@ bool takes_no_more(int code);
 /// 못했습니다. …". Every write that the program makes says it so.
 std::string no_room_error(const fs::path& folder, int code);
 
+/// What the owner is told of any other failed write of the program's own file `file`: which file, what the
+/// system said, and what to do. "/home/u/.local/share/tallydesk/data/customers.json 파일을 저장하지
+/// 못했습니다: Input/output error (os error 5). 디스크나 네트워크 연결에 문제가 있습니다. …". Every write
+/// below says it so, and a disk that takes no more as `no_room_error`.
+std::string write_failed(const fs::path& file, int code);
+
 /// The mode of a file that is written. The program's own files are the owner's alone, exactly, whatever the
 /// umask; `Default` leaves it to the umask, as for a document made for sending.
 enum class Access { Default = 0666, OwnerOnly = 0600, Executable = 0755 };
@@ -72,8 +78,12 @@ using Rewrite = std::function<Result<std::string>(size_t index)>;
 /// A link at `path` that is the owner's own, such as a file kept on another disk, is followed, and the file
 /// where it leads is replaced as atomically as any other; a link of anyone else's is refused. Answers the
 /// file that was written, open for reading, so that a later write can copy from it.
+///
+/// A network share (sshfs and other FUSE file systems) keeps a file that is open alive under a hidden name,
+/// and so cannot put a new one in its place once another program has removed it: `let_go` then closes
+/// whatever the caller holds open of the earlier file, and the new one goes into place.
 Result<Descriptor> write_keeping_open(const fs::path& path, std::span<const Piece> pieces,
-                                      const Rewrite& rewrite);
+                                      const Rewrite& rewrite, const std::function<void()>& let_go);
 
 /// `base` followed by the folders of `below`, created where missing (with the umask's mode), none of which
 /// may be a link: someone who can write to one could otherwise lead the documents into a folder of theirs.

@@ -8,9 +8,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/descriptor.h"
 #include "base/file_access.h"
+#include "base/privacy.h"
 #include "base/text.h"
 #include "base/timestamp.h"
 
@@ -77,13 +79,25 @@ Result<> create_folders(const fs::path& folder) {
   return {};
 }
 
+Result<> put_mark(const fs::path& path) {
+  const fs::path folder = folder_of(path);
+  TRY(create_private_folders(folder));
+  const Descriptor mark(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!mark) return fail(write_failed(path, errno));
+  // A mark that a power cut takes away leaves nothing worse than a crash before it; whatever fails the flush
+  // fails the write that follows too, and says so there.
+  if (const Descriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); parent)
+    ::fsync(parent.get());
+  return {};
+}
+
 Result<fs::path> set_aside(const fs::path& path) {
   const std::string stem = path.native() + timestamp::format_local(".damaged-%Y%m%d-%H%M%S");
   fs::path target = stem;
   std::error_code ignored;
   for (int copy = 2; fs::exists(fs::symlink_status(target, ignored)); ++copy)
     target = fmt::format("{}-{}", stem, copy);
-  if (::rename(path.c_str(), target.c_str()) != 0) return fail(os_error());
+  if (::rename(path.c_str(), target.c_str()) != 0) return fail(write_failed(path, errno));
   return target;
 }
 

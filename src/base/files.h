@@ -34,6 +34,10 @@ bool is_there(const fs::path& path);
 /// Creates the folder and its missing ancestors.
 Result<> create_folders(const fs::path& folder);
 
+/// Creates an empty file, the owner's alone, for a mark whose being there is all that it says, and makes its
+/// name last as far as the disk lets it. Failures are worded as `write_failed`.
+Result<> put_mark(const fs::path& path);
+
 /// Moves a file that could not be read to an unused name beside it, so that writing it anew destroys nothing.
 /// Returns that name.
 Result<fs::path> set_aside(const fs::path& path);

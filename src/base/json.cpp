@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/json_release.h"
 #include "base/json_writer.h"
 #include "base/text.h"
 
@@ -75,10 +76,33 @@ std::string dump(const OrderedJson& value, int indent) {
 
 }  // namespace
 
+void release(Json& value) noexcept {
+  if (auto* array = value.get_ptr<Json::array_t*>()) {
+    while (!array->empty()) {
+      release(array->back());
+      array->pop_back();
+    }
+  } else if (auto* object = value.get_ptr<Json::object_t*>()) {
+    while (!object->empty()) {
+      const auto last = std::prev(object->end());
+      release(last->second);
+      object->erase(last);
+    }
+  }
+}
+
 Result<Json> parse(std::string_view text) {
   TRY(screen(text));
+  // Built here rather than inside the library, so that what a shortage leaves half read is freed without
+  // taking memory.
+  Json value;
+  nlohmann::detail::json_sax_dom_parser<Json> builder(value, true);
   try {
-    return Json::parse(text);
+    Json::sax_parse(text, &builder);
+    return value;
+  } catch (const std::bad_alloc&) {
+    release(value);
+    throw;
   } catch (const Json::parse_error& error) {
     return fail_at(fault_of(error, text), text, error.byte);
   } catch (const Json::out_of_range&) {

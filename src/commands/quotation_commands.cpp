@@ -80,7 +80,7 @@ Result<Json> quotation_translate(const std::string& id, const std::string& lang,
 Result<Json> quotation_compose_mail(platform::Desktop& desktop, const std::string& id) {
   const store::Record record = TRY(quotation::load(id));
   TRY(quotation::check_figures(*record));
-  const quotation::Mail mail = quotation::compose_mail(*record);
+  const quotation::Mail mail = TRY(quotation::compose_mail(*record));
   const std::string link = quotation::mail_link(mail);
   const bool opened = desktop.open_url(link).has_value();
   audit("MAIL_COMPOSE", fmt::format("id={}, title={}, to={}", id, json::text_or(*record, "title"),

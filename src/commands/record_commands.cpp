@@ -29,7 +29,8 @@ auto on(std::string_view collection, Returned (*operation)(std::string_view, std
 
 /// ", name=누리패키지" for the audit entry.
 std::string label_of(std::string_view collection, std::string_view id, std::string_view key) {
-  const store::Record record = store::find_by_id(collection, id);
+  // Only for the audit entry of a change, which itself fails where the records cannot be read.
+  const store::Record record = store::find_by_id(collection, id).value_or(nullptr);
   return fmt::format(", {}={}", key, record ? json::text_or(*record, key) : "");
 }
 

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "knowledge/corpus.h"
 #include "platform/folder_checks.h"
 #include "platform/folders.h"
 #include "store/credentials.h"
@@ -46,6 +47,7 @@ void setup_app(AppHandle& app) {
   trace_failure("store init", store::init());
   trace_failure("credentials init", credentials::init());
   trace_failure("error_reporter init", error_reporter::init());
+  trace_failure("corpus mend", corpus::mend_interrupted_change());
   set_app_handle(app);
   app_log("info", "app", "런타임 로그 초기화 · 이후 모든 백그라운드 이벤트가 여기에 표시됩니다");
   // Once, at the start; the settings say it for as long as it holds.

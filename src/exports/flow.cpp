@@ -42,8 +42,9 @@ Result<Source> load_source(std::string_view id) {
   const store::Record quotation = TRY(quotation::load(id));
   // A document whose lines do not add up to what it charges is worse than none.
   TRY(quotation::check_figures(*quotation));
-  return Source{
-      .quotation = quotation, .customer = quotation::customer_of(*quotation), .issuer = issuer_name()};
+  return Source{.quotation = quotation,
+                .customer = TRY(quotation::customer_of(*quotation)),
+                .issuer = issuer_name()};
 }
 
 /// Where a document goes: its path, and its folder, held open so that nobody can swap it for a link before

@@ -160,7 +160,8 @@ Result<Json> save_quotation(const Json& args, Session& session) {
   const std::string_view customer_id = json::text_or(customer, "id");
   audit("quotation", fmt::format("title={}, v={}, customer={}", json::text_or(quotation, "title"),
                                  json::compact(json::member(quotation, "version")), customer_id));
-  if (!customers_before.find(customer_id))
+  // The save read the customers, so they were readable before it too.
+  if (!customers_before.find(customer_id).value_or(nullptr))
     audit("customer", fmt::format("name={}, id={}", json::text_or(customer, "name"), customer_id));
   reference["savedAs"] = {{"quotationId", json::member(quotation, "id")},
                           {"version", json::member(quotation, "version")}};

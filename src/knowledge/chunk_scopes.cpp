@@ -15,8 +15,10 @@ std::string owner_of(const SourceChunk& chunk) {
   if (chunk.folder_path == CUSTOMERS_FOLDER && chunk.id.starts_with(CUSTOMER_CHUNK))
     return chunk.id.substr(CUSTOMER_CHUNK.size());
   if (chunk.folder_path == QUOTATIONS_FOLDER && chunk.id.starts_with(QUOTATION_CHUNK)) {
+    // The chunk was made from the quotations as they were read; where they cannot be read now it keeps no
+    // customer's scope, as the chunk of a quotation that is gone keeps none.
     const store::Record quotation =
-        store::find_by_id(store::QUOTATIONS, chunk.id.substr(QUOTATION_CHUNK.size()));
+        store::find_by_id(store::QUOTATIONS, chunk.id.substr(QUOTATION_CHUNK.size())).value_or(nullptr);
     if (quotation) return std::string(json::text_or(*quotation, "customerId"));
   }
   return "";

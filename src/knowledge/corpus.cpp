@@ -4,11 +4,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_set>
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
 #include "base/timestamp.h"
+#include "core/log.h"
 #include "knowledge/chunker.h"
 #include "knowledge/removal.h"
 #include "store/store.h"
@@ -17,6 +20,12 @@ namespace corpus {
 namespace {
 
 constexpr std::string_view IMPORTED_KIND = "shared-pack";
+
+/// Lies in the data folder while a change writes both collections, which a crash could leave disagreeing:
+/// the next start finds it and mends what the crash left (`mend_interrupted_change`).
+fs::path change_mark() {
+  return store::collection_path(store::CORPUS_FOLDERS).parent_path() / "corpusChange.json";
+}
 
 /// Both collections, held together so that two changes of one folder cannot interleave.
 struct Change {
@@ -42,9 +51,26 @@ struct Change {
     return removed;
   }
 
-  Result<> commit() {
-    TRY(folders.commit());
-    return chunks.commit();
+  /// Writes both, `first` first. Once the mark is down, a crash at any moment leaves each folder with its
+  /// chunks or neither, when the next start has mended it; so does a failure here, unless taking back the
+  /// first write failed too, and then the mark stays for the next start.
+  Result<> commit_both(store::Transaction& first, store::Transaction& second,
+                       const std::function<bool()>& take_back = {}) {
+    TRY(files::put_mark(change_mark()));
+    Result<> written = first.commit();
+    if (written) {
+      written = second.commit();
+      if (!written && !(take_back && take_back())) return written;
+    }
+    unmark();
+    return written;
+  }
+
+  Result<> commit() { return commit_both(folders, chunks); }
+
+  static void unmark() {
+    std::error_code ignored;
+    fs::remove(change_mark(), ignored);
   }
 };
 
@@ -163,12 +189,14 @@ std::vector<Json> records_of(std::string_view path, const std::vector<Document>&
   return records;
 }
 
-void restore(store::Transaction& collection, const store::Records& earlier) {
+/// Whether the collection holds the earlier records again. The caller reports the failure that made this
+/// necessary.
+bool restore(store::Transaction& collection, const store::Records& earlier) {
   std::vector<Json> values;
   values.reserve(earlier.size());
   for (const store::Record& record : earlier) values.push_back(*record);
   collection.replace_all(std::move(values));
-  std::ignore = collection.commit();  // The caller reports the failure that made this necessary.
+  return collection.commit().has_value();
 }
 
 }  // namespace
@@ -255,11 +283,8 @@ Result<Json> put_folder(Change& change, std::string_view path, Json details,
   const store::Record folder = change.folders.insert(std::move(details));
 
   // The large write goes first: it is the one that a full disk refuses, and then there is nothing to undo.
-  TRY(change.chunks.commit());
-  if (const Result<> written = change.folders.commit(); !written) {
-    if (earlier_chunks) restore(change.chunks, *earlier_chunks);
-    return fail(written.error());
-  }
+  TRY(change.commit_both(change.chunks, change.folders,
+                         [&] { return !earlier_chunks || restore(change.chunks, *earlier_chunks); }));
   return *folder;
 }
 
@@ -386,6 +411,31 @@ Result<Removed> remove_origin(std::string_view origin, const std::vector<std::st
   });
   TRY(change.commit());
   return removed;
+}
+
+Result<> mend_interrupted_change() {
+  if (!files::is_there(change_mark())) return {};
+  Change change;
+  std::set<std::string, std::less<>> folders;
+  for (const store::Record& folder : change.folders.records())
+    folders.emplace(json::text_or(*folder, "path"));
+  std::map<std::string, size_t, std::less<>> chunks;
+  for (const store::Record& chunk : change.chunks.records())
+    ++chunks[std::string(json::text_or(*chunk, "folderPath"))];
+
+  const size_t orphans = change.chunks.remove_if(
+      [&](const Json& chunk) { return !folders.contains(json::text_or(chunk, "folderPath")); });
+  const size_t emptied = change.folders.remove_if([&](const Json& folder) {
+    return json::integer_or(folder, "chunkCount") > 0 && !chunks.contains(json::text_or(folder, "path"));
+  });
+  TRY(change.chunks.commit());
+  TRY(change.folders.commit());
+  Change::unmark();
+  lib::app_log(
+      "warn", "corpus",
+      fmt::format("끝나지 못한 문서 색인 변경을 정리했습니다: 폴더 없는 조각 {}개, 조각 없는 폴더 {}개",
+                  orphans, emptied));
+  return {};
 }
 
 Result<Json> clear() {

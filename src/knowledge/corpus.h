@@ -72,6 +72,11 @@ std::optional<StoredDocument> stored_document(const std::vector<const Json*>& re
 /// `folders`, `files`, `totalBytes` and `byKind`.
 Json stats();
 
+/// At a start, before anyone reads the corpus: where a change of folders and chunks was cut short by a crash,
+/// takes away the chunks that no folder holds and the folders whose chunks are gone, so that each folder is
+/// there with its chunks or not at all. Does nothing after any other end.
+Result<> mend_interrupted_change();
+
 /// What a removal took away: the counts as `folders` and `chunks`, and the ids of the chunks, whose facts the
 /// knowledge graph then forgets.
 struct Removed {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/crypto.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
@@ -210,6 +211,50 @@ bool are_texts(const std::vector<std::string>& chunks, const std::vector<const s
                             [](const std::string* text) -> const std::string& { return *text; });
 }
 
+/// The fingerprint of a document's chunk texts, in their order.
+template <class Texts, class Text>
+std::uint64_t fingerprint_of(const Texts& texts, const Text& text_of) {
+  std::string fingerprints;
+  fingerprints.reserve(2 * sizeof(std::uint64_t) * texts.size());
+  for (const auto& each : texts) {
+    const std::string& text = text_of(each);
+    for (const std::uint64_t number : {crypto::fingerprint(text), std::uint64_t{text.size()}})
+      fingerprints.append(reinterpret_cast<const char*>(&number), sizeof number);
+  }
+  return crypto::fingerprint(fingerprints);
+}
+
+/// What each office file gave when its text was last taken out, by its path. Taking the text out of a DOCX
+/// or XLSX costs many times what reading it does, so a file whose bytes are those of that time, and whose
+/// stored chunks are the texts that they gave, is not taken apart again. Kept while the program runs.
+class OfficeTexts {
+ public:
+  bool gave(const std::string& path, std::uint64_t bytes, const std::vector<const std::string*>& texts) {
+    const std::lock_guard lock(mutex_);
+    const auto found = seen_.find(path);
+    return found != seen_.end() && found->second.bytes == bytes &&
+           found->second.texts ==
+               fingerprint_of(texts, [](const std::string* text) -> const std::string& { return *text; });
+  }
+
+  void keep(const std::string& path, std::uint64_t bytes, const std::vector<std::string>& chunks) {
+    const Seen seen{
+        bytes, fingerprint_of(chunks, [](const std::string& text) -> const std::string& { return text; })};
+    const std::lock_guard lock(mutex_);
+    seen_.insert_or_assign(path, seen);
+  }
+
+ private:
+  struct Seen {
+    std::uint64_t bytes;
+    std::uint64_t texts;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Seen> seen_;
+};
+
+OfficeTexts office_texts;
+
 /// What a file gives.
 struct Read {
   /// Without chunks when they are those stored.
@@ -220,6 +265,8 @@ struct Read {
   std::uintmax_t bytes = 0;
   /// Why the file gives no text, for the owner to see.
   std::string refusal;
+  /// An office file whose text is still to be taken out.
+  bool to_take_out = false;
 
   size_t chunk_count() const { return stored ? stored->texts.size() : document.chunks.size(); }
   bool is_added() const { return chunk_count() > 0; }
@@ -239,7 +286,10 @@ std::uintmax_t size_of(const fs::path& path) {
 ///
 /// The folder may be shared, and whoever writes to it could swap a listed file or folder for a link to any
 /// document of the user's: the files are read without following one.
-Read read_file(const fs::path& root, const Candidate& file, const Stored& stored) {
+///
+/// The text of an office file is taken out only where `take_out` says so; else such a file comes back
+/// `to_take_out`, unless its bytes are those that gave its stored chunks.
+Read read_file(const fs::path& root, const Candidate& file, const Stored& stored, bool take_out) {
   Read read;
   // A candidate's name has an extension.
   const std::string_view stem = std::string_view(file.name).substr(0, file.name.rfind('.'));
@@ -268,12 +318,22 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
     document.chunks = chunk_text(*content);
     return read;
   }
+  const std::uint64_t bytes = crypto::fingerprint(*content);
+  if (same && office_texts.gave(document.file_path, bytes, same->texts)) {
+    read.stored = same;
+    return read;
+  }
+  if (!take_out) {
+    read.to_take_out = true;
+    return read;
+  }
   const Result<std::string> text = office::text_reader_for(file.path)(*content);
   if (!text) {
     read.refusal = text.error();
     return read;
   }
   document.chunks = chunk_text(*text);
+  office_texts.keep(document.file_path, bytes, document.chunks);
   if (same && are_texts(document.chunks, same->texts)) {
     read.stored = same;
     document.chunks.clear();
@@ -281,19 +341,19 @@ Read read_file(const fs::path& root, const Candidate& file, const Stored& stored
   return read;
 }
 
-/// Reads the files in their order, the plain texts several at a time: reading and cutting them is most of
-/// the work when a folder is indexed again unchanged. The office readers keep to one thread.
+/// Reads the files in their order, several at a time: reading them, and cutting the plain texts, is most of
+/// the work when a folder is indexed again unchanged. The office readers keep to one thread, and read again
+/// only the files whose text is to be taken out, so that no more than one of them is held at a time.
 std::vector<Read> read_files(const fs::path& root, const std::vector<Candidate>& candidates,
                              const Stored& stored) {
   std::vector<Read> reads(candidates.size());
   std::atomic<size_t> next = 0;
   tasks::in_parallel(workers_for(candidates.size() * THINGS_PER_WORKER / FILES_PER_WORKER), [&](size_t) {
-    for (size_t index = next++; index < candidates.size(); index = next++) {
-      if (candidates[index].kind == "text") reads[index] = read_file(root, candidates[index], stored);
-    }
+    for (size_t index = next++; index < candidates.size(); index = next++)
+      reads[index] = read_file(root, candidates[index], stored, false);
   });
   for (size_t index = 0; index < candidates.size(); ++index) {
-    if (candidates[index].kind != "text") reads[index] = read_file(root, candidates[index], stored);
+    if (reads[index].to_take_out) reads[index] = read_file(root, candidates[index], stored, true);
   }
   return reads;
 }

@@ -30,7 +30,8 @@ std::string insert_node(Change& change, std::string_view label, std::string_view
 }
 
 void widen_scopes(Change& change, std::string_view id, const Scopes& wanted) {
-  const store::Record node = change.nodes.find(id);
+  // The nodes were read for the change, which fails as a whole where they could not be.
+  const store::Record node = change.nodes.find(id).value_or(nullptr);
   if (!node) return;
   Scopes scopes = record_scopes(*node);
   const size_t before = scopes.size();

@@ -89,7 +89,8 @@ std::string item_lines(const Json& quotation) {
 std::string quotation_body(const Json& quotation, const store::Snapshot& customers) {
   constexpr std::string_view NO_CUSTOMER = "(미지정)";
   const std::string_view customer_id = json::text_or(quotation, "customerId");
-  const store::Record customer = customer_id.empty() ? nullptr : customers.find(customer_id);
+  const store::Record customer =
+      customer_id.empty() ? nullptr : customers.find(customer_id).value_or(nullptr);
   const Json& terms = json::member(quotation, "terms");
   const std::string_view reply_key = json::text(quotation, "replyDraft") ? "replyDraft" : "reply";
 

@@ -55,8 +55,12 @@ Recorded write_plan(const Plan& plan) {
   // After a failed write only the nodes that were there before can be joined.
   const bool nodes_written = change.nodes.commit().has_value();
   const store::Snapshot stored = store::load(store::GRAPH_NODES);
-  if (!stored.find(hub) || !stored.find(instruction) || !stored.find(agent)) return {};
-  std::erase_if(outputs, [&](const std::string& id) { return !stored.find(id); });
+  // Nodes that cannot be read are no nodes to join.
+  const auto is_stored = [&](const std::string& id) {
+    return static_cast<bool>(stored.find(id).value_or(nullptr));
+  };
+  if (!is_stored(hub) || !is_stored(instruction) || !is_stored(agent)) return {};
+  std::erase_if(outputs, [&](const std::string& id) { return !is_stored(id); });
 
   size_t new_edges = ensure_graph_edge(change, hub, instruction, "receives_instruction");
   new_edges += ensure_graph_edge(change, instruction, agent, "delegates_to");

@@ -54,7 +54,9 @@ Result<Key> file_key() {
   const fs::path folder = TRY(folders::create_app_local());
   const fs::path path = folder / KEY_FILE;
   Result<Key> key = file_key_in(folder, path);
-  if (!key) return fail("{}: {}", files::display(path), key.error());
+  // A failed write names its file already.
+  if (!key && !key.error().starts_with(files::display(path)))
+    return fail("{}: {}", files::display(path), key.error());
   return key;
 }
 

@@ -12,11 +12,13 @@ namespace {
 
 using quotation_diff::QuotationDiff;
 
+/// For quotations that were read, since `curr` was found among them.
 store::Record named_or_parent(const store::Snapshot& quotations, const Json& curr,
                               const std::optional<std::string>& prev_id) {
-  if (store::Record named = prev_id ? quotations.find(*prev_id) : nullptr) return named;
+  const auto find = [&](std::string_view id) { return quotations.find(id).value_or(nullptr); };
+  if (store::Record named = prev_id ? find(*prev_id) : nullptr) return named;
   const auto parent_id = json::text(curr, "parentQuotationId");
-  return parent_id ? quotations.find(*parent_id) : nullptr;
+  return parent_id ? find(*parent_id) : nullptr;
 }
 
 store::Record highest_version_below(const store::Snapshot& quotations, const Json& curr) {
@@ -45,24 +47,24 @@ Result<llm::ChatResponse> ask_for_summary(const QuotationDiff& diff, std::vector
 
 }  // namespace
 
-Json compare_versions(const std::string& curr_id, const std::optional<std::string>& prev_id) {
+Result<Json> compare_versions(const std::string& curr_id, const std::optional<std::string>& prev_id) {
   const store::Snapshot quotations = store::load(store::QUOTATIONS);
-  const store::Record curr = quotations.find(curr_id);
-  if (!curr) return {{"hasPrev", false}, {"error", "curr not found"}};
+  const store::Record curr = TRY(quotations.find(curr_id));
+  if (!curr) return Json{{"hasPrev", false}, {"error", "curr not found"}};
   store::Record prev = named_or_parent(quotations, *curr, prev_id);
   if (!prev) prev = highest_version_below(quotations, *curr);
-  if (!prev) return {{"hasPrev", false}, {"curr", *curr}};
+  if (!prev) return Json{{"hasPrev", false}, {"curr", *curr}};
 
   const QuotationDiff diff = quotation_diff::diff_quotations(*prev, *curr);
-  return {
+  return Json{
       {"hasPrev", true}, {"diff", diff}, {"programmatic", summary_line(diff)}, {"lines", detail_lines(diff)}};
 }
 
-Json summarize_changes(const std::string& curr_id, const std::optional<std::string>& prev_id) {
+Result<Json> summarize_changes(const std::string& curr_id, const std::optional<std::string>& prev_id) {
   const store::Snapshot quotations = store::load(store::QUOTATIONS);
-  const store::Record curr = quotations.find(curr_id);
+  const store::Record curr = TRY(quotations.find(curr_id));
   const store::Record prev = curr ? named_or_parent(quotations, *curr, prev_id) : nullptr;
-  if (!prev) return {{"hasPrev", false}};
+  if (!prev) return Json{{"hasPrev", false}};
 
   const QuotationDiff diff = quotation_diff::diff_quotations(*prev, *curr);
   Json answer = {{"diff", diff}, {"programmatic", summary_line(diff)}};

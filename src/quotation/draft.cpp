@@ -54,7 +54,7 @@ Result<DraftResult> draft(const DraftOpts& opts) {
   if (text::trim(opts.requestText).size() < 2) return fail("고객 요청 내용이 비어있습니다.");
 
   const store::Record customer =
-      opts.customerId ? store::find_by_id(store::CUSTOMERS, *opts.customerId) : nullptr;
+      opts.customerId ? TRY(store::find_by_id(store::CUSTOMERS, *opts.customerId)) : nullptr;
   const llm::ChatResponse response =
       TRY(ask_model(build_draft_prompt(customer, opts.requestText), opts.provider, opts.model));
 
@@ -72,7 +72,7 @@ Result<DraftResult> draft(const DraftOpts& opts) {
 
 Result<store::Record> revise(const ReviseOpts& opts) {
   constexpr const char* NO_BASE = "기본 견적을 찾을 수 없습니다.";
-  const store::Record asked_about = store::find_by_id(store::QUOTATIONS, opts.baseQuotationId);
+  const store::Record asked_about = TRY(store::find_by_id(store::QUOTATIONS, opts.baseQuotationId));
   if (!asked_about) return fail(NO_BASE);
 
   const llm::ChatResponse response =
@@ -88,10 +88,10 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   // kept until the revision is stored, so that it never names a record that is gone.
   const store::Transaction customers(store::CUSTOMERS);
   store::Transaction quotations(store::QUOTATIONS);
-  const store::Record base = quotations.find(opts.baseQuotationId);
+  const store::Record base = TRY(quotations.find(opts.baseQuotationId));
   if (!base) return fail(NO_BASE);
   const auto customer_id = json::text(*base, "customerId");
-  const store::Record found = customer_id ? customers.find(*customer_id) : nullptr;
+  const store::Record found = customer_id ? TRY(customers.find(*customer_id)) : nullptr;
   const Json customer = store::value_of(found);
 
   const std::int64_t version = version_after(version_of(*base));

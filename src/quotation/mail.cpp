@@ -88,8 +88,8 @@ std::string header_value(std::string value) {
 
 }  // namespace
 
-Mail compose_mail(const Json& quotation) {
-  const store::Record found = customer_of(quotation);
+Result<Mail> compose_mail(const Json& quotation) {
+  const store::Record found = TRY(customer_of(quotation));
   const Json customer = store::value_of(found);
   return {.to = recipient_of(customer),
           .subject = fmt::format("[견적서 송부] {} · v{}", text::isolated(json::text_or(quotation, "title")),

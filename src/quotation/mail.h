@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/json_fwd.h"
+#include "base/result.h"
 
 namespace quotation {
 
@@ -15,7 +16,7 @@ struct Mail {
   std::string body;
 };
 
-Mail compose_mail(const Json& quotation);
+Result<Mail> compose_mail(const Json& quotation);
 
 /// The mailto: link. No text of the mail can add a field to it.
 std::string mail_link(const Mail& mail);

@@ -25,12 +25,13 @@ Json member_or(const Json& draft, std::string_view key, const Json& fallback) {
 }  // namespace
 
 Result<store::Record> load(std::string_view id) {
-  return existing(store::find_by_id(store::QUOTATIONS, id));
+  return existing(TRY(store::find_by_id(store::QUOTATIONS, id)));
 }
 
-store::Record customer_of(const Json& quotation) {
+Result<store::Record> customer_of(const Json& quotation) {
   const auto id = json::text(quotation, "customerId");
-  return id ? store::find_by_id(store::CUSTOMERS, *id) : nullptr;
+  if (!id) return nullptr;
+  return store::find_by_id(store::CUSTOMERS, *id);
 }
 
 std::int64_t version_of(const Json& quotation) {
@@ -90,7 +91,7 @@ void record_conversation(const Json& quotation) {
 
 Result<store::Record> update(std::string_view id, const Json& patch) {
   store::Transaction quotations(store::QUOTATIONS);
-  const store::Record original = TRY(existing(quotations.find(id)));
+  const store::Record original = TRY(existing(TRY(quotations.find(id))));
   store::Record updated = quotations.edit(id, [&](Json& quotation) {
     if (patch.is_object()) quotation.update(patch);
     if (!json::find(patch, "translations")) drop_stale_translations(*original, quotation);

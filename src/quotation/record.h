@@ -14,8 +14,8 @@ inline constexpr const char* NO_QUOTATION = "견적 없음";
 /// The quotation, even from the trash or the archive; fails with NO_QUOTATION.
 Result<store::Record> load(std::string_view id);
 
-/// Null when the quotation names no customer or that one is gone.
-store::Record customer_of(const Json& quotation);
+/// Null when the quotation names no customer or that one is gone; fails when the customers cannot be read.
+Result<store::Record> customer_of(const Json& quotation);
 
 /// 1 when it has no whole number there.
 std::int64_t version_of(const Json& quotation);

@@ -24,10 +24,11 @@ struct CustomerChoice {
 Result<CustomerChoice> choose_customer(const SaveOpts& opts, const store::Records& customers,
                                        const store::Record& by_id);
 
+/// Fails where the customers cannot be read: a customer that could not be read is not one to make anew.
 template <class Collection>
 Result<CustomerChoice> choose_customer(const SaveOpts& opts, const Collection& customers) {
   return choose_customer(opts, customers.records(),
-                         opts.customerId ? customers.find(*opts.customerId) : nullptr);
+                         opts.customerId ? TRY(customers.find(*opts.customerId)) : nullptr);
 }
 
 /// The sums of the quotation that the save stores, or the reason why it refuses the figures

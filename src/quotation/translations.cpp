@@ -43,7 +43,7 @@ Result<Json> make_translation(const Json& quotation, std::string_view lang) {
 Result<Kept> keep_translation(const Json& source, const Json& translation) {
   const std::string_view id = json::text_or(source, "id");
   store::Transaction quotations(store::QUOTATIONS);
-  const store::Record current = quotations.find(id);
+  const store::Record current = TRY(quotations.find(id));
   if (!current) return Kept::Gone;
   if (!same_texts(source, *current)) return Kept::Overtaken;
 

@@ -9,6 +9,7 @@
 
 #include "base/crypto.h"
 #include "base/json.h"
+#include "base/json_release.h"
 #include "base/json_writer.h"
 #include "platform/tasks.h"
 #include "store/selection.h"
@@ -17,9 +18,11 @@
 namespace store {
 
 /// A file that records' text stands in, held open: the one they were read from or last written to. Once the
-/// store has written another in its place it has no name, but another program may still write it.
+/// store has written another in its place it has no name, but another program may still write it. Closed
+/// where a network share needs it let go (`files::write_keeping_open`): its records are then written from
+/// their values. Only the holder of the collection's write lock touches it.
 struct SourceFile {
-  Descriptor file;
+  mutable Descriptor file;
 };
 
 namespace {
@@ -79,8 +82,17 @@ Record make_serialised_record(Json value) {
   return record;
 }
 
+namespace {
+
+/// Whether the record's text can be copied from the file that it stands in.
+bool is_held(const FileForm& form) {
+  return form.file && form.file->file;
+}
+
+}  // namespace
+
 bool has_file_form(const Record& record) {
-  return record.stored().form.file || !record.stored().form.text.empty();
+  return is_held(record.stored().form) || !record.stored().form.text.empty();
 }
 
 namespace {
@@ -171,12 +183,17 @@ Result<Records> parse_records(files::FileContent read) {
   Json values = TRY(json::parse(text));
   if (!values.is_array()) return fail(json::invalid_type(values, "a sequence"));
   Records records;
-  records.reserve(values.size());
-  for (Json& value : values) records.push_back(make_record(std::move(value)));
+  try {
+    records.reserve(values.size());
+    for (Json& value : values) records.push_back(make_record(std::move(value)));
+  } catch (const std::bad_alloc&) {
+    json::release(values);
+    throw;
+  }
   return records;
 }
 
-Result<> write_records(const fs::path& path, const Records& records) {
+Result<> write_records(const fs::path& path, const Records& records, const Records& earlier) {
   if (records.empty()) return files::write(path, "[]");
   constexpr std::string_view OPENING = "[\n  ";
   std::vector<files::Piece> pieces{OPENING};
@@ -188,7 +205,8 @@ Result<> write_records(const fs::path& path, const Records& records) {
   offsets.reserve(records.size());
   std::uint64_t at = OPENING.size();
   for (size_t index = 0; index < records.size(); ++index) {
-    const FileForm& form = records[index].stored().form;
+    FileForm& form = records[index].stored().form;
+    if (!is_held(form)) form.file.reset();
     if (!form.file && form.text.empty()) TRY(make_text(records[index].stored()));
     if (index > 0) {
       at += SEPARATOR.size();
@@ -215,19 +233,27 @@ Result<> write_records(const fs::path& path, const Records& records) {
     if (text.size() != record.form.size) return fail("{}: 기록의 길이가 맞지 않습니다", files::display(path));
     return text;
   };
-  auto written =
-      std::make_shared<const SourceFile>(SourceFile{TRY(files::write_keeping_open(path, pieces, rewrite))});
+  // By now every text has been copied from the files that the records stand in.
+  const auto let_go = [&] {
+    for (const Records* each : {&records, &earlier}) {
+      for (const Record& record : *each) {
+        if (const auto& held = record.stored().form.file) held->file = Descriptor();
+      }
+    }
+  };
+  auto written = std::make_shared<const SourceFile>(
+      SourceFile{TRY(files::write_keeping_open(path, pieces, rewrite, let_go))});
   // Closing the last hold on a large file that no name leads to any more frees its blocks on the disk, which
   // takes as long as writing it did: that is done on a thread of its own, after the answer.
-  std::vector<std::shared_ptr<const SourceFile>> earlier;
+  std::vector<std::shared_ptr<const SourceFile>> replaced;
   for (size_t index = 0; index < records.size(); ++index) {
     const FileForm& form = records[index].stored().form;
-    if (form.file && form.file != written && std::ranges::find(earlier, form.file) == earlier.end())
-      earlier.push_back(form.file);
+    if (form.file && form.file != written && std::ranges::find(replaced, form.file) == replaced.end())
+      replaced.push_back(form.file);
     keep_place(records[index].stored(), written, offsets[index]);
   }
-  if (!earlier.empty())
-    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.clear(); });
+  if (!replaced.empty())
+    std::ignore = tasks::spawn([replaced = std::move(replaced)]() mutable { replaced.clear(); });
   return {};
 }
 

@@ -44,7 +44,8 @@ Result<Records> parse_records(files::FileContent read);
 /// writer's form, a write copies its text from the file last read or written, so that a write costs little
 /// more than the disk does and the text costs no memory. Each copied text is checked against its fingerprint
 /// first: one that another program has changed since, however it did and whatever the clock shows, is
-/// serialised once more. Only the holder of the collection's write lock may call this.
-Result<> write_records(const fs::path& path, const Records& records);
+/// serialised once more. `earlier` are the records that the file holds now, whose file a network share may
+/// need let go. Only the holder of the collection's write lock may call this.
+Result<> write_records(const fs::path& path, const Records& records, const Records& earlier);
 
 }  // namespace store

@@ -60,7 +60,8 @@ Json recent_quotation_summaries(const Records& quotations) {
   for (const Record& quotation : quotations) {
     Json summary = json::pick(*quotation, {"id", "title", "version", "customerId", "createdAt"});
     const auto customer_id = json::text(*quotation, "customerId");
-    const Record customer = customer_id ? customers.find(*customer_id) : nullptr;
+    // A summary: without the customers it names nobody, as it does for one that is gone.
+    const Record customer = customer_id ? customers.find(*customer_id).value_or(nullptr) : nullptr;
     summary["customerName"] =
         customer && digest_of(customer).active ? json::member(*customer, "name") : Json();
     summaries.push_back(std::move(summary));

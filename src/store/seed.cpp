@@ -177,7 +177,7 @@ size_t backfill_item_codes() {
   size_t given = 0;
   for (const std::string& id : collect_ids(items.records())) {
     // Of several items with one id an update reaches the first, whose own code must not be overwritten.
-    if (!commands::lacks_code(*items.find(id))) continue;
+    if (!commands::lacks_code(**items.find(id))) continue;
     items.update(id, {{"code", codes.next()}});
     ++given;
   }

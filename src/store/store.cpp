@@ -40,12 +40,19 @@ struct Collection {
   Result<> publish(std::shared_ptr<const Contents> contents) {
     if (contents->unreadable) return fail(*contents->unreadable);
     TRY(keep_damaged_file(path, damage_));
-    TRY(write_records(path, contents->records));
+    TRY(write_records(path, contents->records, latest_written()->records));
     std::unique_lock lock(contents_mutex_);
     contents_.swap(contents);
     lock.unlock();
     retire(std::move(contents));
     return {};
+  }
+
+  /// The contents as last read or written; none before the first read.
+  std::shared_ptr<const Contents> latest_written() {
+    static const auto NONE = std::make_shared<const Contents>();
+    const std::lock_guard lock(contents_mutex_);
+    return contents_ ? contents_ : NONE;
   }
 
   /// Only for the holder of `write_mutex`, which keeps `publish` from changing it meanwhile.
@@ -154,8 +161,17 @@ const Records& Snapshot::records() const {
   return contents_->records;
 }
 
-Record Snapshot::find(std::string_view id) const {
-  return contents_->find(id);
+namespace {
+
+Result<Record> find_in(const Contents& contents, std::string_view id) {
+  if (contents.unreadable) return fail(*contents.unreadable);
+  return contents.find(id);
+}
+
+}  // namespace
+
+Result<Record> Snapshot::find(std::string_view id) const {
+  return find_in(*contents_, id);
 }
 
 const std::optional<std::string>& Snapshot::unreadable() const {
@@ -173,8 +189,8 @@ const Records& Transaction::records() const {
   return current_->records;
 }
 
-Record Transaction::find(std::string_view id) const {
-  return current_->find(id);
+Result<Record> Transaction::find(std::string_view id) const {
+  return find_in(*current_, id);
 }
 
 std::optional<std::string> Transaction::fault() const {
@@ -213,7 +229,7 @@ Record Transaction::edit(std::string_view id, const std::function<void(Json&)>& 
 }
 
 bool Transaction::remove(std::string_view id) {
-  return find(id) && remove_if([&](const Json& record) { return id_equals(record, id); }) > 0;
+  return current_->find(id) && remove_if([&](const Json& record) { return id_equals(record, id); }) > 0;
 }
 
 size_t Transaction::remove_if(const std::function<bool(const Json&)>& matches) {
@@ -291,7 +307,7 @@ Result<Snapshot> load_listed(std::string_view collection) {
   return snapshot;
 }
 
-Record find_by_id(std::string_view collection, std::string_view id) {
+Result<Record> find_by_id(std::string_view collection, std::string_view id) {
   return load(collection).find(id);
 }
 

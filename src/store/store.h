@@ -47,8 +47,9 @@ class Snapshot {
   Records::const_iterator end() const { return records().end(); }
   size_t size() const { return records().size(); }
 
-  /// The first record whose `id` is this text.
-  Record find(std::string_view id) const;
+  /// The first record whose `id` is this text, or null. Fails with `unreadable`: a record that could not be
+  /// read is not a record that is not there.
+  Result<Record> find(std::string_view id) const;
 
   /// Why there are no records, when the file is there but could not be read, or the store has no folder.
   const std::optional<std::string>& unreadable() const;
@@ -70,7 +71,8 @@ class Transaction {
 
   /// The records with the changes made so far.
   const Records& records() const;
-  Record find(std::string_view id) const;
+  /// As `Snapshot::find`.
+  Result<Record> find(std::string_view id) const;
 
   /// Why the records are none although the file may hold some: it could not be read, or its content is
   /// damaged and not yet set aside.
@@ -132,7 +134,8 @@ Snapshot load(std::string_view collection);
 /// of an unreadable file, or of a store without its folder.
 Result<Snapshot> load_listed(std::string_view collection);
 
-Record find_by_id(std::string_view collection, std::string_view id);
+/// As `Snapshot::find`: every lookup passes on why the collection could not be read.
+Result<Record> find_by_id(std::string_view collection, std::string_view id);
 Records find_by_name(std::string_view collection, std::string_view name);
 size_t count(std::string_view collection);
 bool id_equals(const Json& record, std::string_view id);

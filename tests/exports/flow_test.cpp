@@ -264,7 +264,8 @@ TEST(Exports, ReportsWhatStoppedIt) {
   const std::string path = exported("_signed_ko.html");
   write_file(path, "an earlier export");
   const BlockedWrites blocked = BlockedWrites::of_document(path);
-  EXPECT_THAT(app.error("quotation_export_pdf_lang", in_language("ko")), StartsWith("Is a directory"));
+  EXPECT_THAT(app.error("quotation_export_pdf_lang", in_language("ko")),
+              StartsWith(path + " 파일을 저장하지 못했습니다: Is a directory (os error 21)."));
   EXPECT_EQ(read_file(path), "an earlier export");
   EXPECT_THAT(app.opened(), IsEmpty());
   EXPECT_THAT(app.audit(), IsEmpty());

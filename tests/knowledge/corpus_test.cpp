@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "store/store.h"
 #include "support/office_files.h"
 #include "support/paths.h"
+#include "support/rename_killer.h"
 
 namespace test {
 namespace {
@@ -367,6 +369,28 @@ TEST_F(Corpus, IndexesAgainWhatChangedSinceAnUnchangedIndexing) {
   }
 }
 
+TEST_F(Corpus, TakesTheTextOutOfAnOfficeFileAgainWhenItsBytesOrItsChunksChanged) {
+  write_file("docs/견적.docx", docx_saying("박스 단가는 천 원"));
+  Driver app;
+  // A paragraph of the document ends its text.
+  const auto texts = [&] { return each(read_collection("corpusChunks"), "text"); };
+  app.ok("corpus_index_folder", DOCS);
+  app.ok("corpus_index_folder", DOCS);
+  EXPECT_THAT(texts(), ElementsAre("박스 단가는 천 원\n\n"));
+
+  // As many bytes as before, with the time of the file set back.
+  const auto time = fs::last_write_time("docs/견적.docx");
+  write_file("docs/견적.docx", docx_saying("박스 단가는 만 원"));
+  fs::last_write_time("docs/견적.docx", time);
+  app.ok("corpus_index_folder", DOCS);
+  EXPECT_THAT(texts(), ElementsAre("박스 단가는 만 원\n\n"));
+
+  // The same bytes, whose stored chunks something else replaced meanwhile.
+  app.ok("corpus_import_text", import_args("docs", "견적", "다른 글"));
+  app.ok("corpus_index_folder", DOCS);
+  EXPECT_THAT(texts(), ElementsAre("박스 단가는 만 원\n\n"));
+}
+
 TEST_F(Corpus, ImportsATextUnderItsTrimmedLabel) {
   Driver app;
   EXPECT_EQ(app.error("corpus_import_text", import_args("", "제목", "\n \n")), "내용이 비어있습니다.");
@@ -422,6 +446,56 @@ TEST_F(Corpus, KeepsOneInstallationRecordForEachPack) {
   const Json installs = app.ok("knowledge_packs_installs");
   EXPECT_THAT(each(installs, "packId"), ElementsAre("paper", "steel"));
   EXPECT_THAT(each(installs, "nodesAdded"), ElementsAre(2, 3));
+}
+
+/// What a start finds: each folder in the list with its chunks, and no chunk without its folder. Answers
+/// how many folders and chunks there are.
+std::pair<size_t, size_t> folders_and_chunks_at_a_start() {
+  Driver app;
+  const Json folders = app.ok("corpus_list_folders");
+  app.finish();
+  std::set<std::string> listed;
+  for (const Json& folder : folders) listed.insert(folder["path"].get<std::string>());
+  const Json chunks = read_collection("corpusChunks");
+  std::set<std::string> holding;
+  for (const Json& chunk : chunks) holding.insert(chunk["folderPath"].get<std::string>());
+  EXPECT_EQ(holding, listed);
+  return {folders.size(), chunks.size()};
+}
+
+TEST_F(Corpus, AChangeKilledAtAnyWriteLeavesEachFolderWithItsChunksOrNeither) {
+  for (int line = 0; line < 40; ++line)
+    write_file(fmt::format("docs/{:02}.txt", line),
+               fmt::format("{}번 품목의 단가는 {}원입니다.", line, line * 100));
+  write_file("other/a.txt", "다른 폴더의 자료");
+  struct Kill {
+    std::string what;
+    std::string command;
+    Json args;
+    /// What each kill may leave, in folders and chunks: the state before or after.
+    std::set<std::pair<size_t, size_t>> allowed;
+  };
+  const Kill kills[] = {
+      {"a first indexing", "corpus_index_folder", DOCS, {{1, 1}, {2, 41}}},
+      {"a removal", "corpus_remove_folder", {{"path", "docs"}}, {{2, 41}, {1, 1}}},
+      {"a clear", "corpus_clear", Json::object(), {{2, 41}, {0, 0}}},
+  };
+  for (const Kill& kill : kills) {
+    // A change of both collections puts down a mark, then renames one collection's file and the other's.
+    for (int rename = 1; rename <= 2; ++rename) {
+      SCOPED_TRACE(fmt::format("{}, killed at rename {}", kill.what, rename));
+      for (const char* collection : {"corpusChunks", "corpusFolders"})
+        fs::remove(collection_file(collection));
+      {
+        Driver app;
+        app.ok("corpus_index_folder", {{"path", "other"}});
+        if (kill.command != "corpus_index_folder") app.ok("corpus_index_folder", DOCS);
+        if (!kill_at_rename(app, rename, kill.command, kill.args))
+          GTEST_SKIP() << "strace, which kills the change at its writes, cannot trace here";
+      }
+      EXPECT_THAT(kill.allowed, testing::Contains(folders_and_chunks_at_a_start()));
+    }
+  }
 }
 
 }  // namespace

@@ -103,18 +103,24 @@ TEST(Shortages, WithTooLittleMemoryACommandSaysSoAndChangesNothing) {
            {"dashboard_summary", Json::object()},
            {"quotation_archive", {{"id", "q00007"}}},
            {"quotation_batch_archive", {{"ids", {"q00001", "q00002"}}}},
+           {"quotation_find", {{"id", "q00009"}}},
+           {"quotation_update", {{"id", "q00009"}, {"patch", {{"title", "새 제목"}}}}},
+           {"quotation_compose_mail", {{"id", "q00009"}}},
        }) {
     SCOPED_TRACE(command);
     const Result<Json> answer = app.await(app.send(command, args));
     if (!answer) {
       EXPECT_THAT(answer.error(), HasSubstr(std::string(OUT_OF_MEMORY)));
+    } else {
+      // A quotation that is there is never answered as none.
+      EXPECT_FALSE(answer->is_null());
     }
     EXPECT_EQ(app.ok("app_info")["name"], "말랑AI");
   }
   app.finish();
   const std::string after = read_file(collection_file("quotations"));
   if (after != stored) {
-    // Only the two changes that were answered as made.
+    // Only the changes that were answered as made.
     EXPECT_THAT(read_json(collection_file("quotations")), SizeIs(50'000));
   }
 }
@@ -129,7 +135,7 @@ TEST_F(Faults, ThreadsDoNotLoseEachOthersChanges) {
       for (int turn = 0; turn < TURNS; ++turn) {
         const std::string id = fmt::format("{}-{}", thread, turn);
         EXPECT_TRUE(store::insert(TERMS, {{"id", id}}));
-        EXPECT_TRUE(store::find_by_id(TERMS, id));
+        EXPECT_TRUE(store::find_by_id(TERMS, id).value());
         EXPECT_TRUE(turn % 2 == 0 || store::remove(TERMS, id).value());
 
         store::Transaction transaction(TERMS);
@@ -156,7 +162,7 @@ TEST_F(Faults, AFailedWriteChangesNothing) {
     EXPECT_THAT(error_of(store::remove(TERMS, "a")), HasSubstr("os error"));
   }
   EXPECT_EQ(read_file(collection_file(TERMS)), before);
-  EXPECT_FALSE(store::find_by_id(TERMS, "b"));
+  EXPECT_FALSE(store::find_by_id(TERMS, "b").value());
 
   ASSERT_TRUE(store::insert(TERMS, {{"id", "c"}}));
   EXPECT_EQ(column(read_collection(TERMS)), "a c");
@@ -184,7 +190,7 @@ TEST_F(Faults, ARecordThatCouldNotBeReadBackIsRefused) {
   EXPECT_EQ(error_of(store::update(TERMS, "a", nested(json::MAX_DEPTH - 1))), "recursion limit exceeded");
   ASSERT_TRUE(store::update(TERMS, "a", nested(json::MAX_DEPTH - 2)));
   ASSERT_TRUE(store::init());
-  EXPECT_TRUE(store::find_by_id(TERMS, "a"));
+  EXPECT_TRUE(store::find_by_id(TERMS, "a").value());
 }
 
 TEST_F(Faults, ADamagedFileReadsAsEmptyAndIsKeptBeforeTheFirstWrite) {

@@ -112,7 +112,7 @@ TEST_F(FileForm, WritesEveryFileAsTheWriterWouldFromScratch) {
     const Json read = json::parse(text).value();
     ASSERT_TRUE(store::insert(ITEMS, {{"id", "new"}}));
     Json expected = read;
-    expected.push_back(*store::find_by_id(ITEMS, "new"));
+    expected.push_back(**store::find_by_id(ITEMS, "new"));
     EXPECT_EQ(read_file(collection_file(ITEMS)), written_anew(expected));
   }
   for (const Json& values : {assorted_values(200), Json::array()}) {
@@ -162,9 +162,9 @@ TEST_F(FileForm, WritesEveryRecordAsLoadedWhateverBecameOfTheFileItWasReadFrom) 
       if (how != "left alone") change_in_place(how);
       const std::string id = fmt::format("new{}", round);
       ASSERT_TRUE(store::insert(ITEMS, {{"id", id}}));
-      expected.push_back(*store::find_by_id(ITEMS, id));
+      expected.push_back(**store::find_by_id(ITEMS, id));
       ASSERT_TRUE(store::update(ITEMS, "r3", {{"round", round}}));
-      expected[3] = *store::find_by_id(ITEMS, "r3");
+      expected[3] = **store::find_by_id(ITEMS, "r3");
       EXPECT_EQ(read_file(collection_file(ITEMS)), written_anew(expected));
     }
   }

@@ -42,7 +42,7 @@ TEST_F(Store, GivesIdsAndTimeStamps) {
                 MatchesRegex("[-0-9]{10}T[:.0-9]+\\+00:00"));
   }
   EXPECT_EQ(store::insert(ITEMS, {{"id", 42}}).value()->at("id"), 42);
-  EXPECT_FALSE(store::find_by_id(ITEMS, "42"));
+  EXPECT_FALSE(store::find_by_id(ITEMS, "42").value());
 }
 
 TEST_F(Store, UpdatesReplaceWholeMembersAndNeverTheId) {
@@ -64,7 +64,7 @@ TEST_F(Store, ReachesTheFirstOfEqualIdsAndRemovesThemAll) {
 
   EXPECT_TRUE(store::remove(ITEMS, "twin").value());
   EXPECT_EQ(column(read_collection(ITEMS)), "other last");
-  EXPECT_EQ(store::find_by_id(ITEMS, "last")->at("id"), "last");
+  EXPECT_EQ((*store::find_by_id(ITEMS, "last"))->at("id"), "last");
 }
 
 TEST_F(Store, WritesNothingForAnUnknownId) {
@@ -81,13 +81,13 @@ TEST_F(Store, ShowsATransactionToOthersOnlyOnceCommitted) {
   store::Transaction transaction(ITEMS);
   transaction.update("a", {{"name", "changed"}});
   transaction.insert({{"id", "b"}});
-  EXPECT_TRUE(transaction.find("b"));
+  EXPECT_TRUE(transaction.find("b").value());
   EXPECT_TRUE(store::load(ITEMS) == before);
 
   ASSERT_TRUE(transaction.commit());
   EXPECT_EQ(column(store::load(ITEMS).records()), "a b");
   EXPECT_EQ(column(before.records(), "name"), "-");
-  EXPECT_FALSE(before.find("b") || before.find("abandoned"));
+  EXPECT_FALSE(before.find("b").value() || before.find("abandoned").value());
 }
 
 TEST_F(Store, OrdersAndFiltersReadOddValuesByFixedRules) {

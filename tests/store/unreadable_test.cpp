@@ -72,6 +72,52 @@ TEST(UnreadableFiles, AreNeitherTakenForEmptyNorWrittenOverAndAreTriedAgain) {
   }
 }
 
+/// A lookup of a record that the file holds, where the file cannot be read.
+struct Lookup {
+  std::string command;
+  Json args;
+};
+
+/// Every command that looks one record up says why it could not, rather than that there is none.
+void expect_no_lookup_says_missing(std::string_view collection, const std::vector<Lookup>& lookups) {
+  SCOPED_TRACE(collection);
+  reset_sandbox();
+  opt_out_of_samples();
+  write_collection(CUSTOMERS, R"([{"id": "c1", "name": "누리", "email": "a@b.example"}])");
+  write_collection(QUOTATIONS, R"([{"id": "q1", "customerId": "c1", "title": "박스", "version": 1,
+      "items": [{"name": "박스", "qty": 2, "unitPrice": 1000, "amount": 2000}],
+      "openQuestions": [{"id": "k1", "question": "납기?"}]}])");
+  Driver app(forbidding(collection_file(collection)));
+  const std::string why =
+      fmt::format("{}.json 파일을 읽을 수 없습니다: Permission denied (os error 13)", collection);
+  for (const Lookup& lookup : lookups) {
+    SCOPED_TRACE(lookup.command);
+    const Result<Json> answer = app.await(app.send(lookup.command, lookup.args));
+    EXPECT_EQ(error_of(answer), why);
+  }
+}
+
+TEST(UnreadableFiles, ARecordThatCouldNotBeReadIsNoMissingOne) {
+  const Json id = {{"id", "q1"}};
+  expect_no_lookup_says_missing(
+      QUOTATIONS,
+      {{"quotation_find", id},
+       {"quotation_update", {{"id", "q1"}, {"patch", {{"title", "새 제목"}}}}},
+       {"quotation_answer_question", {{"quotationId", "q1"}, {"questionId", "k1"}, {"answer", "내일"}}},
+       {"quotation_diff", {{"currId", "q1"}, {"prevId", nullptr}}},
+       {"quotation_diff_summary", {{"currId", "q1"}, {"prevId", nullptr}}},
+       {"quotation_revise", {{"opts", {{"baseQuotationId", "q1"}, {"revisionText", "2개 더"}}}}},
+       {"quotation_translate", {{"id", "q1"}, {"targetLang", "en"}, {"force", false}}},
+       {"quotation_compose_mail", id},
+       {"quotation_export_xlsx", id},
+       {"quotation_export_pdf_preview", id}});
+  expect_no_lookup_says_missing(
+      CUSTOMERS, {{"customer_find", {{"id", "c1"}}},
+                  {"quotation_compose_mail", id},
+                  {"quotation_export_docx", id},
+                  {"quotation_save", {{"opts", {{"customerId", "c1"}, {"draft", {{"title", "박스"}}}}}}}});
+}
+
 TEST(UnreadableFiles, AMomentWithoutFileDescriptorsIsNoEmptyFile) {
   if (const auto why_not = DescriptorsUsedUp::why_not()) GTEST_SKIP() << *why_not;
   opt_out_of_samples();
