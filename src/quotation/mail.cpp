@@ -91,10 +91,11 @@ std::string header_value(std::string value) {
 Result<Mail> compose_mail(const Json& quotation) {
   const store::Record found = TRY(customer_of(quotation));
   const Json customer = store::value_of(found);
-  return {.to = recipient_of(customer),
-          .subject = fmt::format("[견적서 송부] {} · v{}", text::isolated(json::text_or(quotation, "title")),
-                                 version_of(quotation)),
-          .body = cover_text(quotation, customer) + sign_off(company_profile::load())};
+  return Mail{
+      .to = recipient_of(customer),
+      .subject = fmt::format("[견적서 송부] {} · v{}", text::isolated(json::text_or(quotation, "title")),
+                             version_of(quotation)),
+      .body = cover_text(quotation, customer) + sign_off(company_profile::load())};
 }
 
 std::string mail_link(const Mail& mail) {

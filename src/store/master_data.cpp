@@ -41,7 +41,7 @@ Result<> check_code(const store::Transaction& items, Json& obj, const std::optio
   const auto code = json::text(obj, "code");
   if (!code) return {};
   if (id) {
-    const store::Record stored = items.find(*id);
+    const store::Record stored = TRY(items.find(*id));
     if (stored && text::trim(json::text_or(*stored, "code")) == text::trim(*code)) return {};
   }
   if (const store::Record holder = holder_of_code(items.records(), *code, id.value_or(""))) {
