@@ -58,10 +58,13 @@ TEST_F(Revise, WorksWithoutACustomer) {
 TEST_F(Revise, StoresWhatTheModelGetsWrongInTheCleanedShape) {
   const Json before = stored("quotations");
   for (const char* empty :
-       {R"({"items": {"name": "박스"}, "title": ["v2"]})", "{}", R"({"title": "v2", "items": [7]})"}) {
+       {R"({"items": {"name": "박스"}, "title": ["v2"]})", "{}", R"({"title": "v2", "items": [7]})",
+        R"({"items": [{}]})", R"({"items": [null]})", R"({"items": [{"name": ""}]})",
+        R"({"items": [{"name": " ", "spec": "", "unitPrice": "문의"}, null]})"}) {
     llm.will_answer(chat_text(empty));
     EXPECT_EQ(app().error("quotation_revise", revision_of("base")),
-              "AI 응답에 품목이 없습니다. 다시 시도해주세요.");
+              "AI 응답에 품목이 없습니다. 다시 시도해주세요.")
+        << empty;
   }
   EXPECT_EQ(stored("quotations"), before);
 
