@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/json.h"
 #include "base/text.h"
+#include "quotation/language.h"
 #include "quotation/price_text.h"
 
 namespace quotation {
@@ -177,6 +179,29 @@ bool is_korean(std::string_view text) {
   return holds_script(text, {"Hang"});
 }
 
+bool holds_kana(std::string_view text) {
+  return holds_script(text, {"Hira", "Kana"});
+}
+
+/// The reply and the notes are sentences, where a language shows best; titles, names and units are a word or
+/// two, often a proper noun that stays as it is written.
+size_t weight_of(const TextPair& pair) {
+  return pair.path == "reply" || pair.path.ends_with(".note") ? 2 : 1;
+}
+
+/// When no text is long enough to tell its language, at least one must be in the language's script.
+Result<> check_script(const std::vector<TextPair>& pairs, std::string_view lang) {
+  const LanguageScripts expected = scripts_of(lang);
+  const bool in_language = std::ranges::any_of(
+      pairs, [&](const TextPair& pair) { return holds_script(pair.translated, expected.scripts); });
+  if (!in_language)
+    return fail("번역 언어 불일치: 번역 응답에 요청 언어 {} 의 글자({})가 없습니다.", lang,
+                expected.described);
+  return {};
+}
+
+/// Each translated text that was Korean votes for its language by its letters, Korean among them: a model
+/// that translated the title and left the rest hands back a Korean quotation.
 Result<> check_language(const std::vector<TextPair>& pairs, std::string_view lang) {
   const auto was_korean = [](const TextPair& pair) { return is_korean(pair.source); };
   if (std::ranges::none_of(pairs, was_korean)) return {};
@@ -186,12 +211,26 @@ Result<> check_language(const std::vector<TextPair>& pairs, std::string_view lan
   });
   if (echoed) return fail("번역 언어 불일치: 번역 응답이 한국어 원문 그대로입니다 (요청 언어 {}).", lang);
 
-  const LanguageScripts expected = scripts_of(lang);
-  const bool in_language = std::ranges::any_of(
-      pairs, [&](const TextPair& pair) { return holds_script(pair.translated, expected.scripts); });
-  if (!in_language)
-    return fail("번역 언어 불일치: 번역 응답에 요청 언어 {} 의 글자({})가 없습니다.", lang,
-                expected.described);
+  const std::string_view expected = expected_language(lang);
+  const std::string asked = korean_language_name(expected);
+  std::map<std::string, size_t> votes;
+  for (const TextPair& pair : pairs) {
+    if (!was_korean(pair)) continue;
+    // Kana stand in no Korean text, so no proper noun brings them along.
+    if (expected != "ja" && holds_kana(pair.translated) && !holds_kana(pair.source))
+      return fail("번역 언어 불일치: '{}' 의 번역에 일본어 가나가 있습니다 (요청 언어 {}).", pair.path,
+                  asked);
+    const TextLanguage found = language_of(pair.translated);
+    if (is_korean_phrase(pair.translated))
+      return fail("번역 언어 불일치: '{}' 이(가) 한국어 그대로입니다 (요청 언어 {}).", pair.path, asked);
+    if (!found.code.empty()) votes[found.code] += found.letters * weight_of(pair);
+  }
+  if (votes.empty()) return check_script(pairs, lang);
+
+  const std::string& found =
+      std::ranges::max_element(votes, {}, [](const auto& vote) { return vote.second; })->first;
+  if (!passes_for(found, expected))
+    return fail("번역 언어 불일치: 번역 응답이 {}입니다 (요청 언어 {}).", korean_language_name(found), asked);
   return {};
 }
 
