@@ -9,12 +9,14 @@ namespace quotation {
 /// Completes the `items` and `openQuestions` of a draft object and leaves its other members as they are.
 /// Afterwards `items` is an array of objects. Mere confirmations go, and at most three open questions stay.
 ///
-/// Prices and quantities that came as texts are read (`read_price`, `read_leading_number`); a line whose
-/// figures needed more than reading a plain number gets a low confidence, so that the owner checks it. An
-/// element that is no line is dropped, and one more open question says so.
+/// Prices and quantities that came as texts are read (`read_figure`); a line whose figures needed more than
+/// reading a plain number gets a low confidence, so that the owner checks it. A figure whose text did not
+/// read stays empty, a quantity too, and an open question past the cap asks for it. An element that is no
+/// line is dropped, and one more open question says so.
 void normalize_draft(Json& draft);
 
-/// Sets a line's `amount` to its quantity times its unit price, or to null when it has no price.
+/// Sets a line's `amount` to its quantity times its unit price, or to null when it has no price or its
+/// quantity is null. A line without `qty` counts one.
 void recompute_amount(Json& line);
 
 }  // namespace quotation

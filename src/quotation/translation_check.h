@@ -16,11 +16,11 @@ namespace quotation {
 ///
 /// Fails too, naming the language found, when the translation is not in `lang` (English for a code that
 /// is not one of ours): when every text of it that was Korean is still the source's own; when a text of it is
-/// still a Korean phrase (`is_korean_phrase`); when kana stand in it and `lang` is not Japanese; or when its texts that are long
-/// enough to judge (`language_of`) are mostly in another language, Korean counting against it, the reply
-/// and the notes twice. When no text is long enough, one of them must hold a letter of the language's
-/// script (kana or CJK for Japanese and Chinese, Devanagari for Hindi, Arabic for Arabic, Latin for the
-/// others).
+/// still a Korean phrase (`is_korean_phrase`); when kana stand in it and `lang` is not Japanese; or when its
+/// texts that are long enough to judge (`language_of`) are mostly in another language, Korean counting
+/// against it, the reply and the notes twice. When no text is long enough, one of them must hold a letter of
+/// the language's script (kana or CJK for Japanese and Chinese, Devanagari for Hindi, Arabic for Arabic,
+/// Latin for the others).
 ///
 /// `source` is `llm::translate::source_texts` of what was translated; `translation` the translator's answer.
 Result<> check_translation(const Json& source, const Json& translation, std::string_view lang);

@@ -254,9 +254,10 @@ TEST_F(ModelAnswers, PricesAndQuantitiesAreReadAsWrittenAndTheDocumentsPrintThem
     EXPECT_EQ(line["qty"], cases[i].qty);
     EXPECT_EQ(json::number_or(line, "confidence") < 0.5, cases[i].checked);
   }
-  ASSERT_THAT(draft["openQuestions"], SizeIs(1));
+  ASSERT_THAT(draft["openQuestions"], SizeIs(2));
   EXPECT_THAT(json::text_or(draft["openQuestions"][0], "question"),
               HasSubstr("AI 응답의 품목 2개를 품목으로 읽지 못해 뺐습니다 (\"볼트 3개\", 5)"));
+  EXPECT_THAT(json::text_or(draft["openQuestions"][1], "question"), HasSubstr("'와셔'의 단가 \"$12\""));
 
   EXPECT_THAT(app().error("quotation_save", with_opts({{"draft", draft}, {"customerName", "한빛"}})),
               HasSubstr("공장"));

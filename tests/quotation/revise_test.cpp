@@ -71,7 +71,7 @@ TEST_F(Revise, StoresWhatTheModelGetsWrongInTheCleanedShape) {
   llm.will_answer(chat_text(R"({"items": [1, {"name": "끈", "qty": "둘", "unitPrice": true}, "셋"]})"));
   const Json lines = app().ok("quotation_revise", revision_of("base"))["quotation"]["items"];
   ASSERT_THAT(lines, SizeIs(1));
-  EXPECT_EQ(lines[0]["qty"], 1.0);
+  EXPECT_EQ(lines[0]["qty"], 2.0);
   EXPECT_EQ(lines[0]["amount"], nullptr);
   EXPECT_EQ(lines[0]["confidence"], 0.4);
   EXPECT_EQ(stored("quotations").back()["items"], lines);
