@@ -10,7 +10,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "quotation/language.h"
-#include "quotation/price_text.h"
+#include "quotation/text_figures.h"
 
 namespace quotation {
 namespace {
@@ -42,116 +42,12 @@ std::vector<TextPair> text_pairs(const Json& source, const Json& translation) {
   return pairs;
 }
 
-/// A number as it is written: groups of digits of one script, joined by single marks that group thousands
-/// or set off decimals in one language or another.
-struct WrittenNumber {
-  std::string written;
-  /// Each group's digits, in ASCII.
-  std::vector<std::string> groups;
-  char32_t last_mark = 0;
-};
-
-bool is_number_mark(char32_t character) {
-  constexpr std::u32string_view MARKS = U",.'\u00A0\u202F\u2009\u066B\u066C";
-  return MARKS.contains(character);
-}
-
-/// A blank groups thousands in French ("12 000"), but elsewhere it only stands between two numbers.
-bool joins_after_blank(std::string_view text, size_t at) {
-  size_t digits = 0;
-  for (size_t next = at; next < text.size() && text::digit_value(text::next_char(text, next)) >= 0; at = next)
-    ++digits;
-  return digits == 3;
-}
-
-std::vector<WrittenNumber> written_numbers(std::string_view text) {
-  std::vector<WrittenNumber> numbers;
-  WrittenNumber current;
-  size_t start = 0;
-  const auto close = [&](size_t end) {
-    if (current.groups.empty()) return;
-    current.written = std::string(text.substr(start, end - start));
-    numbers.push_back(std::move(current));
-    current = {};
-  };
-  for (size_t at = 0; at < text.size();) {
-    const size_t here = at;
-    const char32_t character = text::next_char(text, at);
-    if (const int digit = text::digit_value(character); digit >= 0) {
-      if (current.groups.empty()) {
-        start = here;
-        current.groups.emplace_back();
-      }
-      current.groups.back().push_back(static_cast<char>('0' + digit));
-      continue;
-    }
-    size_t after = at;
-    const bool mark = is_number_mark(character) || (character == ' ' && joins_after_blank(text, at));
-    if (!current.groups.empty() && mark && after < text.size() &&
-        text::digit_value(text::next_char(text, after)) >= 0) {
-      current.last_mark = character;
-      current.groups.emplace_back();
-      continue;
-    }
-    close(here);
-  }
-  close(text.size());
-  return numbers;
-}
-
-/// A value as digits without leading or trailing zeros, so that equal values compare equal.
-std::string canonical(std::string_view whole, std::string_view fraction = "") {
-  const size_t first = whole.find_first_not_of('0');
-  std::string value = first == whole.npos ? "0" : std::string(whole.substr(first));
-  const size_t last = fraction.find_last_not_of('0');
-  if (last != fraction.npos) value.append(".").append(fraction.substr(0, last + 1));
-  return value;
-}
-
-std::string canonical(double value) {
-  const std::string written = fmt::format("{:.6f}", value);
-  const size_t point = written.find('.');
-  return canonical(std::string_view(written).substr(0, point), std::string_view(written).substr(point + 1));
-}
-
-/// The values that the number may stand for: its groups run together, or with the last mark as a decimal
-/// point.
-std::vector<std::string> readings(const WrittenNumber& number) {
-  std::string whole;
-  for (size_t i = 0; i + 1 < number.groups.size(); ++i) whole += number.groups[i];
-  std::vector<std::string> values = {canonical(whole + number.groups.back())};
-  if (number.groups.size() > 1 && number.last_mark != '\'' && number.last_mark != U'\u066C')
-    values.push_back(canonical(whole, number.groups.back()));
-  return values;
-}
-
-/// Every value for which the source may stand, its groups alone too ("1,2차" is 1 and 2).
-std::set<std::string> values_in(std::string_view source) {
-  std::set<std::string> values;
-  for (const WrittenNumber& number : written_numbers(source)) {
-    for (std::string& value : readings(number)) values.insert(std::move(value));
-    for (const std::string& group : number.groups) values.insert(canonical(group));
-  }
-  for (const double value : korean_numbers(source)) values.insert(canonical(value));
-  return values;
-}
-
 Result<> check_numbers(const TextPair& pair) {
-  const std::set<std::string> known = values_in(pair.source);
-  for (const WrittenNumber& number : written_numbers(pair.translated)) {
-    const std::vector<std::string> values = readings(number);
-    const auto is_known = [&](const std::string& value) { return known.contains(value); };
-    if (std::ranges::any_of(values, is_known)) continue;
-    if (number.groups.size() > 1 && std::ranges::all_of(number.groups, [&](const std::string& group) {
-          return is_known(canonical(group));
-        }))
-      continue;
-    return fail(
-        "번역 숫자 불일치: '{}' 의 번역에 원본에 없는 숫자 {} 이(가) 있습니다 (원본 \"{}\" / 번역 \"{}\").",
-        pair.path, number.written, text::first_chars(pair.source, 60),
-        text::first_chars(pair.translated, 60));
-  }
-  return {};
+  const std::optional<std::string> changed = figure_not_in(pair.source, pair.translated);
+  if (!changed) return {};
+  return fail(
+      "번역 숫자 불일치: '{}' 의 번역에 원본에 없는 숫자 {} 이(가) 있습니다 (원본 \"{}\" / 번역 \"{}\").",
+      pair.path, *changed, text::first_chars(pair.source, 60), text::first_chars(pair.translated, 60));
 }
 
 /// The scripts of the language, and how the owner calls them.

@@ -11,8 +11,10 @@
 namespace quotation {
 
 /// Fails, naming the text by its path ("items[1].spec"), when a translated text writes a number that its
-/// source does not. Numbers are compared by value, in any script's digits: "05" is 5, "12 000" and "12.000"
-/// are 12000, and "3만원" is 30000. A number may be left out, as where a month is written as its name.
+/// source does not (`figure_not_in`): each text's numbers are compared as a whole, by value with their
+/// scale, unit and letters, in any script's digits: "05" is 5, "12 000" and "12.000" are 12000, "3만원" is
+/// 30000 won and "3 million won" is not, "M8" is no "M10". A number may be left out, as where a month is
+/// written as its name.
 ///
 /// Fails too, naming the language found, when the translation is not in `lang` (English for a code that
 /// is not one of ours): when every text of it that was Korean is still the source's own; when a text of it is

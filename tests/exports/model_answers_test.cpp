@@ -139,7 +139,7 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
       {"a changed size",
        "en",
        item(0, "name", "Bolt M10"),
-       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 10",
+       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 M10 ",
        {}},
       {"a changed count",
        "en",

@@ -187,5 +187,59 @@ TEST_F(TranslationAnswers, AreStoredOnlyInTheLanguageAsked) {
   for (const Case& test : cases) check(test);
 }
 
+Json figures_quotation() {
+  return R"({"id": "q", "version": 1, "title": "볼트 M8 10개 견적",
+    "replyDraft": "요청하신 견적서를 보내드립니다. 3만원 할인이 포함되어 있습니다.",
+    "items": [
+      {"name": "볼트 M8 10개", "spec": "1.5kg", "unit": "묶음", "note": "5일 이내 납품"},
+      {"name": "M8 볼트 10개", "spec": "길이 30mm, 10% 여유", "unit": "개", "note": ""}]})"_json;
+}
+
+TEST_F(TranslationAnswers, KeepEveryFigureWithItsUnit) {
+  given("quotations", Json::array({figures_quotation()}));
+  const auto english = [](const std::vector<std::pair<const char*, Json>>& changes = {}) {
+    return with(answer({"Quotation for 10 M8 bolts",
+                        "Please find the requested quotation attached. It includes a discount of KRW 30,000.",
+                        "", "", "", "M8 bolts, 10 pcs", "1.5 kg", "bundle", "Delivery within 5 days",
+                        "10 M8 bolts", "Length 30 mm, 10% spare", "pcs", ""}),
+                changes);
+  };
+  const Case cases[] = {
+      {"right", "en", english(), nullptr},
+      {"in French forms", "fr",
+       answer({"Devis pour 10 boulons M8",
+               "Veuillez trouver ci-joint le devis demandé. Il comprend une remise de 30 000 wons.", "", "",
+               "", "Boulons M8, 10 pièces", "1,5 kg", "lot", "Livraison sous 5 jours", "10 boulons M8",
+               "Longueur 30 mm, 10 % de marge", "pièce", ""}),
+       nullptr},
+      {"with 万", "ja",
+       answer({"M8ボルト10本のお見積り", "ご依頼のお見積書をお送りします。3万ウォンの割引が含まれています。",
+               "", "", "", "M8ボルト 10本", "1.5kg", "束", "5日以内に納品", "M8ボルト 10本",
+               "長さ30mm、10%の余裕", "本", ""}),
+       nullptr},
+      {"a number in words or in thousands", "en",
+       english(
+           {{"/items/0/note", "Delivery within five days"},
+            {"/reply",
+             "Please find the requested quotation attached. It includes a discount of 30 thousand won."}}),
+       nullptr},
+      {"a size changed beside a count kept", "en", english({{"/items/0/name", "Bolt M10, 10 pcs"}}),
+       "번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 M10 "},
+      {"figures swapped", "en", english({{"/items/1/name", "8 M10 bolts"}}),
+       "번역 숫자 불일치: 'items[1].name' 의 번역에 원본에 없는 숫자 M10 "},
+      {"a hundred times the discount", "en",
+       english({{"/reply",
+                 "Please find the requested quotation attached. It includes a discount of 3 million won."}}),
+       "번역 숫자 불일치: 'reply' 의 번역에 원본에 없는 숫자 3 million won "},
+      {"ten times the weight", "en", english({{"/items/0/spec", "15 kg"}}),
+       "번역 숫자 불일치: 'items[0].spec' 의 번역에 원본에 없는 숫자 15 kg "},
+      {"another unit", "en", english({{"/items/1/spec", "Length 30 cm, 10% spare"}}),
+       "번역 숫자 불일치: 'items[1].spec' 의 번역에 원본에 없는 숫자 30 cm "},
+      {"a count written twice", "en", english({{"/items/0/name", "M8 bolts, 10 pcs in 10 bundles"}}),
+       "번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 10 "},
+  };
+  for (const Case& test : cases) check(test);
+}
+
 }  // namespace
 }  // namespace test
