@@ -8,7 +8,7 @@ import { html, render } from '../shared/html.js';
 import { switchTab } from '../shared/navigation.js';
 import { getActiveDraft } from '../shared/state.js';
 import { showToast } from '../shared/toast.js';
-import { arrowOf, citationOf, lineFromRelation } from './relations.js';
+import { arrowOf, citationOf, lineFromRelation, priceTextOf } from './relations.js';
 import { renderDraft } from './result.js';
 import { tabChanged } from './tab-bar.js';
 import { NO_TAB_MESSAGE } from './tabs.js';
@@ -73,10 +73,12 @@ function cite(edge) {
   request.scrollTop = request.scrollHeight;
 }
 
-function addAsLine(edge) {
+async function addAsLine(edge) {
   const tab = getActiveDraft();
   if (!tab) return alert(NO_TAB_MESSAGE);
-  const line = lineFromRelation(edge);
+  const priceText = priceTextOf(edge);
+  const { value } = priceText ? await window.api.quotation.readFigure(priceText, 'price') : { value: null };
+  const line = lineFromRelation(edge, value);
   tab.draft ??= { title: '', summary: '', items: [], terms: {}, reply: '', openQuestions: [] };
   appendLine(tab.draft, line);
   renderDraft(tab);

@@ -121,5 +121,16 @@ TEST_F(FigureTexts, AreReadOrLeftInAnswers) {
   }
 }
 
+TEST_F(FigureTexts, AreReadTheSameWayForThePage) {
+  for (const FigureCase& test : figure_cases()) {
+    const char* kind = std::string_view(test.field) == "qty" ? "quantity" : "price";
+    const Json read = app().ok("quotation_read_figure", {{"text", test.written}, {"kind", kind}});
+    EXPECT_EQ(read["value"], test.read) << test.written;
+    EXPECT_EQ(json::text_or(read, "doubt").empty(), !test.read.is_null()) << test.written;
+  }
+  EXPECT_EQ(app().error("quotation_read_figure", {{"text", "1"}, {"kind", "weight"}}),
+            "알 수 없는 숫자 종류: weight");
+}
+
 }  // namespace
 }  // namespace test
