@@ -19,3 +19,10 @@ pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(webkit REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(xlsxwriter REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(zip REQUIRED IMPORTED_TARGET libzip)
+
+# Debian's CLD2 comes without a pkg-config file. Its small table knows every language that we translate into.
+find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
+find_library(CLD2_LIBRARY cld2 REQUIRED)
+add_library(Cld2::cld2 INTERFACE IMPORTED)
+target_include_directories(Cld2::cld2 INTERFACE ${CLD2_INCLUDE_DIR})
+target_link_libraries(Cld2::cld2 INTERFACE ${CLD2_LIBRARY})

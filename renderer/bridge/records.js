@@ -47,6 +47,8 @@ export const quotation = {
   update: command('quotation_update', 'id', 'patch'),
   remove: command('quotation_remove', 'id'),
   answerQuestion: command('quotation_answer_question', 'quotationId', 'questionId', 'answer'),
+  /** "price" or "quantity": {value, doubt}, value null where the text does not read one way only. */
+  readFigure: command('quotation_read_figure', 'text', 'kind'),
   diff: (currId, prevId) => call('quotation_diff', { currId, prevId: prevId || null }),
   diffSummary: (currId, prevId) => call('quotation_diff_summary', { currId, prevId: prevId || null }),
   exportXlsx: command('quotation_export_xlsx', 'id'),

@@ -19,7 +19,7 @@ import { switchTab } from '../shared/navigation.js';
 import { getActiveDraft } from '../shared/state.js';
 import { showToast } from '../shared/toast.js';
 import { priceText } from '../shared/utils.js';
-import { arrowOf, citationOf, lineFromRelation } from './relations.js';
+import { arrowOf, citationOf, lineFromRelation, priceTextOf } from './relations.js';
 import { renderDraft } from './result.js';
 import { tabChanged } from './tab-bar.js';
 import { NO_TAB_MESSAGE } from './tabs.js';
@@ -84,10 +84,12 @@ function cite(edge) {
   request.scrollTop = request.scrollHeight;
 }
 
-function addAsLine(edge) {
+async function addAsLine(edge) {
   const tab = getActiveDraft();
   if (!tab) return alert(NO_TAB_MESSAGE);
-  const line = lineFromRelation(edge);
+  const written = priceTextOf(edge);
+  const { value } = written ? await window.api.quotation.readFigure(written, 'price') : { value: null };
+  const line = lineFromRelation(edge, value);
   tab.draft ??= { title: '', summary: '', items: [], terms: {}, reply: '', openQuestions: [] };
   appendLine(tab.draft, line);
   renderDraft(tab);

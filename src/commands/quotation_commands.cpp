@@ -5,6 +5,7 @@
 #include "quotation/comparison.h"
 #include "quotation/draft.h"
 #include "quotation/mail.h"
+#include "quotation/price_text.h"
 #include "quotation/record.h"
 #include "quotation/rows.h"
 #include "quotation/save.h"
@@ -88,6 +89,14 @@ Result<Json> quotation_compose_mail(platform::Desktop& desktop, const std::strin
   return Json{{"ok", opened}, {"mailto", link}, {"to", mail.to}, {"subject", mail.subject}};
 }
 
+/// What the page reads of a price or quantity text that it was given, so that it reads no figure its own way.
+Result<Json> quotation_read_figure(const std::string& text, const std::string& kind) {
+  if (kind != "price" && kind != "quantity") return fail("알 수 없는 숫자 종류: {}", kind);
+  const quotation::ReadFigure figure = quotation::read_figure(
+      text, kind == "price" ? quotation::FigureKind::Price : quotation::FigureKind::Quantity);
+  return Json{{"value", json::or_null(figure.value)}, {"doubt", figure.doubt}};
+}
+
 }  // namespace
 
 Table quotation_commands() {
@@ -102,6 +111,7 @@ Table quotation_commands() {
       row("quotation_update", Sync, {"id", "patch"}, quotation_update),
       row("quotation_answer_question", Sync, {"quotationId", "questionId", "answer"},
           quotation_answer_question),
+      row("quotation_read_figure", Sync, {"text", "kind"}, quotation_read_figure),
       row("quotation_revise", Async, {"opts"}, quotation_revise),
       row("quotation_diff", Sync, {"currId", "prevId"}, quotation::compare_versions),
       row("quotation_diff_summary", Async, {"currId", "prevId"}, quotation::summarize_changes),

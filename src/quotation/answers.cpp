@@ -30,7 +30,8 @@ bool apply_to_line(Json& line, std::string_view field, std::string_view answer) 
     return true;
   }
   const bool is_price = field == "unitPrice" || field == "costPrice";
-  const std::optional<double> number = is_price ? read_price(answer) : read_number(answer);
+  const std::optional<double> number =
+      read_figure(answer, is_price ? FigureKind::Price : FigureKind::Quantity).value;
   if (!number) return false;
   line[field] = *number;
   recompute_amount(line);

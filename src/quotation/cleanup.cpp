@@ -29,29 +29,27 @@ constexpr double READ_FROM_TEXT_CONFIDENCE = 0.4;
 constexpr size_t QUOTED_ELEMENTS = 3;
 constexpr size_t QUOTED_CHARS = 40;
 
-/// A figure under `key` that came as a text is replaced by what `read` makes of it, or by null. Answers
-/// whether the text was more than a plain number, so that what was read from it wants checking.
-template <class Reader>
-bool settle_figure(Json& line, const char* key, Reader read) {
+/// A figure that came as a text and did not read, and why: the owner is asked for it.
+struct FigureDoubt {
+  size_t line = 0;
+  std::string field;
+  std::string written;
+  std::string doubt;
+};
+using FigureDoubts = std::vector<FigureDoubt>;
+
+/// A figure under `key` that came as a text is replaced by what `read_figure` makes of it, or by null and a
+/// doubt. Answers whether the text was more than a plain number, so that what was read from it wants
+/// checking.
+bool settle_figure(Json& line, const char* key, FigureKind kind, size_t index, FigureDoubts& doubts) {
   const auto written = json::text(line, key);
   if (!written) return false;
+  const ReadFigure figure = read_figure(*written, kind);
   const bool needed_reading = !is_plain_number(*written);
-  line[key] = json::or_null(read(*written));
+  if (!figure.doubt.empty()) doubts.push_back({index, key, std::string(*written), figure.doubt});
+  // The text goes with this write, and `written` with it.
+  line[key] = json::or_null(figure.value);
   return needed_reading;
-}
-
-/// The owner must hear of an amount that the draft could not keep, or the quotation goes out short of it.
-Json unread_amount_question(size_t index, const Json& line, const Json& written) {
-  return {{"id", fmt::format("q-{}-amount-{}", timestamp::millis(), index)},
-          {"itemIndex", index},
-          {"field", "unitPrice"},
-          {"question",
-           fmt::format("{}: AI 응답의 금액 {}을(를) 금액으로 읽지 못해 비웠습니다. 이 줄의 금액을 "
-                       "알려주세요.",
-                       line_label(index, line), text::first_chars(json::compact(written), QUOTED_CHARS))},
-          {"promoteAs", "note"},
-          {"answered", false},
-          {"answer", nullptr}};
 }
 
 /// Null stands for a line of which nothing is known.
@@ -59,51 +57,75 @@ bool is_line(const Json& element) {
   return element.is_object() || element.is_null();
 }
 
-/// Answers what the line wrote as its amount when that could not be kept.
-std::optional<Json> normalize_line(Json& line) {
-  bool was_read = settle_figure(line, "qty", read_leading_number);
-  line["qty"] = json::number_or(line, "qty", 1);
+bool is_doubted(const FigureDoubts& doubts, size_t index, std::string_view key) {
+  return std::ranges::any_of(
+      doubts, [&](const FigureDoubt& doubt) { return doubt.line == index && doubt.field == key; });
+}
+
+/// A line without a unit price charges its amount as a lump sum, as the owner writes a discount; one that
+/// came as a text is read as a price, and one that is no figure at all is asked about.
+bool settle_lump_sum(Json& line, size_t index, FigureDoubts& doubts) {
+  const Json& written = json::member(line, "amount");
+  if (written.is_null() || written.is_number()) return false;
+  if (written.is_string()) return settle_figure(line, "amount", FigureKind::Price, index, doubts);
+  doubts.push_back(
+      {index, "amount", std::string(text::first_chars(json::compact(written), QUOTED_CHARS)), "숫자가 아님"});
+  line["amount"] = nullptr;
+  return false;
+}
+
+void normalize_line(Json& line, size_t index, FigureDoubts& doubts) {
+  bool was_read = settle_figure(line, "qty", FigureKind::Quantity, index, doubts);
+  // A quantity that did not read stays empty rather than becoming one.
+  if (!is_doubted(doubts, index, "qty")) line["qty"] = json::number_or(line, "qty", 1);
   if (!json::is_set(line, "unit")) line["unit"] = "건";
 
-  was_read |= settle_figure(line, "unitPrice", read_price);
+  was_read |= settle_figure(line, "unitPrice", FigureKind::Price, index, doubts);
   const std::optional<double> price = json::number(line, "unitPrice");
-  // A line without a unit price charges its amount as a lump sum, as the owner writes a discount; one that
-  // came as a text is read as a price.
-  const Json written = json::member(line, "amount");
-  if (!price) was_read |= settle_figure(line, "amount", read_price);
+  if (!price) was_read |= settle_lump_sum(line, index, doubts);
   recompute_amount(line);
   const bool charged = price || json::number(line, "amount");
   if (!json::number(line, "confidence")) line["confidence"] = charged ? 1.0 : 0.4;
 
   const std::string_view category = json::text_or(line, "costCategory");
   if (category != "labor" && category != "overhead") line["costCategory"] = "material";
-  was_read |= settle_figure(line, "costPrice", read_price);
-  if (!json::number(line, "costPrice")) line["costPrice"] = json::or_null(price);
+  was_read |= settle_figure(line, "costPrice", FigureKind::Price, index, doubts);
+  if (!json::number(line, "costPrice") && !is_doubted(doubts, index, "costPrice"))
+    line["costPrice"] = json::or_null(price);
 
   if (was_read) line["confidence"] = std::min(json::number_or(line, "confidence"), READ_FROM_TEXT_CONFIDENCE);
   for (const char* key : {"workHours", "hourlyRate", "itemId"}) line.emplace(key, nullptr);
-  if (charged || written.is_null()) return std::nullopt;
-  return written;
 }
 
-/// What the clean-up of the lines could not keep, for the owner to hear of.
-struct Losses {
-  Json::array_t dropped;
-  Json::array_t questions;
-};
+/// The owner answers for a figure that did not read, on the draft screen, before anything is signed.
+Json figure_question(const FigureDoubt& doubt, const Json& line) {
+  const auto [label, asked] = doubt.field == "qty"         ? std::pair{"수량", "수량을"}
+                              : doubt.field == "unitPrice" ? std::pair{"단가", "단가를"}
+                              : doubt.field == "amount"    ? std::pair{"금액", "금액을"}
+                                                           : std::pair{"원가", "원가를"};
+  const std::string_view name = json::text_or(line, "name");
+  return {{"id", fmt::format("q-{}-figure-{}-{}", timestamp::millis(), doubt.line, doubt.field)},
+          {"itemIndex", doubt.line},
+          // A lump sum's answer is its price for one.
+          {"field", doubt.field == "amount" ? "unitPrice" : doubt.field},
+          {"question",
+           fmt::format("{}번 품목{}의 {} \"{}\" 을(를) 읽지 못해 비워 두었습니다({}). 정확한 {} 알려주세요.",
+                       doubt.line + 1, name.empty() ? "" : fmt::format(" '{}'", name), label, doubt.written,
+                       doubt.doubt, asked)},
+          {"promoteAs", "note"},
+          {"answered", false},
+          {"answer", nullptr}};
+}
 
-/// Drops what cannot be a line, and answers what it dropped and what it could not read.
-Losses normalize_lines(Json& items) {
+/// Drops what cannot be a line, and answers what it dropped.
+Json::array_t normalize_lines(Json& items, FigureDoubts& doubts) {
   if (!items.is_array()) items = Json::array();
   auto& lines = items.get_ref<Json::array_t&>();
-  Losses losses;
-  std::ranges::copy_if(lines, std::back_inserter(losses.dropped), std::not_fn(is_line));
+  Json::array_t dropped;
+  std::ranges::copy_if(lines, std::back_inserter(dropped), std::not_fn(is_line));
   std::erase_if(lines, std::not_fn(is_line));
-  for (size_t index = 0; index < lines.size(); ++index) {
-    if (const auto lost = normalize_line(lines[index]))
-      losses.questions.push_back(unread_amount_question(index, lines[index], *lost));
-  }
-  return losses;
+  for (size_t i = 0; i < lines.size(); ++i) normalize_line(lines[i], i, doubts);
+  return dropped;
 }
 
 /// The owner must hear of lines that the model wrote and the draft lost, or a quotation goes out short.
@@ -174,18 +196,26 @@ void normalize_draft(Json& draft) {
     cap_open_questions(questions, MAX_OPEN_QUESTIONS);
     follow_kept_lines(questions, json::list(draft, "items"));
   }
-  Losses losses = normalize_lines(draft["items"]);
-  if (!losses.dropped.empty()) losses.questions.push_back(dropped_lines_question(losses.dropped));
-  if (losses.questions.empty()) return;
+  FigureDoubts doubts;
+  const Json::array_t dropped = normalize_lines(draft["items"], doubts);
+  if (dropped.empty() && doubts.empty()) return;
+  // Past the cap: these the owner must answer, whatever else the model asked.
   Json& questions = draft["openQuestions"];
   if (!questions.is_array()) questions = Json::array();
-  for (Json& question : losses.questions) questions.push_back(std::move(question));
+  if (!dropped.empty()) questions.push_back(dropped_lines_question(dropped));
+  for (const FigureDoubt& doubt : doubts)
+    questions.push_back(figure_question(doubt, draft["items"][doubt.line]));
 }
 
 void recompute_amount(Json& line) {
   const auto price = json::number(line, "unitPrice");
   if (!price) {
     line["amount"] = json::or_null(json::number(line, "amount"));
+    return;
+  }
+  // A quantity left empty for the owner to give has no amount yet.
+  if (line.contains("qty") && json::member(line, "qty").is_null()) {
+    line["amount"] = nullptr;
     return;
   }
   const double amount = line_product(json::number_or(line, "qty", 1), *price);

@@ -1,5 +1,7 @@
 #include "quotation/draft.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "llm/llm.h"
 #include "quotation/cleanup.h"
@@ -38,6 +40,15 @@ Result<Json> parse_answer(const llm::ChatResponse& response) {
 std::string unreadable(const llm::ChatResponse& response, std::string_view otherwise) {
   if (!response.ran_out_of_tokens()) return std::string(otherwise);
   return "AI 응답이 길이 제한으로 잘렸습니다. 다른 모델을 고르거나 요청을 줄여 다시 시도해주세요.";
+}
+
+/// A line says something when it names, describes or prices anything; one that does none of these is a row
+/// of blanks that the model left, and no change that the owner asked for.
+bool says_something(const Json& line) {
+  const auto filled = [&](const char* key) { return !text::is_blank(json::text_or(line, key)); };
+  const auto priced = [&](const char* key) { return json::number(line, key).has_value(); };
+  return filled("name") || filled("spec") || filled("note") || filled("itemId") || priced("unitPrice") ||
+         priced("costPrice");
 }
 
 }  // namespace
@@ -82,7 +93,8 @@ Result<store::Record> revise(const ReviseOpts& opts) {
   keep_lump_sums(*asked_about, *answer);
   normalize_draft(*answer);
   // The owner asked for a change, not for an empty quotation.
-  if (json::list(*answer, "items").empty()) return fail("AI 응답에 품목이 없습니다. 다시 시도해주세요.");
+  if (std::ranges::none_of(json::list(*answer, "items"), says_something))
+    return fail("AI 응답에 품목이 없습니다. 다시 시도해주세요.");
 
   // The base and its customer may have been purged while the model worked: they are looked up again, and
   // kept until the revision is stored, so that it never names a record that is gone.

@@ -1,11 +1,16 @@
 #include "quotation/price_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "base/regex.h"
 #include "base/text.h"
@@ -97,7 +102,7 @@ bool groups_with_dots(std::string_view figure) {
   return DOT_GROUPED.found_in(figure);
 }
 
-std::optional<Wide> read_figure(std::string_view figure) {
+std::optional<Wide> read_digits(std::string_view figure) {
   const std::string digits =
       text::replace_all(groups_with_dots(figure) ? text::replace_all(figure, ".", "") : figure, ",", "");
   const char* const end = digits.data() + digits.size();
@@ -155,6 +160,128 @@ bool is_range(std::string_view text, size_t end, size_t begin) {
   return between == "~" || between == "-" || between == "～" || between == "〜" || between == "–";
 }
 
+/// Puts what `replace` makes of each match in its place.
+template <class Replace>
+std::string replace_each(const Regex& pattern, std::string_view text, Replace replace) {
+  std::string replaced;
+  size_t copied = 0;
+  for (const Regex::Match& match : pattern.find_all(text)) {
+    replaced.append(text.substr(copied, match.begin - copied)).append(replace(match));
+    copied = match.end;
+  }
+  return replaced.append(text.substr(copied));
+}
+
+/// Full-width and other variant signs in their plain forms ("１０" is "10", "㎏" is "kg", "½" is "1⁄2"),
+/// and the digits of every script as ASCII ones.
+std::string plain_digits(std::string_view text) {
+  const text::CompatibilityForm form(text);
+  std::string plain;
+  for (size_t at = 0; at < form.text().size();) {
+    const char32_t character = text::next_char(form.text(), at);
+    const int digit = text::digit_value(character);
+    text::append_char(plain, digit >= 0 ? U'0' + digit : character);
+  }
+  return plain;
+}
+
+/// A letter that stands for a digit ("1,2OO", "l,200"): what the writer meant cannot be told.
+bool holds_digit_lookalike(std::string_view text) {
+  static const Regex LOOKALIKE(R"((?<![A-Za-z])[OoIl]++(?=[,.]?[0-9])|(?<=[0-9])[,.]?[OoIl]++(?![A-Za-z]))");
+  return LOOKALIKE.found_in(text);
+}
+
+/// Korean's own numerals, as a count is said ("두 개", "열두 박스", "스무 장"), in figures. Only a word that
+/// stands alone or before a counter is one: "한국" and "세트" are none.
+std::string with_native_numerals(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, int>, 10> TENS = {{{"열", 10},
+                                                                             {"스물", 20},
+                                                                             {"스무", 20},
+                                                                             {"서른", 30},
+                                                                             {"마흔", 40},
+                                                                             {"쉰", 50},
+                                                                             {"예순", 60},
+                                                                             {"일흔", 70},
+                                                                             {"여든", 80},
+                                                                             {"아흔", 90}}};
+  static constexpr std::array<std::pair<std::string_view, int>, 15> ONES = {{{"하나", 1},
+                                                                             {"한", 1},
+                                                                             {"둘", 2},
+                                                                             {"두", 2},
+                                                                             {"셋", 3},
+                                                                             {"세", 3},
+                                                                             {"석", 3},
+                                                                             {"넷", 4},
+                                                                             {"네", 4},
+                                                                             {"넉", 4},
+                                                                             {"다섯", 5},
+                                                                             {"여섯", 6},
+                                                                             {"일곱", 7},
+                                                                             {"여덟", 8},
+                                                                             {"아홉", 9}}};
+  static const Regex NATIVE(
+      R"((?<![가-힣])(열|스물|스무|서른|마흔|쉰|예순|일흔|여든|아흔)?(하나|한|둘|두|셋|세|석|넷|네|넉|다섯|여섯|일곱|여덟|아홉)?)"
+      R"((?=\s|$|[)(,.]|개|대|장|박스|상자|벌|켤레|명|시간|번|병|통|권|마리|점|쌍|세트|묶음|롤|판|회|식|EA|ea|pcs))");
+  const auto value_of = [](const auto& words, std::string_view word) {
+    const auto* found = std::ranges::find(words, word, &std::pair<std::string_view, int>::first);
+    return found == words.end() ? 0 : found->second;
+  };
+  return replace_each(NATIVE, text, [&](const Regex::Match& match) {
+    if (match.begin == match.end) return std::string();
+    return std::to_string(value_of(TENS, match.groups[1]) + value_of(ONES, match.groups[2]));
+  });
+}
+
+/// "1⁄2" as the decimal it is, where it has one: a third has none, and is left to be asked about.
+std::string with_fractions(std::string_view text) {
+  static const Regex FRACTION(R"((?<![0-9.,])([0-9]{1,6})⁄([0-9]{1,6})(?![0-9]))");
+  return replace_each(FRACTION, text, [](const Regex::Match& match) {
+    const auto read = [](std::string_view digits) { return std::stoll(std::string(digits)); };
+    std::int64_t denominator = read(match.groups[2]);
+    const std::int64_t whole_denominator = denominator;
+    for (const int factor : {2, 5}) {
+      while (denominator > 1 && denominator % factor == 0) denominator /= factor;
+    }
+    if (denominator != 1 || whole_denominator == 0) return std::string(match.groups[0]);
+    return fmt::format("{}",
+                       static_cast<double>(read(match.groups[1])) / static_cast<double>(whole_denominator));
+  });
+}
+
+/// "1.200,50" groups thousands with dots and sets off the decimals with a comma: it reads one way only.
+std::string with_decimal_commas(std::string_view text) {
+  static const Regex DECIMAL_COMMA(R"((?<![0-9.,])([0-9]{1,3}(?:\.[0-9]{3})++),([0-9]++)(?![.,]?[0-9]))");
+  return replace_each(DECIMAL_COMMA, text, [](const Regex::Match& match) {
+    return text::replace_all(match.groups[1], ".", "") + "." + std::string(match.groups[2]);
+  });
+}
+
+/// "1.2k" is 1.2 thousand, where no letter follows, as in "10kg".
+std::string with_thousands_sign(std::string_view text) {
+  static const Regex THOUSANDS(R"((?<=[0-9])\s?[kK](?![A-Za-z]))");
+  return THOUSANDS.replace_all(text, "천");
+}
+
+/// A comma before other than three digits: "1,5" may be one and a half or fifteen.
+bool has_doubtful_comma(std::string_view text) {
+  static const Regex DOUBTFUL(R"([0-9],(?:[0-9]{1,2}|[0-9]{4,})(?![0-9]))");
+  return DOUBTFUL.found_in(text);
+}
+
+/// The number that the text begins with, with its Korean units: 10 of "10개", 3 of "3EA".
+std::optional<double> read_leading_number(std::string_view text) {
+  text = text::trim(text);
+  const std::vector<Regex::Match> pieces = number_pieces(text);
+  if (pieces.empty() || pieces.front().begin != 0 || pieces.front().groups[1].empty()) return std::nullopt;
+  return read_number(text.substr(0, pieces.front().end));
+}
+
+bool names_other_currency(std::string_view text) {
+  static const Regex OTHER(
+      R"([$€£¥￥元円]|(?<![A-Za-z])(?:USD|EUR|JPY|CNY|RMB|GBP)(?![A-Za-z])|달러|유로|위안|[0-9]\s*(?:엔|불)(?![가-힣]))");
+  return OTHER.found_in(text);
+}
+
 }  // namespace
 
 std::optional<double> read_number(std::string_view text) {
@@ -166,7 +293,7 @@ std::optional<double> read_number(std::string_view text) {
   for (const Regex::Match& piece : pieces) {
     if (!continues_number(text, end, piece)) return std::nullopt;
     const std::string_view figure = piece.groups[1];
-    if (!figure.empty()) numeral.add_figure(read_figure(figure));
+    if (!figure.empty()) numeral.add_figure(read_digits(figure));
     for (size_t at = piece.begin + figure.size(); at < piece.end;)
       numeral.add_word(text::next_char(text, at));
     end = piece.end;
@@ -194,19 +321,6 @@ bool is_plain_number(std::string_view text) {
   return PLAIN.found_in(text) && !groups_with_dots(text::trim(text));
 }
 
-std::optional<double> read_leading_number(std::string_view text) {
-  text = text::trim(text);
-  const std::vector<Regex::Match> pieces = number_pieces(text);
-  if (pieces.empty() || pieces.front().begin != 0 || pieces.front().groups[1].empty()) return std::nullopt;
-  return read_number(text.substr(0, pieces.front().end));
-}
-
-bool names_other_currency(std::string_view text) {
-  static const Regex OTHER(
-      R"([$€£¥￥元円]|(?<![A-Za-z])(?:USD|EUR|JPY|CNY|RMB|GBP)(?![A-Za-z])|달러|유로|위안|[0-9]\s*(?:엔|불)(?![가-힣]))");
-  return OTHER.found_in(text);
-}
-
 std::optional<double> read_price(std::string_view text) {
   if (names_other_currency(text)) return std::nullopt;
   if (const std::optional<double> number = read_number(text)) return number;
@@ -221,6 +335,27 @@ std::optional<double> read_price(std::string_view text) {
     amount = priced;
   }
   return amount ? read_number(*amount) : std::nullopt;
+}
+
+ReadFigure read_figure(std::string_view written, FigureKind kind) {
+  if (text::is_blank(written)) return {};
+  const std::string plain = plain_digits(written);
+  if (holds_digit_lookalike(plain)) return {.doubt = "숫자 사이에 글자가 섞여 있습니다"};
+  const std::string text =
+      with_thousands_sign(with_decimal_commas(with_fractions(with_native_numerals(plain))));
+  if (has_doubtful_comma(text)) return {.doubt = "쉼표가 소수점인지 자릿수 구분인지 알 수 없습니다"};
+  if (kind == FigureKind::Price && names_other_currency(text))
+    return {.doubt = "원화가 아닌 통화로 적혀 있습니다"};
+
+  if (kind == FigureKind::Price) {
+    if (const std::optional<double> price = read_price(text)) return {.value = price};
+  } else if (const std::optional<double> number = read_number(text)) {
+    // A count begins with its number: "10개", "3EA".
+    if (read_leading_number(text) == number) return {.value = number};
+    return {.doubt = "숫자 앞에 다른 말이 있습니다"};
+  }
+  if (number_pieces(text).empty()) return {.doubt = "숫자를 찾을 수 없습니다"};
+  return {.doubt = "두 가지 이상으로 읽힙니다"};
 }
 
 }  // namespace quotation

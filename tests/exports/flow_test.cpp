@@ -1,6 +1,7 @@
 // The export commands, through the driver.
 #include "exports/flow.h"
 
+#include <map>
 #include <set>
 
 #include <sys/stat.h>
@@ -48,9 +49,37 @@ std::string in_foreign_words(std::string_view korean) {
                            " x ", " 掛ける ");
 }
 
+/// A sentence in the language of the code, long enough that the language shows, and without the signs of a
+/// calculation ("x", "*"), which would make the mask drop a note.
+std::string sentence_in(const std::string& code) {
+  static const std::map<std::string, std::string> SENTENCES = {
+      {"en", "Here is the translated English version"},
+      {"ja", "これは日本語に翻訳された文章です"},
+      {"zh-CN", "这是翻译成简体中文的文字内容"},
+      {"vi", "Đây là văn bản được dịch sang tiếng Việt"},
+      {"hi", "यह हिंदी में अनुवादित पाठ है"},
+      {"ar", "هذا هو النص المترجم إلى العربية"},
+      {"tr", "Bu metin Türkçeye çevrilmiştir"},
+      {"fr", "Voici la traduction en français"},
+      {"ms", "Ini ialah terjemahan dalam bahasa Melayu"}};
+  return SENTENCES.contains(code) ? SENTENCES.at(code) : SENTENCES.at("en");
+}
+
+/// Each Korean text with a sentence in the language before it: what the documents do with a translation
+/// shows, and the Korean that stays tells the texts apart.
+void prefix_korean(Json& texts, const std::string& sentence) {
+  static const Regex HANGUL(R"(\p{Hangul})");
+  for (Json& text : texts) {
+    if (text.is_structured()) prefix_korean(text, sentence);
+    if (text.is_string() && HANGUL.found_in(text.get_ref<const std::string&>()))
+      text = sentence + " " + text.get<std::string>();
+  }
+}
+
 PeerAnswer translate(const ChatCall& call) {
   Json texts = json::parse(in_foreign_words(call.user())).value();
   const auto code = texts["targetCode"].get<std::string>();
+  prefix_korean(texts, sentence_in(code));
   // The translator cannot see the labels, and has its own list of the names.
   EXPECT_EQ(texts["targetLanguage"], exports::labels::for_lang(code).lang_name);
   // A translation must be written in the language's own letters.

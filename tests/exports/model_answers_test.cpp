@@ -19,13 +19,39 @@ Json source_quotation() {
       {"name": "포장", "spec": "", "qty": 2, "unit": "박스", "unitPrice": 3000, "note": "5일 이내"}]}])"_json;
 }
 
+/// A translator's answer: title, reply, delivery, valid, then name, spec, unit and note of each line. The
+/// source has no payment terms.
+Json translator_answer(const std::vector<const char*>& texts) {
+  Json answer = {{"title", texts[0]}, {"reply", texts[1]}, {"delivery", texts[2]},
+                 {"payment", ""},     {"valid", texts[3]}, {"items", Json::array()}};
+  for (size_t at = 4; at + 4 <= texts.size(); at += 4) {
+    answer["items"].push_back({{"line", answer["items"].size() + 1},
+                               {"name", texts[at]},
+                               {"spec", texts[at + 1]},
+                               {"unit", texts[at + 2]},
+                               {"note", texts[at + 3]}});
+  }
+  return answer;
+}
+
 Json english() {
-  return R"({"title": "Bolt installation quotation", "reply": "Please see the quotation. Thank you.",
-    "delivery": "Within 30 days", "payment": "", "valid": "31/01/2025",
-    "items": [
-      {"line": 1, "name": "Bolt M8", "spec": "Stainless, bundle of 10", "unit": "bundle", "note": ""},
-      {"line": 2, "name": "Installation", "spec": "On site", "unit": "lot", "note": ""},
-      {"line": 3, "name": "Packing", "spec": "", "unit": "box", "note": "Within 05 days"}]})"_json;
+  return translator_answer({"Bolt installation quotation", "Please see the quotation. Thank you.",
+                            "Within 30 days", "31/01/2025", "Bolt M8", "Stainless, bundle of 10", "bundle",
+                            "", "Installation", "On site", "lot", "", "Packing", "", "box",
+                            "Within 05 days"});
+}
+
+Json french() {
+  return translator_answer({"Devis d'installation de boulons",
+                            "Veuillez trouver notre devis ci-joint. Merci.", "Sous 30 jours", "31/01/2025",
+                            "Boulon M8", "Inox, lot de 10", "lot", "", "Installation", "Sur site", "forfait",
+                            "", "Emballage", "", "boîte", "Sous 05 jours"});
+}
+
+Json japanese() {
+  return translator_answer({"ボルト設置のお見積り", "お見積書をご確認ください。よろしくお願いいたします。",
+                            "30日以内", "2025年1月31日", "ボルト M8", "ステンレス、10個入り", "束", "",
+                            "設置", "現場", "式", "", "梱包", "", "箱", "５日以内"});
 }
 
 /// The cells of the page's line that names `name`, tags taken out.
@@ -113,7 +139,7 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
       {"a changed size",
        "en",
        item(0, "name", "Bolt M10"),
-       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 10",
+       "번역 실패: 번역 숫자 불일치: 'items[0].name' 의 번역에 원본에 없는 숫자 M10 ",
        {}},
       {"a changed count",
        "en",
@@ -143,7 +169,7 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
       {"English for Japanese",
        "ja",
        [](Json&) {},
-       "번역 실패: 번역 언어 불일치: 번역 응답에 요청 언어 ja 의 글자(가나·한자)가 없습니다.",
+       "번역 실패: 번역 언어 불일치: 번역 응답이 영어입니다 (요청 언어 일본어).",
        {}},
       {"the Korean echoed",
        "en",
@@ -161,6 +187,7 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
       {"control characters",
        "fr",
        [](Json& answer) {
+         answer = french();
          answer["items"][0]["name"] = std::string("Boulon\0\x1B M8", 12);
          answer["reply"] = "Merci.\r\nÀ bientôt.";
        },
@@ -168,13 +195,9 @@ TEST_F(ModelAnswers, TranslationsKeepEachLinesFiguresAndTheirLanguage) {
        {{"Boulon M8", {"50,000"}}, {"Installation", {"12,000"}}}},
       {"Japanese, with figures written otherwise",
        "ja",
-       [](Json& answer) {
-         answer["items"][0]["name"] = "ボルト M8";
-         answer["items"][2]["note"] = "５日以内";
-         answer["valid"] = "2025年1月31日";
-       },
+       [](Json& answer) { answer = japanese(); },
        nullptr,
-       {{"ボルト M8", {"50,000"}}, {"Packing", {"５日以内", "6,000"}}}},
+       {{"ボルト M8", {"50,000"}}, {"梱包", {"５日以内", "6,000"}}}},
   };
 
   for (const TranslationCase& test : cases) {
@@ -231,9 +254,10 @@ TEST_F(ModelAnswers, PricesAndQuantitiesAreReadAsWrittenAndTheDocumentsPrintThem
     EXPECT_EQ(line["qty"], cases[i].qty);
     EXPECT_EQ(json::number_or(line, "confidence") < 0.5, cases[i].checked);
   }
-  ASSERT_THAT(draft["openQuestions"], SizeIs(1));
+  ASSERT_THAT(draft["openQuestions"], SizeIs(2));
   EXPECT_THAT(json::text_or(draft["openQuestions"][0], "question"),
               HasSubstr("AI 응답의 품목 2개를 품목으로 읽지 못해 뺐습니다 (\"볼트 3개\", 5)"));
+  EXPECT_THAT(json::text_or(draft["openQuestions"][1], "question"), HasSubstr("'와셔'의 단가 \"$12\""));
 
   EXPECT_THAT(app().error("quotation_save", with_opts({{"draft", draft}, {"customerName", "한빛"}})),
               HasSubstr("공장"));

@@ -11,13 +11,19 @@ Json cleaned(Json draft) {
 }
 
 TEST(Cleanup, CompletesEveryLine) {
-  const Json draft = cleaned(R"({"extra": 1, "items": [
+  Json draft = cleaned(R"({"extra": 1, "items": [
       {"name": "박스", "qty": 100, "unitPrice": "1,500원", "amount": 7, "costCategory": "Labor", "confidence": "높음"},
       {"qty": "3", "unit": "", "unitPrice": 1500, "costPrice": "1천원", "costCategory": "overhead", "workHours": "2"},
       {"unitPrice": "문의", "confidence": 0.9},
       {"qty": 1e300, "unitPrice": 1e300},
       {"name": "할인", "amount": "-5,000원"},
       null]})"_json);
+  // A price that does not read is asked for.
+  ASSERT_THAT(draft["openQuestions"], SizeIs(1));
+  EXPECT_EQ(draft["openQuestions"][0]["itemIndex"], 2);
+  EXPECT_EQ(draft["openQuestions"][0]["field"], "unitPrice");
+  EXPECT_THAT(json::text_or(draft["openQuestions"][0], "question"), HasSubstr("단가 \"문의\""));
+  draft.erase("openQuestions");
 
   // Compared as texts, since 100 and 100.0 are equal values.
   EXPECT_EQ(json::pretty(draft), json::pretty(R"({"extra": 1, "items": [

@@ -69,7 +69,8 @@ TEST(PriceText, AQuantityIsTheNumberThatBeginsIt) {
       {"3EA", 3},          {" 1,000 박스", 1000},
       {"2만개", 20000},    {"약 10개", std::nullopt},
       {"EA", std::nullopt}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(quotation::read_leading_number(text), value) << text;
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(quotation::read_figure(text, quotation::FigureKind::Quantity).value, value) << text;
 
   for (const char* plain : {"10", "-2.5", "1,500", " 7 "})
     EXPECT_TRUE(quotation::is_plain_number(plain)) << plain;

@@ -58,17 +58,20 @@ TEST_F(Revise, WorksWithoutACustomer) {
 TEST_F(Revise, StoresWhatTheModelGetsWrongInTheCleanedShape) {
   const Json before = stored("quotations");
   for (const char* empty :
-       {R"({"items": {"name": "박스"}, "title": ["v2"]})", "{}", R"({"title": "v2", "items": [7]})"}) {
+       {R"({"items": {"name": "박스"}, "title": ["v2"]})", "{}", R"({"title": "v2", "items": [7]})",
+        R"({"items": [{}]})", R"({"items": [null]})", R"({"items": [{"name": ""}]})",
+        R"({"items": [{"name": " ", "spec": "", "unitPrice": "문의"}, null]})"}) {
     llm.will_answer(chat_text(empty));
     EXPECT_EQ(app().error("quotation_revise", revision_of("base")),
-              "AI 응답에 품목이 없습니다. 다시 시도해주세요.");
+              "AI 응답에 품목이 없습니다. 다시 시도해주세요.")
+        << empty;
   }
   EXPECT_EQ(stored("quotations"), before);
 
   llm.will_answer(chat_text(R"({"items": [1, {"name": "끈", "qty": "둘", "unitPrice": true}, "셋"]})"));
   const Json lines = app().ok("quotation_revise", revision_of("base"))["quotation"]["items"];
   ASSERT_THAT(lines, SizeIs(1));
-  EXPECT_EQ(lines[0]["qty"], 1.0);
+  EXPECT_EQ(lines[0]["qty"], 2.0);
   EXPECT_EQ(lines[0]["amount"], nullptr);
   EXPECT_EQ(lines[0]["confidence"], 0.4);
   EXPECT_EQ(stored("quotations").back()["items"], lines);
@@ -110,7 +113,7 @@ const Json REVISION_FIGURES = R"([
   {"case": "an amount that cannot be read is asked about, never dropped", "answers": [[
       {"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": "별도 협의"}]],
    "amounts": [150000, null], "supply": 150000, "withVat": 165000,
-   "question": "2번 줄 「할인」: AI 응답의 금액 \"별도 협의\"을(를) 금액으로 읽지 못해 비웠습니다. 이 줄의 금액을 알려주세요."},
+   "question": "2번 품목 '할인'의 금액 \"별도 협의\" 을(를) 읽지 못해 비워 두었습니다(숫자를 찾을 수 없습니다). 정확한 금액을 알려주세요."},
   {"case": "a revision of a revision keeps the discount", "answers": [
       [{"name": "부품", "qty": 3, "unitPrice": 50000}, {"name": "할인", "amount": -10000}],
       [{"name": "부품", "qty": 4, "unitPrice": 50000}, {"name": "할인"}]],

@@ -47,7 +47,7 @@ TEST(TranslationCheck, WantsTheLanguagesLetters) {
   EXPECT_TRUE(checked("볼트", "برغي", "ar"));
   EXPECT_THAT(error_of(checked("볼트", "Bolt", "ja")),
               HasSubstr("요청 언어 ja 의 글자(가나·한자)가 없습니다"));
-  EXPECT_THAT(error_of(checked("볼트", "ボルト", "fr")), HasSubstr("라틴 문자"));
+  EXPECT_THAT(error_of(checked("볼트", "Бολт", "fr")), HasSubstr("라틴 문자"));
 
   const Json source = {{"title", "견적"}, {"items", {{{"name", "볼트 M8"}}}}};
   EXPECT_THAT(error_of(quotation::check_translation(source, source, "en")), HasSubstr("한국어 원문 그대로"));

@@ -46,11 +46,11 @@ const methodsOf = (namespace) =>
 test('every method reaches a real command with the keys that it needs', async (t) => {
   const { api, calls } = loadBridge({ 'dialog:open': '/nonexistent', runtime_log_list: [] });
   const methods = methodsOf(api);
-  assert.equal(methods.length, 200);
+  assert.equal(methods.length, 201);
   for (const method of methods) await Promise.allSettled([method('a', 'b', 'c', 'd', 'e')]);
   await api.corpus.importText({ label: 'a', title: 'b', content: 'c' });
   const commands = new Map(calls.filter(([name]) => !name.includes(':')));
-  assert.equal(commands.size, 171);
+  assert.equal(commands.size, 172);
 
   const home = new Home();
   const driver = new Driver(home);

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { lineFromRelation } from '../../renderer/drafts/relations.js';
+import { lineFromRelation, priceTextOf } from '../../renderer/drafts/relations.js';
 import { DEFAULT_WINDOW, SMALLEST_WINDOW } from '../support/browser.js';
 import { eventually } from '../support/eventually.js';
 import {
@@ -221,7 +221,8 @@ test('a relation of the knowledge map becomes a citation or a line', async (t) =
     relation: '단가',
     tag: 'INFERRED',
   };
-  app.intercept('graph_query', () => ({ answer: '답', fallback: true, edges: [edge] }));
+  const priced = { sourceLabel: '초배', targetLabel: '개당 1,200 원', relation: '단가' };
+  app.intercept('graph_query', () => ({ answer: '답', fallback: true, edges: [edge, priced] }));
   await app.goTo('new');
   await app.page.fill('#new-request', '요청');
   await app.page.selectOption('#new-customer', 'c1');
@@ -233,25 +234,36 @@ test('a relation of the knowledge map becomes a citation or a line', async (t) =
   await app.sees('#nq-answer', '⚠ 직접 매칭 없음');
   assert.deepEqual(app.callsOf('graph_query'), [{ question: '도배 단가?', scope: 'customer:c1' }]);
 
-  await app.page.click('text=↳ 인용');
-  await app.page.click('text=🧾 품목 추가');
-  await app.sees('#draft-total', '공급가액 30,000 원');
+  await app.page.click('text=↳ 인용 >> nth=0');
+  await app.page.click('text=🧾 품목 추가 >> nth=0');
+  await app.page.click('text=🧾 품목 추가 >> nth=1');
+  // A range is no price: the owner gives one, rather than its middle being put in its place.
+  await app.sees('#draft-total', '공급가액 1,200 원');
   await eventually(async () => {
     const [{ requestText, draft }] = await storedTabs(app);
     assert.equal(requestText, '요청\n[자료 인용] 도배 ─[단가]→ 평당 25000~35000원 실크벽지 [INFERRED]');
-    assert.equal(draft.items[0].unit, '평');
+    assert.deepEqual(
+      draft.items.map((line) => [line.unit, line.unitPrice]),
+      [
+        ['평', null],
+        ['개', 1200],
+      ],
+    );
   });
 });
 
-test('price and unit are read from the text of a relation', () => {
-  for (const [targetLabel, unitPrice, unit] of [
-    ['개당 1,200 원', 1200, '개'],
-    ['시간당 10,000 ~ 15,001', 12501, '시간'],
-    ['3개 묶음 kg당 900원', 900, '개'],
+test('the price of a relation is the text that names it, which the backend reads', () => {
+  for (const [targetLabel, priceText, unit] of [
+    ['개당 1,200 원', '1,200 원', '개'],
+    ['시간당 10,000 ~ 15,001', '10,000 ~ 15,001', '시간'],
+    ['3개 묶음 kg당 900원', '900원', '개'],
     ['A4 용지', null, '건'],
   ]) {
-    const made = lineFromRelation({ targetLabel });
-    assert.deepEqual([made.name, made.unitPrice, made.unit], [targetLabel, unitPrice, unit]);
+    const made = lineFromRelation({ targetLabel }, 7);
+    assert.deepEqual(
+      [priceTextOf({ targetLabel }), made.name, made.unitPrice, made.unit],
+      [priceText, targetLabel, 7, unit],
+    );
   }
 });
 

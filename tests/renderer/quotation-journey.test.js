@@ -54,7 +54,7 @@ test('a request becomes a signed quotation that is still there after a restart',
   app.llm.answerAlways(translator);
   await (await app.sees('#qd-pdf-signed', '✍ 日本語 최종본 PDF')).click();
   await app.sees('.toast', 'HTML 로 저장됨');
-  assert.match(app.home.read(app.driver.opened.at(-1)), /訳:리본/);
+  assert.match(app.home.read(app.driver.opened.at(-1)), /これは日本語に翻訳された文章です: 리본/);
   assert.deepEqual(await textsOf(app, '#qd-language option:checked'), ['🇯🇵 JA ✓']);
 
   await page.selectOption('#qd-status', 'delivered');

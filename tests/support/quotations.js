@@ -72,14 +72,27 @@ export const choose = (app, caption) => app.page.click(`#choice-modal button:tex
 export const useToastAction = (app, label) =>
   app.page.locator('.toast a', { hasText: label }).last().dispatchEvent('click');
 
-/** Letters of each language's script, as a translation must hold them. */
-const MARKS = { ja: '訳', 'zh-CN': '译', hi: 'अनु', ar: 'ترجمة' };
+/**
+ * A sentence in each language, long enough that the language shows. The English one stands for any code
+ * that is not ours, as the translator asks for English then.
+ */
+const SENTENCES = {
+  en: 'Here is the translated English version',
+  ja: 'これは日本語に翻訳された文章です',
+  'zh-CN': '这是翻译成简体中文的文字内容',
+  vi: 'Đây là văn bản được dịch sang tiếng Việt',
+  hi: 'यह हिंदी में अनुवादित पाठ है',
+  ar: 'هذا هو النص المترجم إلى العربية',
+  tr: 'Bu metin Türkçeye çevrilmiştir',
+  fr: 'Voici la traduction en français',
+  ms: 'Ini ialah terjemahan dalam bahasa Melayu',
+};
 
-/** A model that translates by putting "訳:" (or the like in the target's script) before every text. */
+/** A model that translates by putting a sentence in the target language before every text. */
 export const translator = ({ messages }) => {
-  const mark = MARKS[JSON.parse(messages.at(-1).content).targetCode] ?? 'Tr';
+  const sentence = SENTENCES[JSON.parse(messages.at(-1).content).targetCode] ?? SENTENCES.en;
   return JSON.parse(messages.at(-1).content, (key, value) =>
-    typeof value === 'string' && value ? `${mark}:${value}` : value,
+    typeof value === 'string' && value ? `${sentence}: ${value}` : value,
   );
 };
 
