@@ -45,7 +45,7 @@ async function openSmallestDetail(t) {
   };
   const click = async (selector) => clickAt(await centreOf(selector));
   const keys = (...names) => display.xdotool('key', '--delay', 60, ...names);
-  const type = (text) => display.xdotool('type', '--delay', 60, text);
+  const type = (text) => display.type(text);
   const valueOf = (selector) => page.evaluate((wanted) => document.querySelector(wanted).value, selector);
   return { app, page, click, clickAt, centreOf, keys, type, valueOf };
 }
@@ -74,6 +74,19 @@ test('at the smallest size every cell of the lines reads, and Escape keeps a typ
   await keys('Escape');
   await eventually(async () => (await valueOf(last('spec'))) === '');
   assert.equal(await valueOf(last('name')), '장기고객 할인');
+});
+
+test('a line added at the smallest size gets all that is typed, also while the window reads its keys late', async (t) => {
+  const { app, page, click, type, valueOf } = await openSmallestDetail(t);
+  const last = '#qd-items tbody tr:last-child [name="name"]';
+  await click('#qd-add-item');
+  await eventually(() =>
+    page.evaluate((name) => document.activeElement === document.querySelector(name), last),
+  );
+  // As a window under load: the keys wait for it in the queue.
+  app.signal('SIGSTOP');
+  await type('장기고객 할인').finally(() => app.signal('SIGCONT'));
+  await eventually(async () => (await valueOf(last)) === '장기고객 할인');
 });
 
 test('at the smallest size a notice stands clear of the toggles, and Escape closes each panel', async (t) => {
