@@ -5,6 +5,7 @@ import { test } from 'node:test';
 
 import { layoutFaults } from '../support/accessibility.js';
 import { eventually } from '../support/eventually.js';
+import { LlmPeer } from '../support/llm-peer.js';
 import { CUSTOMER, line, lineTableFaults, quotationOf } from '../support/quotations.js';
 import { RealWindow, WINDOW_TITLE } from '../support/real-window.js';
 
@@ -13,6 +14,10 @@ const DISCOUNT = { id: 'i1', code: 'IT-0001', name: '장기고객 할인', defau
 /** The window at its smallest, on the detail of a quotation with many lines; with clicks and keys of its own. */
 async function openSmallestDetail(t) {
   const app = await RealWindow.create(t);
+  // Connected, as the owner usually is: the chip then names the provider and the model, and is at its widest.
+  const llm = await LlmPeer.start();
+  t.after(() => llm.close());
+  app.home.writeConfig({ llm: llm.config() });
   app.home.writeUserState({ seenOnboarding: true });
   app.home.writeCollection('customers', [CUSTOMER]);
   app.home.writeCollection('items', [DISCOUNT]);
@@ -87,6 +92,34 @@ test('a line added at the smallest size gets all that is typed, also while the w
   app.signal('SIGSTOP');
   await type('장기고객 할인').finally(() => app.signal('SIGCONT'));
   await eventually(async () => (await valueOf(last)) === '장기고객 할인');
+});
+
+test("at the smallest size the pointer reaches every button of the top bar, the knowledge map's too", async (t) => {
+  const { page, click, clickAt } = await openSmallestDetail(t);
+  await click('.nav-item[data-tab="settings"]');
+  await click('#settings-subtabs .sub-item[data-sub="graph"]');
+  await click('#gr-settings-goto-graph');
+  const screens = await eventually(() =>
+    page.evaluate(() => {
+      const shown = [...document.querySelectorAll('.topbar .nav-item')].filter((button) => !button.hidden);
+      return (
+        shown.some((button) => button.dataset.tab === 'graph') && shown.map((button) => button.dataset.tab)
+      );
+    }),
+  );
+  for (const screen of screens) {
+    // Where the button stands as the owner sees it: nothing scrolls it into view first.
+    const centre = await page.evaluate((tab) => {
+      const box = document.querySelector(`.nav-item[data-tab="${tab}"]`).getBoundingClientRect();
+      return [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+    }, screen);
+    await clickAt(centre);
+    await eventually(() =>
+      page.evaluate((tab) => document.querySelector('section.tab.active').dataset.tab === tab, screen),
+    ).catch((cause) => {
+      throw new Error(`a click on the button of ${screen} at ${centre} did not open it`, { cause });
+    });
+  }
 });
 
 test('at the smallest size a notice stands clear of the toggles, and Escape closes each panel', async (t) => {
