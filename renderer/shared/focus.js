@@ -34,3 +34,33 @@ export function refocus(target, ...stale) {
   target?.focus();
   if (!target || document.activeElement !== target) screenHeading()?.focus();
 }
+
+const GAP_PX = 8;
+
+/**
+ * Scrolls the main region until a control that took the focus shows whole, clear of the floating toggles over
+ * its lower corner: the web view, left to itself, reveals no more than the caret of a text box, and a cell may
+ * stay a few pixels under the window's edge.
+ */
+function showWhole(control) {
+  const main = document.querySelector('main');
+  const box = control.getBoundingClientRect();
+  const view = main.getBoundingClientRect();
+  const top = Math.max(view.top, 0) + GAP_PX;
+  let bottom = Math.min(view.bottom, innerHeight) - GAP_PX;
+  for (const toggle of document.querySelectorAll('.floating-toggle')) {
+    const over = toggle.getBoundingClientRect();
+    if (over.width > 0 && over.left < box.right && over.right > box.left)
+      bottom = Math.min(bottom, over.top - GAP_PX);
+  }
+  // A control taller than the room shows from its top.
+  if (box.top < top || box.height > bottom - top) main.scrollTop -= top - box.top;
+  else if (box.bottom > bottom) main.scrollTop += box.bottom - bottom;
+}
+
+// Only the keyboard's focus: a control pressed with the pointer is where the owner sees it, and must not move
+// away under the pointer.
+let isPressing = false;
+addEventListener('pointerdown', () => (isPressing = true), true);
+addEventListener('pointerup', () => setTimeout(() => (isPressing = false)), true);
+document.querySelector('main').addEventListener('focusin', ({ target }) => isPressing || showWhole(target));

@@ -1,7 +1,9 @@
 // Where the keyboard goes on after a control that had the focus goes away: it never falls to the page's body,
 // from which the next Tab would start at the end of the page.
+import assert from 'node:assert/strict';
 import test from 'node:test';
 
+import { SCALED_WINDOW } from '../support/browser.js';
 import { toolCalls } from '../support/llm-peer.js';
 import { openApp } from '../support/open-app.js';
 import { draftOf, holdBack } from '../support/quotations.js';
@@ -21,12 +23,12 @@ async function seesFocus(app, selector, hasText) {
   });
 }
 
-/** Opens the entry of a screen's list that shows `text`, waits for `opened` and goes back by `back`. */
+/** Opens the entry of a screen's list that shows `text`, waits for `opened` and goes back by `back`, if given. */
 async function openAndLeave(app, screen, [entry, text], opened, back) {
   await app.goTo(screen);
   await (await app.sees(entry, text)).click();
   await app.sees(opened);
-  await app.page.click(back);
+  if (back) await app.page.click(back);
 }
 
 /** Each way: what leads there, what the owner does, and where the focus must be then. */
@@ -126,3 +128,32 @@ for (const { name, userState = SEEN, act, focus } of CASES) {
     await seesFocus(app, ...focus);
   });
 }
+
+test('at the smallest page of a 200 % display every control tabbed to shows whole, clear of the toggles', async (t) => {
+  const app = await openApp(t, { userState: SEEN });
+  const { page } = app;
+  await page.setViewportSize(SCALED_WINDOW);
+  await openAndLeave(app, 'quotations', ['#q-rows .history-title', '카탈로그 수정 견적'], '#qd-title');
+  const faults = [];
+  for (let step = 0; step < 60; step++) {
+    await page.keyboard.press('Tab');
+    const fault = await page.evaluate(() => {
+      const control = document.activeElement;
+      if (!control.closest('main')) return null;
+      const box = control.getBoundingClientRect();
+      const main = document.querySelector('main').getBoundingClientRect();
+      const covers = [...document.querySelectorAll('.floating-toggle')].filter((toggle) => {
+        const over = toggle.getBoundingClientRect();
+        return (
+          over.left < box.right && over.right > box.left && over.top < box.bottom && over.bottom > box.top
+        );
+      });
+      if (box.top >= main.top && box.bottom <= Math.min(main.bottom, innerHeight) && covers.length === 0)
+        return null;
+      const name = control.id || control.getAttribute('aria-label') || control.textContent.trim();
+      return `${name} at ${Math.round(box.top)}–${Math.round(box.bottom)}${covers.length ? ' under a toggle' : ''}`;
+    });
+    if (fault) faults.push(fault);
+  }
+  assert.deepEqual(faults, []);
+});
