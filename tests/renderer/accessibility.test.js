@@ -176,3 +176,17 @@ test('the top bar holds every button that can show, at every width from the smal
     `${besideTheBrand}`,
   );
 });
+
+test('the history reads at every width down to a window of 800 × 600, below the smallest', async (t) => {
+  const app = await openApp(t, { userState: { seenOnboarding: true, seenDashboardGuide: true } });
+  const { page } = app;
+  await app.goTo('quotations');
+  await app.sees('#q-rows .history-title');
+  const faults = [];
+  for (let width = 800; width <= SMALLEST_WINDOW.width + 100; width += 8) {
+    await page.setViewportSize({ width, height: 600 });
+    await drawn(page);
+    faults.push(...(await page.evaluate(layoutFaults)).map((fault) => `${width}: ${fault}`));
+  }
+  assert.deepEqual(faults, []);
+});
