@@ -148,17 +148,50 @@ test('at the smallest size a notice stands clear of the toggles, and Escape clos
   }
 });
 
-test('on a screen at 200 % the smallest window shows every screen whole, in both themes', async (t) => {
+/**
+ * The window at its smallest on a screen at 200 %, which holds 960 × 540 of the page's pixels: less than the
+ * window's usual minimum with its frame.
+ */
+async function openScaledWindow(t) {
   const app = await RealWindow.create(t, { screen: { width: 1920, height: 1080 } });
   app.display.env.GDK_SCALE = '2';
   app.home.writeUserState({ seenOnboarding: true, seenDashboardGuide: true });
   const { page, display } = await app.start();
   await display.xdotool('windowsize', await display.focused(WINDOW_TITLE), 400, 300);
-  // The screen holds 960 × 540 of the page's pixels, less than the window's usual minimum with its frame.
   const size = await eventually(async () => {
     const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
     return width < 1000 && height < 600 && [width, height];
   });
+  return { page, display, size };
+}
+
+test('on a screen at 200 % a box that Tab reaches shows whole', async (t) => {
+  const { page, display } = await openScaledWindow(t);
+  await page.click('.nav-item[data-tab="quotations"]');
+  await page.click('#q-rows .history-title');
+  await page.sees('#qd-title');
+  const boxOf = (selector) =>
+    page.evaluate((wanted) => {
+      const { top, bottom } = document.querySelector(wanted).getBoundingClientRect();
+      return { top: Math.round(top), bottom: Math.round(bottom), innerHeight };
+    }, selector);
+  // From the button above the revision box, with the box below the window.
+  await page.evaluate(() => {
+    document.querySelector('main').scrollTop = 0;
+    document.getElementById('qd-copy-reply').focus({ preventScroll: true });
+  });
+  await display.xdotool('key', 'Tab');
+  await eventually(() => page.evaluate(() => document.activeElement.id === 'qd-revision'));
+  await eventually(async () => {
+    const { top, bottom, innerHeight } = await boxOf('#qd-revision');
+    return top >= 0 && bottom <= innerHeight;
+  }).catch(async (cause) => {
+    throw new Error(`the revision box stands at ${JSON.stringify(await boxOf('#qd-revision'))}`, { cause });
+  });
+});
+
+test('on a screen at 200 % the smallest window shows every screen whole, in both themes', async (t) => {
+  const { page, size } = await openScaledWindow(t);
   const screens = await page.evaluate(() =>
     [...document.querySelectorAll('.nav-item')]
       .filter((button) => !button.hidden)
