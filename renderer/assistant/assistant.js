@@ -32,7 +32,8 @@ async function jvExecute(text) {
   } catch (error) {
     setText('jv-status', '');
     jvAddBubble('tool err', `실행 실패: ${errorText(error)}`);
-    await showAiFailureDialog('zud 실행 실패', error);
+    // The owner goes on where the request was typed.
+    await showAiFailureDialog('zud 실행 실패', error, byId('jv-input'));
   } finally {
     countRunning(-1);
   }

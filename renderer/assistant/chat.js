@@ -2,7 +2,8 @@
 import { openQuotation } from '../detail/detail.js';
 import { addBubble } from '../shared/chat.js';
 import { byId, delegate, delegateBusyClick } from '../shared/dom.js';
-import { html } from '../shared/html.js';
+import { refocus } from '../shared/focus.js';
+import { html, render } from '../shared/html.js';
 
 const MAX_ARGUMENTS_LENGTH = 200;
 const MAX_RESULT_LENGTH = 1000;
@@ -72,10 +73,13 @@ delegateBusyClick(chat, '.jv-approval [data-approve]', async (button) => {
   // The call would have done other than this card said: nothing ran, and a new card follows.
   const replaced = next?.replaced === card.dataset.action;
   const outcome = replaced ? '↻ 바뀐 내용으로 다시 묻습니다' : approve ? '✓ 실행했습니다' : '✗ 취소했습니다';
-  actions.replaceChildren(next ? outcome : '⚠ 처리하지 못했습니다');
+  render(actions, html`<span tabindex="-1">${next ? outcome : '⚠ 처리하지 못했습니다'}</span>`);
   actions.classList.add('hint');
   card.classList.add('answered');
   cardCallbacks.get(card)?.(next);
+  // On to the next card that waits, which the answer may have brought; else the answer reads where it stands.
+  const waiting = chat.querySelector('.jv-approval:not(.answered) [data-approve="yes"]');
+  refocus(waiting ?? actions.firstElementChild, card);
 });
 
 const openButton = (id) =>

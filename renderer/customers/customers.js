@@ -2,7 +2,8 @@
 import { loadCustomers } from '../quotation/customers.js';
 import { listOf } from '../quotation/lines.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, delegate, on, onBusyClick } from '../shared/dom.js';
+import { all, byId, delegate, on, onBusyClick } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { loadError } from '../shared/load-error.js';
@@ -48,10 +49,13 @@ function showList() {
   return refreshCustomerList();
 }
 
-function leaveCustomer() {
+async function leaveCustomer() {
+  const left = STATE.selectedCustomerId;
   STATE.selectedCustomerId = null;
   flushNotes();
-  return showList();
+  await showList();
+  // From the card of the customer just left, or from the search when it has gone.
+  refocus(all('.cust-card', 'cust-list').find((card) => card.dataset.id === left) ?? byId('cust-search'));
 }
 
 async function addCustomer() {

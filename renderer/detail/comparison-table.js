@@ -28,10 +28,12 @@ export function changedLinesTable({ modified, added, removed }) {
   ];
   if (rows.length === 0) return '';
   return html`<h4>변경된 항목 비교</h4>
-    <table class="diff">
-      <thead><tr>${lineHeadings()}<th>상태</th></tr></thead>
-      <tbody>${rows.map(rowMarkup)}</tbody>
-    </table>`;
+    <div class="table-scroll" tabindex="0" role="region" aria-label="변경된 항목 비교">
+      <table class="diff">
+        <thead><tr>${lineHeadings()}<th>상태</th></tr></thead>
+        <tbody>${rows.map(rowMarkup)}</tbody>
+      </table>
+    </div>`;
 }
 
 function rowMarkup([kind, status, contentOf], index) {

@@ -1,4 +1,5 @@
 // The second view of the screen "견적 이력": one stored quotation in place of the list.
+import { focusRowOf } from '../history/rows.js';
 import { markShownQuotation } from '../history/sidebar.js';
 import { byId, onClick, setVisible } from '../shared/dom.js';
 import { switchTab } from '../shared/navigation.js';
@@ -61,4 +62,8 @@ function showView(isDetail, shownSheet) {
   markShownQuotation(sheet?.quotation.id ?? null);
 }
 
-onClick('qd-back', () => switchTab('quotations'));
+onClick('qd-back', async () => {
+  const { id } = sheet.quotation;
+  await switchTab('quotations');
+  if (!sheet) focusRowOf(id);
+});

@@ -1,6 +1,7 @@
 // Having the model draft a quotation. The call runs in the background and answers into the tab that began it.
 import { ensureAiReadyOrPrompt, showAiFailureDialog } from '../shared/ai-guard.js';
 import { byId, whileBusy } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { showRetryableError, showToast } from '../shared/toast.js';
 import { activateTab, renderActivity } from './editor.js';
 import { renderDraft } from './result.js';
@@ -18,6 +19,8 @@ export async function startAiDraft(tab) {
   if (!(await whileBusy('btn-draft', ensureAiReadyOrPrompt)) || tab.aiRunning || !isOpen(tab)) return;
 
   setAiState(tab, true, '⏳ AI 가 구조화 중...');
+  // The button waits disabled; the status says what happens meanwhile.
+  if (isActive(tab)) refocus(byId('draft-status'));
   await window.api.quotation.draft({ customerId: tab.customerId, requestText }).then(
     (result) => isOpen(tab) && takeDraft(tab, result),
     (error) => isOpen(tab) && reportFailure(tab, error),
@@ -35,8 +38,10 @@ function takeDraft(tab, { draft, provider, model, latencyMs }) {
   if (draft.title) tab.title = draft.title;
   scheduleAutosave(tab);
   setAiState(tab, false, `완료 · ${provider}/${model} · ${latencyMs}ms`);
-  if (isActive(tab)) renderDraft(tab);
-  else showToast({ title: '✓ 초안 생성 완료', body: draftTabLabel(tab), ttl: 4000 });
+  if (isActive(tab)) {
+    renderDraft(tab);
+    refocus(byId('draft-title'), byId('draft-status'));
+  } else showToast({ title: '✓ 초안 생성 완료', body: draftTabLabel(tab), ttl: 4000 });
 }
 
 function reportFailure(tab, error) {

@@ -67,7 +67,7 @@ function entryBlock(entry) {
   const { classes, outcome, tone } = lookOf(entry);
   const body = html`<details>
     <summary>${entry.kind === 'request' ? '요청 본문' : '응답 본문'}</summary>
-    <pre class="output dbg-body">${entry.body}</pre>
+    <pre class="output dbg-body" tabindex="0">${entry.body}</pre>
   </details>`;
   return html`<details class="dbg-entry ${classes}">
     <summary>

@@ -1,5 +1,6 @@
 // The screen "지식맵": the workbench of the whole knowledge graph. Its options stand in the settings.
 import { onClick, show } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { navButton, onScreenEnter, switchTab } from '../shared/navigation.js';
 import './build.js';
 import './exports.js';
@@ -18,6 +19,7 @@ onScreenEnter('graph', () => Promise.all([fillCustomerScopes(), refreshSources()
 onClick('gr-settings-goto-graph', () => {
   show(navButton('graph'));
   switchTab('graph');
+  refocus();
 });
 for (const link of ['gr-goto-settings', 'gr-back-to-settings'])
   onClick(link, () => switchTab('settings', 'graph'));

@@ -2,6 +2,7 @@
 // building their buttons anew would cost more than all the rest of a keystroke.
 import { statusText } from '../quotation/status.js';
 import { all, byId, setText } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { fmt, today } from '../shared/format.js';
 import { append, html, render } from '../shared/html.js';
 import { ROW_ACTIONS } from './row-actions.js';
@@ -25,6 +26,12 @@ export const rowBoxes = () => all('input', 'q-rows');
 export function clearRows() {
   shown = [];
   render(byId('q-rows'), '');
+}
+
+/** The keyboard goes on from the row of the quotation, or from the search when the list does not show it. */
+export function focusRowOf(id) {
+  const index = shown.findIndex(({ quotation }) => quotation.id === id);
+  refocus(byId('q-rows').rows[index] ?? byId('q-search'));
 }
 
 /** Takes rows of a Listing. */

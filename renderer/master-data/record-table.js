@@ -9,6 +9,7 @@ import {
   onBusyClick,
   onEnterPress,
 } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -68,6 +69,9 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
       return alert(`수정 실패: ${errorText(error)}`);
     }
     await refresh();
+    // The row is drawn anew; the keyboard goes on to the next one, as after Enter in a sheet.
+    const saved = all('tr', body).find((each) => each.dataset.id === record.id);
+    refocus((saved?.nextElementSibling ?? saved)?.querySelector('button'));
   }
 
   async function remove(row, record) {

@@ -9,7 +9,8 @@ import {
 } from '../openai/account.js';
 import { pickOpenAIKey } from '../openai/keys.js';
 import { announceChange } from '../shared/changes.js';
-import { byId, onBusyClick, onEnterPress, setText, setVisible } from '../shared/dom.js';
+import { all, byId, onBusyClick, onEnterPress, setText, setVisible } from '../shared/dom.js';
+import { isShown, refocus } from '../shared/focus.js';
 import { errorText } from '../shared/format.js';
 import { html } from '../shared/html.js';
 import { CODEX_DOCS_URL, CODEX_INSTALL_COMMAND, NODE_DOWNLOAD_URL } from '../shared/links.js';
@@ -54,8 +55,11 @@ function say(content, tone) {
 function showStep(shown) {
   for (const step of Object.values(STEPS)) setVisible(step, step === shown);
   say('');
-  // The button that led here is hidden now and has taken the focus with it.
-  byId('onboard-modal').focus();
+  // The button that led here is hidden now and has taken the focus with it: the step starts at its first field,
+  // or at the button that it proposes.
+  const controls = all('input, textarea, button', shown).filter(isShown);
+  const first = (selector) => controls.find((control) => control.matches(selector));
+  refocus(first('input, textarea') ?? first('.primary') ?? controls[0]);
 }
 
 /** Puts the new credential to use: without this the user would be "connected" and still unable to draft. */

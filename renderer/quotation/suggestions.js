@@ -13,12 +13,15 @@ let open = null;
 
 const nameOf = (item) => String(item?.name ?? '').trim();
 
-/** The list, made on first use; `aria-controls` of each name field names it. */
+/**
+ * The list, made on first use; `aria-controls` of each name field names it. It stands inside the main region,
+ * where every table of lines is, so that a screen reader finds it among the screen's content.
+ */
 export function suggestionList() {
   return (
     byId(SUGGESTIONS_ID) ??
     append(
-      document.body,
+      document.querySelector('main'),
       html`<ul id="${SUGGESTIONS_ID}" class="suggestion-list" role="listbox" hidden></ul>`,
     )
   );

@@ -14,30 +14,20 @@ export async function ensureAiReadyOrPrompt() {
 }
 
 /**
- * Shows the failure and offers another connected provider, when there is one. The focus goes back to `button`,
- * the action's own, which was busy while the call ran and may have lost it.
+ * Shows the failure in the page's own dialog, which offers another connected provider when there is one, and the
+ * settings either way; the owner stays where they were unless they choose to go. The focus goes back to
+ * `button`, the action's own, which was busy while the call ran and may have lost it.
  */
 export async function showAiFailureDialog(title, error, button) {
-  const failure = `${title}\n\n${errorText(error)}\n\n`;
   const providers = await window.api.llm.list();
   const other = providers.find((provider) => !provider.isDefault && provider.hasAnyKey)?.id;
-  if (!other) {
-    alert(`${failure}설정 탭에서 다른 제공자를 연결해보세요.`);
-    return switchTab('settings', 'ai');
-  }
-
-  const choices = [
-    ['switch', `${other} 로 전환`],
-    ['settings', '설정 탭으로 이동'],
-  ];
-  const choice = await askChoice(
-    title,
-    `${errorText(error)}\n\n다른 제공자(${other})로 전환해서 다시 시도할까요?`,
-    choices,
-    button,
-  );
-  if (choice === 'settings') return switchTab('settings');
-  if (!choice) return;
+  const advice = other
+    ? `다른 제공자(${other})로 전환해서 다시 시도할까요?`
+    : '설정 탭에서 다른 제공자를 연결해보세요.';
+  const choices = [...(other ? [['switch', `${other} 로 전환`]] : []), ['settings', '설정 탭으로 이동']];
+  const choice = await askChoice(title, `${errorText(error)}\n\n${advice}`, choices, button);
+  if (choice === 'settings') return switchTab('settings', 'ai');
+  if (choice !== 'switch') return;
 
   await window.api.user.set('activeProvider', other);
   await announceChange('providers');

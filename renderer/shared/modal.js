@@ -1,6 +1,7 @@
 // Showing a `.modal-backdrop` so that the keyboard follows: the focus moves in, stays in, and returns, and
 // Escape is a way out of every dialog.
 import { all, elementOf, isEscapeKey } from './dom.js';
+import { refocus } from './focus.js';
 
 const openers = new WeakMap();
 const closers = new WeakMap();
@@ -25,7 +26,8 @@ export function closeModal(target) {
   const backdrop = elementOf(target);
   if (backdrop.hidden) return;
   backdrop.hidden = true;
-  openers.get(backdrop)?.focus();
+  // A dialog that opened by itself, as at the start, has only the body to go back to.
+  refocus(openers.get(backdrop));
 }
 
 // A control that uses the key itself, such as an open list of suggestions, says so.

@@ -22,16 +22,25 @@ test('without a connection the user is led to the settings and nothing is sent',
   assert.deepEqual(app.callsOf('quotation_draft'), []);
 });
 
-test('a failure offers another provider once one is connected', async (t) => {
+test('a failure keeps the owner on the draft, and offers the settings and another provider once one is connected', async (t) => {
   const app = await openApp(t);
+  const { page } = app;
   await askForDraft(app);
+  await app.sees('#choice-modal', /초안 생성 실패.+설정 탭에서 다른 제공자를 연결해보세요\./s);
+  await app.sees('#choice-modal .primary:focus', '설정 탭으로 이동');
+  await page.keyboard.press('Escape');
+  await app.sees('#btn-draft:focus');
+  assert.equal(await page.getAttribute('.nav-item.active', 'data-tab'), 'new');
+  await askForDraft(app);
+  await app.sees('#choice-modal .primary:focus', '설정 탭으로 이동');
+  await page.keyboard.press('Enter');
   await app.sees('#provider-picker');
-  await eventually(() => /^초안 생성 실패\n\n.+\n\n설정 탭에서 다른 제공자를/s.test(app.alerts[0]));
+  assert.deepEqual(app.alerts, []);
 
   await app.call('llm_set_key', { providerId: 'openrouter', key: TEST_KEY });
   await askForDraft(app);
   await choose(app, 'openrouter 로 전환');
-  await eventually(() => /^제공자를 openrouter 으로 바꿨습니다\./.test(app.alerts[1]));
+  await eventually(() => /^제공자를 openrouter 으로 바꿨습니다\./.test(app.alerts[0]));
   await app.sees('#conn-chip.ok', 'openrouter · ');
   assert.equal(await app.page.inputValue('#active-provider'), 'openrouter');
 
@@ -41,5 +50,5 @@ test('a failure offers another provider once one is connected', async (t) => {
   await app.page.keyboard.press('Escape');
   await app.sees('#btn-draft:focus');
   assert.equal(await app.page.inputValue('#active-provider'), 'openrouter');
-  assert.equal(app.alerts.length, 2);
+  assert.equal(app.alerts.length, 1);
 });

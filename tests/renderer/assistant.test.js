@@ -164,11 +164,11 @@ test('typing mode runs on Enter, pastes, clears, and shows why a run stopped', a
   app.refuse('jarvis_run', '연결 끊김');
   await page.fill('#jv-input', '다시');
   await page.click('#jv-run');
-  // The failure dialog then leads to the settings, so the bubble is looked for while hidden.
-  await eventually(() => app.alerts.some((text) => text.startsWith('zud 실행 실패\n\n연결 끊김')));
+  await app.sees('#choice-modal', /zud 실행 실패.*연결 끊김/s);
+  await page.keyboard.press('Escape');
+  // The owner stays on the assistant, in the middle of typing.
+  await app.sees('#jv-input:focus');
   assert.equal(await page.locator('#jv-chat .bubble.err', { hasText: '실행 실패: 연결 끊김' }).count(), 1);
-  await app.goTo('jarvis');
-  await page.click('#jv-toggle-typing');
   assert.equal(await page.inputValue('#jv-input'), '다시');
   await page.click('#jv-clear');
   await seesTexts(app, '#jv-chat > *', ['대화를 시작하려면 아래 마이크를 누르세요.']);

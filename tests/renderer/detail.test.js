@@ -73,7 +73,7 @@ test('the mail offers the page, the mail alone or nothing, and every way out of 
   assert.equal(app.callsOf('quotation_export_pdf_lang').length, 1);
 });
 
-test('the menu of other formats answers the arrows and Escape, and gives the focus back after a choice', async (t) => {
+test('the menu of other formats answers the arrows and Escape, closes when Tab leaves it, and gives the focus back after a choice', async (t) => {
   const app = await openQuotation(t);
   const { page } = app;
   await page.focus('#qd-formats summary');
@@ -90,6 +90,19 @@ test('the menu of other formats answers the arrows and Escape, and gives the foc
   await page.keyboard.press('Enter');
   await app.sees('.toast', 'XLSX');
   await app.sees('#qd-formats summary:focus');
+
+  // Tab past the last entry goes on to the page, and the menu closes behind it; Shift+Tab out of it too.
+  for (const [from, key] of [
+    ['#qd-docx', 'Tab'],
+    ['#qd-formats summary', 'Shift+Tab'],
+  ]) {
+    await page.focus('#qd-formats summary');
+    await page.keyboard.press('ArrowDown');
+    await page.focus(from);
+    assert.equal(await page.$eval('#qd-formats', (menu) => menu.open), true);
+    await page.keyboard.press(key);
+    await eventually(() => page.$eval('#qd-formats', (menu) => !menu.open));
+  }
 });
 
 test('a line picked from the catalog takes its unit, unless the owner typed one', async (t) => {

@@ -50,7 +50,9 @@ export function layoutFaults() {
     if (element.getClientRects().length === 0 || !/auto|scroll/.test(getComputedStyle(element).overflowY))
       continue;
     const canScroll = element.scrollHeight > element.clientHeight + 1 || element.role === 'log';
-    if (canScroll && element.tabIndex < 0 && !element.querySelector(focusable)) {
+    // A list that a field controls, as a combobox its options, moves with the field's arrow keys.
+    const isControlled = element.id && document.querySelector(`[aria-controls~="${element.id}"]`);
+    if (canScroll && element.tabIndex < 0 && !element.querySelector(focusable) && !isControlled) {
       faults.push(`${element.id || element.className} scrolls without the keyboard`);
     }
   }
@@ -75,7 +77,7 @@ export function layoutFaults() {
     return cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
   };
   const shownTables = [...document.querySelectorAll('table')].filter(
-    (table) => table.getClientRects().length > 0 && !table.closest('[hidden], .cmp-table'),
+    (table) => table.getClientRects().length > 0 && !table.closest('[hidden]'),
   );
   for (const table of shownTables) {
     const name = table.id || table.closest('[id]')?.id;

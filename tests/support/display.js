@@ -13,6 +13,8 @@ export class Display {
   /** The environment of a program that shows on this screen. */
   env;
   #server;
+  /** The spare key that each character bound by `type` has. */
+  #keyOf = new Map();
 
   /** `taskbar` is the height that a panel at the bottom of the screen keeps from windows. */
   static async start(env, { screen: { width, height } = SCREEN, taskbar = 0 } = {}) {
@@ -45,6 +47,34 @@ export class Display {
     return (await promisify(execFile)('xdotool', args.map(String), { env: this.env })).stdout.trim();
   }
 
+  /**
+   * Types `text` with the keyboard, a key every `delay` ms. For a character that no key gives, such as a Hangul
+   * syllable, xdotool binds a spare key, presses it and unbinds it at once; a window that reads its events late,
+   * as under load, then looks the key up after it was unbound, and the character is lost. So every such
+   * character gets a spare key of its own first, which it keeps as long as the screen lasts.
+   */
+  async type(text, delay = 60) {
+    await this.#bindKeysFor(text);
+    await this.xdotool('type', '--delay', delay, text);
+  }
+
+  async #bindKeysFor(text) {
+    const unbound = [...new Set(text)].filter((char) => char > '~' && !this.#keyOf.has(char));
+    if (unbound.length === 0) return;
+    const run = (...args) => promisify(execFile)('xmodmap', args, { env: this.env });
+    const taken = new Set(this.#keyOf.values());
+    const spare = (await run('-pke')).stdout
+      .split('\n')
+      .map((entry) => /^keycode\s+(\d+) =\s*$/.exec(entry)?.[1])
+      .filter((code) => code && !taken.has(code));
+    if (spare.length < unbound.length) throw new Error(`no spare key for ${unbound.join('')}`);
+    const bindings = unbound.map((char, index) => {
+      this.#keyOf.set(char, spare[index]);
+      return ['-e', `keycode ${spare[index]} = U${char.codePointAt(0).toString(16).toUpperCase()}`];
+    });
+    await run(...bindings.flat());
+  }
+
   /** The window's X property, as xprop writes it; the screen's without an id. */
   async xprop(id, ...property) {
     const args = [...(id ? ['-id', String(id)] : ['-root']), '-notype', ...property];
@@ -74,7 +104,10 @@ export class Display {
    */
   async answer(title, key, text) {
     const dialog = await this.focused(title);
-    if (text) await this.xdotool('key', 'ctrl+a', 'type', text);
+    if (text) {
+      await this.xdotool('key', 'ctrl+a');
+      await this.type(text, 12);
+    }
     await this.xdotool('key', key);
     await eventually(async () => {
       if (await this.shown(dialog)) throw new Error(`"${title}" is still open after ${key}`);
