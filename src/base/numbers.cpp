@@ -87,7 +87,8 @@ double rounded(Decimal decimal) {
   const __int128 divisor = power_of_ten(-decimal.exponent);
   const __int128 half = divisor / 2;
   const __int128 magnitude = decimal.digits < 0 ? -decimal.digits : decimal.digits;
-  const auto whole = static_cast<double>((magnitude + half) / divisor);
+  const __int128 quotient = (magnitude + half) / divisor;
+  const auto whole = static_cast<double>(quotient);
   return decimal.digits < 0 ? -whole : whole;
 }
 

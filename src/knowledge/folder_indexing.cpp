@@ -217,7 +217,7 @@ std::uint64_t fingerprint_of(const Texts& texts, const Text& text_of) {
   std::string fingerprints;
   fingerprints.reserve(2 * sizeof(std::uint64_t) * texts.size());
   for (const auto& each : texts) {
-    const std::string& text = text_of(each);
+    const std::string_view text = text_of(each);
     for (const std::uint64_t number : {crypto::fingerprint(text), std::uint64_t{text.size()}})
       fingerprints.append(reinterpret_cast<const char*>(&number), sizeof number);
   }
@@ -238,8 +238,8 @@ class OfficeTexts {
   }
 
   void keep(const std::string& path, std::uint64_t bytes, const std::vector<std::string>& chunks) {
-    const Seen seen{
-        bytes, fingerprint_of(chunks, [](const std::string& text) -> const std::string& { return text; })};
+    const Seen seen{bytes,
+                    fingerprint_of(chunks, [](const std::string& text) { return std::string_view(text); })};
     const std::lock_guard lock(mutex_);
     seen_.insert_or_assign(path, seen);
   }
