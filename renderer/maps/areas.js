@@ -10,13 +10,7 @@ import { setText } from '../shared/dom.js';
 import { onSubTabEnter } from '../shared/navigation.js';
 import { preferences } from '../shared/storage.js';
 import { Area } from './area.js';
-import {
-  bindKindFilter,
-  chooseAllKinds,
-  isKindChosen,
-  kindFilterMarkup,
-  renderKindChips,
-} from './kind-filter.js';
+import { bindKindFilter, chooseAllKinds, kindFilterMarkup, renderKindChips } from './kind-filter.js';
 import { ITEM_KINDS, TERM_KINDS } from './kinds.js';
 
 const INTERNAL = 'internal';
@@ -30,10 +24,9 @@ const COMPANY = {
     durationNote: ' 1-2분 소요.',
     regenerateTitle: '캐시를 지우고 LLM 으로 새로 생성합니다',
   },
-  showsKind: isKindChosen,
+  kindsToShow: renderKindChips,
   showAllKinds: chooseAllKinds,
   filterMarkup: kindFilterMarkup,
-  onNodesListed: renderKindChips,
   explainsJumps: true,
   buildEndsSearch: true,
   valuesKey: 'usKmWikiShowPrimitives',
@@ -57,9 +50,7 @@ function plainArea(prefix, { kinds, ...rest }) {
   return new Area({
     prefix,
     texts: { search: '키워드 검색', empty: '지식맵 데이터가 없습니다.' },
-    showsKind: (kind) => !kinds || kinds.includes(kind),
     kinds,
-    takesUnscopedEdges: true,
     valuesKey: `${prefix}KmShowPrimitives`,
     wikiKeys: { sectionsKey: `kmgWikiCache_${prefix}`, versionKey: `kmgWikiCacheVer_${prefix}` },
     wikiVersion: (inputs, scope) =>
