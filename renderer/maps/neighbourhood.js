@@ -3,35 +3,9 @@
 import { delegate, delegateBusyClick } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { colourOf, kindOf } from './kinds.js';
+import { RING_LOOK as LOOK, ringPlaces } from './rings.js';
 
 export const NEIGHBOURS_PAGE = 24;
-
-const LOOK = { centreRadius: 18, radius: 11, gap: 8, captionLength: 7, captionWidth: 74, captionHeight: 14 };
-
-/**
- * Where `count` circles of `radius` go around a centre circle, the first on the innermost ring: each ring
- * holds as many as keep their captions and circles apart, and rings lie far enough apart for their captions.
- * Points are relative to the centre; `extent` is the distance that the outermost caption reaches.
- */
-export function ringPlaces(count, look = LOOK) {
-  const { centreRadius, radius, gap, captionWidth, captionHeight } = look;
-  const slot = Math.max(2 * radius, captionWidth) + gap;
-  const step = 2 * radius + captionHeight + gap;
-  const places = [];
-  let ring = Math.max(centreRadius + radius + captionHeight + gap, slot);
-  while (places.length < count) {
-    // Neighbours on a ring are a chord apart, which must hold a slot.
-    const fits = Math.max(1, Math.floor(Math.PI / Math.asin(Math.min(1, slot / (2 * ring)))));
-    const here = Math.min(fits, count - places.length);
-    for (let index = 0; index < here; index++) {
-      const angle = -Math.PI / 2 + (2 * Math.PI * index) / here;
-      places.push({ x: ring * Math.cos(angle), y: ring * Math.sin(angle) });
-    }
-    ring += step;
-  }
-  const outer = places.length > 0 ? ring - step : 0;
-  return { places, extent: Math.max(outer + radius + captionHeight, centreRadius) + gap };
-}
 
 /** The arrow of a relation of the keyword: away from it, or towards it. */
 export const arrowOf = ({ outgoing }) => (outgoing ? '─→' : '←─');
