@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { splitAtLinks } from '../../renderer/maps/wiki-links.js';
+import { accessibilityFaults } from '../support/accessibility.js';
 import { eventually } from '../support/eventually.js';
 import { collectionsOf, edge, node } from '../support/knowledge-graph.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
@@ -87,6 +88,15 @@ test('a link leads to its article, or else to the panel', async (t) => {
     `← 참조 (1): ${HOSTILE_TEXT} (${HOSTILE_TEXT})`,
   ]);
   await seesTexts(app, '#km-wiki-R_D_센터 p', [`R&D 센터에서 ${HOSTILE_TEXT}`, '만듭니다.']);
+  // A link within a paragraph must not be told by its colour alone, and the articles' headings must follow
+  // the screen's, in both themes.
+  for (const theme of ['dark', 'light']) {
+    await app.page.evaluate(
+      (light) => document.body.classList.toggle('theme-light', light),
+      theme === 'light',
+    );
+    assert.deepEqual(await accessibilityFaults(app.page), [], theme);
+  }
 
   await freezeTimers(app);
   await app.page.click('.km-wiki-link[data-label="R_D_센터"] >> nth=0');
