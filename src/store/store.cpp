@@ -158,6 +158,10 @@ Record Snapshot::find(std::string_view id) const {
   return contents_->find(id);
 }
 
+std::optional<size_t> Snapshot::position_of(std::string_view id) const {
+  return contents_->position_of(id);
+}
+
 const std::optional<std::string>& Snapshot::unreadable() const {
   return contents_->unreadable;
 }
