@@ -13,5 +13,6 @@ cmake --build build --target benchmark >/dev/null
 status=0
 build/tallydesk-bench || status=1
 node bench/history.js || status=1
+node bench/knowledge-map.js || status=1
 node bench/startup.js || status=1
 exit $status

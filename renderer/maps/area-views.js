@@ -27,19 +27,18 @@ export const isViewMode = (mode) => Object.hasOwn(VIEWS, mode);
  * the facts among them, and as `listed` the number that match the search whatever their kind.
  */
 async function fetchPage({ scope, definition }, { search, signal }, { offset = 0, limit }) {
-  let kinds = definition.kinds ?? null;
-  let listed;
-  if (definition.kindsToShow) {
-    // The chips count what the search finds of every kind, and say which of them to ask for.
+  const { onKindsCounted } = definition;
+  let kinds = definition.kinds ?? definition.chosenKinds?.() ?? null;
+  if (onKindsCounted && !kinds) {
+    // Until the owner has chosen, the kinds to show follow from those that the map holds.
     const counted = await window.api.graph.map({ search, limit: 0 }, scope);
     signal.throwIfAborted();
-    kinds = definition.kindsToShow(counted.kinds);
-    listed = counted.total;
+    kinds = onKindsCounted(counted.kinds);
   }
   const page = await window.api.graph.map({ search, kinds, offset, limit }, scope);
   signal.throwIfAborted();
-  listed ??= Object.values(page.kinds).reduce((sum, count) => sum + count, 0);
-  return { ...page, listed };
+  onKindsCounted?.(page.kinds);
+  return { ...page, listed: Object.values(page.kinds).reduce((sum, count) => sum + count, 0) };
 }
 
 /** The keywords for tree and wiki, and what hid all of them when none is left. */

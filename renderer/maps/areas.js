@@ -10,7 +10,13 @@ import { setText } from '../shared/dom.js';
 import { onSubTabEnter } from '../shared/navigation.js';
 import { preferences } from '../shared/storage.js';
 import { Area } from './area.js';
-import { bindKindFilter, chooseAllKinds, kindFilterMarkup, renderKindChips } from './kind-filter.js';
+import {
+  bindKindFilter,
+  chooseAllKinds,
+  kindFilterMarkup,
+  renderKindChips,
+  storedKinds,
+} from './kind-filter.js';
 import { ITEM_KINDS, TERM_KINDS } from './kinds.js';
 
 const INTERNAL = 'internal';
@@ -24,7 +30,8 @@ const COMPANY = {
     durationNote: ' 1-2분 소요.',
     regenerateTitle: '캐시를 지우고 LLM 으로 새로 생성합니다',
   },
-  kindsToShow: renderKindChips,
+  chosenKinds: storedKinds,
+  onKindsCounted: renderKindChips,
   showAllKinds: chooseAllKinds,
   filterMarkup: kindFilterMarkup,
   explainsJumps: true,

@@ -7,7 +7,8 @@ import { captionOf, ITEM_KINDS, TERM_KINDS } from './kinds.js';
 const KEY = 'usKmKindFilter';
 const CHIPS = 'us-km-kind-chips';
 
-function storedKinds() {
+/** The kinds that the owner chose to show, or null before a choice. */
+export function storedKinds() {
   const kinds = preferences.getJson(KEY);
   return Array.isArray(kinds) ? kinds : null;
 }

@@ -10,8 +10,10 @@
 #include "core/config.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
+#include "knowledge/graph_index.h"
 #include "platform/folder_checks.h"
 #include "platform/folders.h"
+#include "platform/tasks.h"
 #include "store/credentials.h"
 #include "store/seed.h"
 #include "store/store.h"
@@ -59,6 +61,7 @@ void setup_app(AppHandle& app) {
       TRACE.warn("seed reconcile: {}", report.error());
     }
   });
+  trace_failure("graph warm-up", tasks::spawn(graph::warm_up));
 }
 
 }  // namespace lib

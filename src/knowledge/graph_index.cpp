@@ -94,4 +94,9 @@ std::shared_ptr<const ScopeIndex> scope_index(const ScopeFilter& scope) {
   return kept.front().second;
 }
 
+void warm_up() {
+  scope_index(std::nullopt);
+  scope_index(INTERNAL_SCOPE);
+}
+
 }  // namespace graph

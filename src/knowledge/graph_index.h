@@ -62,4 +62,9 @@ class ScopeIndex {
 /// The index of the graph as it stands now, for that scope.
 std::shared_ptr<const ScopeIndex> scope_index(const ScopeFilter& scope);
 
+/// Reads the graph and indexes the whole of it and the company's own part, which the map screen and the
+/// company's map show first. Reading a large graph takes seconds, which nobody should wait for at a first
+/// visit.
+void warm_up();
+
 }  // namespace graph
