@@ -86,6 +86,11 @@ async function step(name, text) {
       find('#us-km-search').value = text;
       return redrawn(() => click('#us-km-search-btn'));
     },
+    bareMap: async () => {
+      const start = performance.now();
+      await window.api.graph.map({ search: text, limit: 120 }, 'internal');
+      return performance.now() - start;
+    },
     kind: () => redrawn(() => find(`#us-km-kind-chips .chip:nth-child(${text})`).click()),
     wiki: () =>
       timed(
@@ -133,7 +138,8 @@ try {
   report({ name: 'company map, first view', value: await timed('openCompanyMap'), target: 1000 });
   await app.page.evaluate(() => document.querySelector('#us-km-view [data-view="graph"]').click());
   const filters = await timedEach('filter', SEARCHES);
-  report({ name: 'company map search, the slowest', value: Math.max(...filters), target: 150 });
+  const bare = { name: 'its bare graph_map', value: Math.max(...(await timedEach('bareMap', SEARCHES))) };
+  report({ name: 'company map search, the slowest', value: Math.max(...filters), target: 150, floor: bare });
   // Each chip twice: off and on again.
   const kinds = await timedEach('kind', [1, 1, 2, 2, 3, 3]);
   report({ name: 'company map kind filter, the slowest', value: Math.max(...kinds), target: 150 });

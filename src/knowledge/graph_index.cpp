@@ -41,6 +41,14 @@ ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& 
     const std::string_view kind = json::text_or(*node->record, "kind");
     if (!lower_kinds_.contains(kind)) lower_kinds_.emplace(kind, text::to_lower(kind));
   }
+  std::unordered_map<std::string_view, std::uint16_t> kind_numbers;
+  ranked_kinds_.reserve(ranked_.size());
+  for (const Node* node : ranked_) {
+    const std::string_view kind = kind_of(*node);
+    const auto [at, added] = kind_numbers.try_emplace(kind, static_cast<std::uint16_t>(kind_names_.size()));
+    if (added) kind_names_.emplace_back(kind);
+    ranked_kinds_.push_back(at->second);
+  }
   for (const Edge* edge : view_.edges()) {
     const auto counted = by_tag_.find(edge->tag);
     if (counted == by_tag_.end())

@@ -44,6 +44,11 @@ class ScopeIndex {
   /// The node's kind, or "other", in lower case.
   std::string_view kind_of(const Node& node) const;
 
+  /// Each kind that a node of the scope has, as `kind_of` gives it, and by place in `ranked()` the number of
+  /// the node's, so that a walk through thousands of nodes compares numbers.
+  const std::vector<std::string>& kind_names() const { return kind_names_; }
+  std::uint16_t ranked_kind(size_t place) const { return ranked_kinds_[place]; }
+
   /// The edges of the scope by their tag, as stored.
   const std::map<std::string, size_t, std::less<>>& edges_by_tag() const { return by_tag_; }
 
@@ -57,6 +62,8 @@ class ScopeIndex {
   /// Each kind text that a node holds, in lower case.
   std::unordered_map<std::string_view, std::string> lower_kinds_;
   std::map<std::string, size_t, std::less<>> by_tag_;
+  std::vector<std::string> kind_names_;
+  std::vector<std::uint16_t> ranked_kinds_;
 };
 
 /// The index of the graph as it stands now, for that scope.

@@ -87,29 +87,39 @@ store::Records list_nodes(std::string_view search, size_t limit, const ScopeFilt
 Json map_view(const MapRequest& request) {
   const std::string query = text::to_lower(text::trim(request.search));
   const auto index = scope_index(request.scope);
-  const auto shows_kind = [&](std::string_view kind) {
-    return !request.kinds || std::ranges::find(*request.kinds, kind) != request.kinds->end();
-  };
+  const std::vector<std::string>& kinds = index->kind_names();
+  // The few kinds are tried once; each node is then looked at by its label alone.
+  std::vector<bool> kind_matches;
+  std::vector<bool> kind_shown;
+  for (const std::string& kind : kinds) {
+    kind_matches.push_back(query.empty() || keywords::contains(kind, query));
+    kind_shown.push_back(!request.kinds || std::ranges::find(*request.kinds, kind) != request.kinds->end());
+  }
 
-  std::map<std::string_view, size_t> kinds;
+  std::vector<size_t> counts(kinds.size());
   Nodes page;
   size_t total = 0;
-  for (const Node* node : index->ranked()) {
-    if (!matches(*index, *node, query)) continue;
-    const std::string_view kind = index->kind_of(*node);
-    ++kinds[kind];
-    if (!shows_kind(kind)) continue;
+  for (size_t place = 0; place < index->ranked().size(); ++place) {
+    const Node* node = index->ranked()[place];
+    const std::uint16_t kind = index->ranked_kind(place);
+    if (!kind_matches[kind] && !keywords::contains(node->lower_label, query)) continue;
+    ++counts[kind];
+    if (!kind_shown[kind]) continue;
     if (total >= request.offset && page.size() < request.limit) page.push_back(node);
     ++total;
   }
 
+  Json counted = Json::object();
+  for (size_t kind = 0; kind < kinds.size(); ++kind) {
+    if (counts[kind] > 0) counted[kinds[kind]] = counts[kind];
+  }
   Json nodes = Json::array();
   for (const Node* node : page) nodes.push_back(described(*index, *node));
   return {{"nodes", std::move(nodes)},
           {"edges", facts_among(*index, page)},
           {"total", total},
           {"offset", request.offset},
-          {"kinds", kinds},
+          {"kinds", std::move(counted)},
           {"nodesInScope", index->view().nodes().size()},
           {"relationsInScope", index->relations().size()}};
 }
