@@ -14,5 +14,7 @@ status=0
 build/tallydesk-bench || status=1
 node bench/history.js || status=1
 node bench/board.js || status=1
+node bench/knowledge-map.js || status=1
+node bench/customers.js || status=1
 node bench/startup.js || status=1
 exit $status

@@ -61,6 +61,17 @@ export const graph = {
   stats: (scope) => callInScope('graph_stats', scope),
   listNodes: (search, limit, scope) =>
     callInScope('graph_list_nodes', scope, { search: search || '', limit: limit || 200 }),
+  /** One page of the matching keywords, the best connected first, with the facts among them. */
+  map: ({ search, kinds, offset, limit } = {}, scope) =>
+    callInScope('graph_map', scope, {
+      search: search || '',
+      kinds: kinds ?? null,
+      offset: offset ?? 0,
+      limit: limit ?? null,
+    }),
+  /** One page of a keyword's facts, those of its best-connected neighbours first. */
+  neighbours: (node, { offset, limit } = {}, scope) =>
+    callInScope('graph_neighbours', scope, { node, offset: offset ?? 0, limit: limit ?? null }),
   clear: command('graph_clear'),
   query: (question, scope) => callInScope('graph_query', scope, { question }),
   path: (source, target, scope) => callInScope('graph_path', scope, { source, target }),

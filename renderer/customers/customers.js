@@ -15,9 +15,13 @@ import { flushNotes } from './form.js';
 
 /** Why the list could not be fetched, while that lasts. */
 let failure = null;
+/** A window lays out a few hundred cards at once; thousands would keep the screen from showing. */
+const CARDS_PAGE = 120;
+let shownCards = CARDS_PAGE;
 
 async function refreshCustomerList() {
   failure = null;
+  shownCards = CARDS_PAGE;
   await loadCustomers().catch((error) => (failure = error));
   renderCards();
 }
@@ -30,10 +34,24 @@ function renderCards() {
       .toLowerCase()
       .includes(search),
   );
+  const more =
+    found.length > shownCards &&
+    html`<button class="cust-more" data-shown="${shownCards}">
+      더 보기 (${found.length}개 중 ${shownCards}개 표시)
+    </button>`;
   render(
     byId('cust-list'),
-    found.length > 0 ? found.map(card) : html`<div class="empty">고객사가 없습니다.</div>`,
+    found.length > 0
+      ? [found.slice(0, shownCards).map(card), more]
+      : html`<div class="empty">고객사가 없습니다.</div>`,
   );
+}
+
+function showMoreCards(button) {
+  shownCards += CARDS_PAGE;
+  renderCards();
+  // The next card takes the focus that the button had.
+  byId('cust-list').querySelectorAll('.cust-card')[Number(button.dataset.shown)]?.focus();
 }
 
 function card({ id, name, channels, updatedAt }) {
@@ -72,7 +90,11 @@ async function addCustomer() {
 
 onNavigate(flushNotes);
 onScreenEnter('customers', showList);
-on('cust-search', 'input', renderCards);
+on('cust-search', 'input', () => {
+  shownCards = CARDS_PAGE;
+  renderCards();
+});
+delegate('cust-list', 'click', '.cust-more', showMoreCards);
 onBusyClick('cust-add', addCustomer);
 delegate('cust-list', 'click', '.cust-card', (button) => openCustomerFocus(button.dataset.id));
 bindCustomerFocus({ onLeave: leaveCustomer });

@@ -1,10 +1,9 @@
 // The model's explanation of one keyword, and the keyword lists that lead to it.
 import { kindOf } from '../maps/kinds.js';
-import { relationsOf } from '../maps/subgraph.js';
-import { byId, delegate, onActivate, onBusyClick, onEnterPress } from '../shared/dom.js';
+import { arrowOf, NEIGHBOURS_PAGE, showKeyword } from '../maps/neighbourhood.js';
+import { byId, onActivate, onBusyClick, onEnterPress } from '../shared/dom.js';
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
-import { latestOnly } from '../shared/latest.js';
 import { currentScope } from './scope.js';
 
 const input = byId('gr-explain-node');
@@ -12,19 +11,28 @@ const result = byId('gr-explain-result');
 
 export const failureMarkup = (error) => html`<span class="status-err">실패: ${errorText(error)}</span>`;
 
-const showExplanation = latestOnly(
-  (label) =>
-    window.api.graph
-      .explain(label, currentScope())
-      .then((answer) => explanationMarkup(label, answer), failureMarkup),
-  (content) => render(result, content),
-);
+let latest = 0;
+
+const neighbours = (label, offset) =>
+  window.api.graph.neighbours(label, { offset, limit: NEIGHBOURS_PAGE }, currentScope());
 
 function explain() {
   const label = input.value.trim();
   if (!label) return;
+  const ticket = ++latest;
   render(result, '⏳ AI 설명 생성 중...');
-  return showExplanation(label);
+  return showKeyword(result, label, {
+    explain: (keyword) => window.api.graph.explain(keyword, currentScope()),
+    load: neighbours,
+    onFollow: jumpToExplain,
+    rowMarkup: edgeRow,
+    isLatest: () => ticket === latest,
+    failure: failureMarkup,
+    frame: (node) => html`<b>${node.label || label}</b> <span class="hint">${node.kind}</span>
+      <p class="pre-wrap km-explanation">⏳ AI 설명 생성 중...</p>
+      <h4>─ 관계 ─ <span class="meta">(키워드 클릭 시 이동)</span></h4>
+      <div class="gr-edge-list km-neighbours-host"></div>`,
+  });
 }
 
 export function explainKeyword(label) {
@@ -39,20 +47,13 @@ export function jumpToExplain(label) {
   return explainKeyword(label);
 }
 
-function explanationMarkup(label, { explanation, raw }) {
-  const rows = relationsOf(raw).map(edgeRow);
-  return html`<b>${raw?.node?.label || label}</b> <span class="hint">${raw?.node?.kind}</span>
-    <p class="pre-wrap">${explanation?.trim()}</p>
-    <h4>─ 관계 ─ <span class="meta">(키워드 클릭 시 이동)</span></h4>
-    <div class="gr-edge-list">${rows.length > 0 ? rows : html`<span class="hint">연결된 관계 없음</span>`}</div>`;
-}
-
-function edgeRow({ arrow, relation, otherLabel, tag }) {
+function edgeRow(edge) {
+  const { relation, otherLabel, tag } = edge;
   const name = tag || 'EXTRACTED';
   const tone = `gr-edge-${name.toLowerCase()}`;
   return html`<div class="km-relation gr-edge-item">
-    <span class="gr-edge-arrow ${tone}">${arrow}</span> <span class="hint">${relation || '(?)'}</span>
-    <button class="km-keyword gr-edge-node">${otherLabel}</button>
+    <span class="gr-edge-arrow ${tone}">${arrowOf(edge)}</span> <span class="hint">${relation || '(?)'}</span>
+    <button class="km-keyword gr-edge-node" data-label="${otherLabel}">${otherLabel}</button>
     <span class="gr-edge-tag ${tone}">${name}</span>
   </div>`;
 }
@@ -70,4 +71,3 @@ export const bindKeywordList = (list) =>
 
 onBusyClick('gr-explain-go', explain);
 onEnterPress(input, 'gr-explain-go');
-delegate(result, 'click', '.gr-edge-node', (link) => jumpToExplain(link.textContent));

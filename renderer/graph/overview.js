@@ -1,6 +1,6 @@
 // What the screen shows of the current scope: counters, the best-connected keywords and the picture.
-import { nextFrame, Picture, SCREEN_LOOK } from '../maps/picture.js';
-import { subgraphOf } from '../maps/subgraph.js';
+import { drawnOf } from '../maps/drawn.js';
+import { MAX_NODES, nextFrame, Picture, SCREEN_LOOK } from '../maps/picture.js';
 import { byId, onClick, setText } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -42,19 +42,17 @@ export const refreshGraphTopNodes = refreshFromStats(({ topNodes }) => {
   render(byId('gr-topnodes'), rows?.length > 0 ? rows : NO_KEYWORDS);
 });
 
-export const renderGraphViz = latestOnly(fetchGraphInScope, (graph) => {
+export const renderGraphViz = latestOnly(fetchBestConnected, (graph) => {
   const isEmpty = graph.nodes.length === 0;
-  setText('gr-viz-info', isEmpty ? '' : `키워드 ${graph.nodes.length}개 · 연결 ${graph.edges.length}개 표시`);
+  const info = `${drawnOf(graph.nodes.length, graph.total)} · 연결 ${graph.edges.length}개 표시`;
+  setText('gr-viz-info', isEmpty ? '' : info);
   if (isEmpty) render(byId('gr-viz'), NO_PICTURE);
   else picture.draw(graph);
 });
 
-async function fetchGraphInScope() {
+async function fetchBestConnected() {
   await nextFrame();
-  const { nodes, edges } = await window.api.graph.exportJson();
-  const scope = currentScope();
-  const isInScope = ({ scopes }) => !scope || (scopes ?? ['internal']).includes(scope);
-  return subgraphOf(nodes.filter(isInScope), edges.filter(isInScope));
+  return window.api.graph.map({ limit: MAX_NODES }, currentScope());
 }
 
 export const refreshGraphOverview = () =>

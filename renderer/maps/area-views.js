@@ -1,13 +1,13 @@
-// How each view mode of an area gets its keywords. A cancelled load ends by throwing at its next step.
+// How each view mode of an area gets its keywords. The backend answers each with the page that it draws, the
+// best connected first, so that no view waits for the whole graph. A cancelled load ends by throwing at its
+// next step.
 import { render } from '../shared/html.js';
 import { emptyMarkup, hiddenMarkup } from './area-markup.js';
-import { kindOf } from './kinds.js';
-import { nextFrame } from './picture.js';
-import { byDegree, subgraphOf } from './subgraph.js';
+import { drawnOf } from './drawn.js';
+import { MAX_NODES, nextFrame } from './picture.js';
 import { isValueLike } from './value-like.js';
 
-const LISTED = { tree: 500, graph: 200, wiki: 100 };
-const MAX_ARTICLES = 30;
+const LISTED = { tree: 500, graph: MAX_NODES };
 
 export const VIEWS = {
   tree: { host: 'tree', waiting: '⏳ 트리 불러오는 중...', failure: '트리 로드 실패:', load: loadTree },
@@ -22,31 +22,29 @@ export const VIEWS = {
 
 export const isViewMode = (mode) => Object.hasOwn(VIEWS, mode);
 
-/** The listed nodes and the relations of the area's scope. A view can do without the relations. */
-async function fetchGraph({ scope, definition }, { search, signal }, limit) {
-  const [nodes, { edges }] = await Promise.all([
-    window.api.graph.listNodes(search, limit, scope),
-    window.api.graph.exportJson().catch(() => ({ edges: [] })),
-  ]);
+/**
+ * A page of the keywords of the area's scope that match the search and are of the kinds that it shows, with
+ * the facts among them, and as `listed` the number that match the search whatever their kind.
+ */
+async function fetchPage({ scope, definition }, { search, signal }, { offset = 0, limit }) {
+  const { onKindsCounted } = definition;
+  let kinds = definition.kinds ?? definition.chosenKinds?.() ?? null;
+  if (onKindsCounted && !kinds) {
+    // Until the owner has chosen, the kinds to show follow from those that the map holds.
+    const counted = await window.api.graph.map({ search, limit: 0 }, scope);
+    signal.throwIfAborted();
+    kinds = onKindsCounted(counted.kinds);
+  }
+  const page = await window.api.graph.map({ search, kinds, offset, limit }, scope);
   signal.throwIfAborted();
-  definition.onNodesListed?.(nodes);
-  const isInScope = ({ scopes }) =>
-    !Array.isArray(scopes) ||
-    scopes.includes(scope) ||
-    (scopes.length === 0 && definition.takesUnscopedEdges);
-  return { nodes, edges: edges.filter(isInScope) };
+  onKindsCounted?.(page.kinds);
+  return { ...page, listed: Object.values(page.kinds).reduce((sum, count) => sum + count, 0) };
 }
 
-const ofShownKinds = (area, nodes) => nodes.filter((node) => area.definition.showsKind(kindOf(node)));
-
-/**
- * The keywords for tree and wiki, and what hid all of them when none is left. Their degrees also count the
- * relations to those that are left out.
- */
-function keywordsToRead(area, { nodes, edges }) {
-  const shown = ofShownKinds(area, subgraphOf(nodes, edges).nodes);
-  const keywords = area.valueSwitch.get() ? shown : shown.filter((node) => !isValueLike(node));
-  return { keywords, hiddenBy: shown.length === 0 ? 'kinds' : 'values' };
+/** The keywords for tree and wiki, and what hid all of them when none is left. */
+function keywordsToRead(area, page) {
+  const keywords = area.valueSwitch.get() ? page.nodes : page.nodes.filter((node) => !isValueLike(node));
+  return { keywords, hiddenBy: page.nodes.length === 0 ? 'kinds' : 'values' };
 }
 
 /** "No map" only when the map has no keyword at all; otherwise what keeps them from this view. */
@@ -57,35 +55,48 @@ function nothingToShow(area, { host, search }, listed, hiddenBy, emptyOptions) {
 }
 
 async function loadTree(area, request) {
-  const graph = await fetchGraph(area, request, LISTED.tree);
-  area.setStatus(`${graph.nodes.length}개 키워드`);
-  const { keywords, hiddenBy } = keywordsToRead(area, graph);
-  if (keywords.length === 0) return nothingToShow(area, request, graph.nodes.length, hiddenBy);
+  const page = await fetchPage(area, request, { limit: LISTED.tree });
+  area.setStatus(drawnOf(page.nodes.length, page.total));
+  const { keywords, hiddenBy } = keywordsToRead(area, page);
+  if (keywords.length === 0) return nothingToShow(area, request, page.listed, hiddenBy);
   area.tree.draw(keywords);
 }
 
 async function loadPicture(area, request) {
-  const { nodes, edges } = await fetchGraph(area, request, LISTED.graph);
-  const graph = subgraphOf(ofShownKinds(area, nodes), edges);
-  if (graph.nodes.length === 0) {
+  const page = await fetchPage(area, request, { limit: LISTED.graph });
+  if (page.nodes.length === 0) {
     area.setStatus('');
-    return nothingToShow(area, request, nodes.length, 'kinds', {
+    return nothingToShow(area, request, page.listed, 'kinds', {
       firstStep: area.definition.texts.firstStep,
     });
   }
-  area.setStatus(`${graph.nodes.length}개 키워드 · ${graph.edges.length}개 연결`);
+  area.setStatus(`${drawnOf(page.nodes.length, page.total)} · 연결 ${page.edges.length}개`);
   await nextFrame();
   request.signal.throwIfAborted();
-  area.picture.draw(graph);
+  area.picture.draw(page);
 }
 
 async function loadWiki(area, request) {
   area.setStatus('');
-  const graph = await fetchGraph(area, request, LISTED.wiki);
-  const { keywords, hiddenBy } = keywordsToRead(area, graph);
-  const chosen = byDegree(keywords).slice(0, MAX_ARTICLES);
+  const size = area.wiki.pageSize;
+  // A page holds as many articles as it can: the keywords that the value switch hides take no place.
+  const keywordsFrom = async (offset) => {
+    const keywords = [];
+    let page = { total: Infinity };
+    for (let next = offset; keywords.length < size && next < page.total; next += page.nodes.length) {
+      page = await fetchPage(area, request, { offset: next, limit: size - keywords.length });
+      keywords.push(...keywordsToRead(area, page).keywords);
+      page.next = next + page.nodes.length;
+      if (page.nodes.length === 0) break;
+    }
+    return { ...page, keywords };
+  };
+  const first = await keywordsFrom(0);
+  if (first.keywords.length === 0) {
+    const hiddenBy = first.total > 0 ? 'values' : 'kinds';
+    return nothingToShow(area, request, first.listed, hiddenBy, { mark: '📖' });
+  }
   const { wikiVersion } = area.definition;
-  if (chosen.length === 0) return nothingToShow(area, request, graph.nodes.length, hiddenBy, { mark: '📖' });
-  const inputs = [chosen.length, chosen[0].label, request.search, area.valueSwitch.get() ? 'P' : ''];
-  await area.wiki.draw(chosen, wikiVersion(inputs.join('-'), area.scope), request.signal);
+  const inputs = [first.total, first.keywords[0].label, request.search, area.valueSwitch.get() ? 'P' : ''];
+  await area.wiki.draw({ first, keywordsFrom }, wikiVersion(inputs.join('-'), area.scope), request.signal);
 }

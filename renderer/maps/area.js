@@ -17,6 +17,7 @@ import { preferences } from '../shared/storage.js';
 import { areaMarkup, noticeMarkup } from './area-markup.js';
 import { isViewMode, VIEWS } from './area-views.js';
 import { DetailPanel } from './detail-panel.js';
+import { NEIGHBOURS_PAGE } from './neighbourhood.js';
 import { AREA_LOOK, Picture } from './picture.js';
 import { Tree } from './tree.js';
 import { createWikiCache } from './wiki-cache.js';
@@ -128,6 +129,8 @@ export class Area {
     this.#panel = new DetailPanel({
       host: this.#part('panel'),
       explain,
+      neighbours: (label, offset) =>
+        window.api.graph.neighbours(label, { offset, limit: NEIGHBOURS_PAGE }, this.scope),
       onFollow: (label) => {
         this.picture.centreOn(label);
         onPick(label);

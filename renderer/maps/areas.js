@@ -13,9 +13,9 @@ import { Area } from './area.js';
 import {
   bindKindFilter,
   chooseAllKinds,
-  isKindChosen,
   kindFilterMarkup,
   renderKindChips,
+  storedKinds,
 } from './kind-filter.js';
 import { ITEM_KINDS, TERM_KINDS } from './kinds.js';
 
@@ -30,10 +30,10 @@ const COMPANY = {
     durationNote: ' 1-2분 소요.',
     regenerateTitle: '캐시를 지우고 LLM 으로 새로 생성합니다',
   },
-  showsKind: isKindChosen,
+  chosenKinds: storedKinds,
+  onKindsCounted: renderKindChips,
   showAllKinds: chooseAllKinds,
   filterMarkup: kindFilterMarkup,
-  onNodesListed: renderKindChips,
   explainsJumps: true,
   buildEndsSearch: true,
   valuesKey: 'usKmWikiShowPrimitives',
@@ -57,9 +57,7 @@ function plainArea(prefix, { kinds, ...rest }) {
   return new Area({
     prefix,
     texts: { search: '키워드 검색', empty: '지식맵 데이터가 없습니다.' },
-    showsKind: (kind) => !kinds || kinds.includes(kind),
     kinds,
-    takesUnscopedEdges: true,
     valuesKey: `${prefix}KmShowPrimitives`,
     wikiKeys: { sectionsKey: `kmgWikiCache_${prefix}`, versionKey: `kmgWikiCacheVer_${prefix}` },
     wikiVersion: (inputs, scope) =>

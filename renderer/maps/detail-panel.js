@@ -1,19 +1,21 @@
-// One keyword explained by the model, with its neighbours as links.
-import { delegate } from '../shared/dom.js';
+// One keyword: its neighbours, a page at a time, and the model's explanation of it.
 import { errorText } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
-import { relationsOf } from './subgraph.js';
+import { arrowOf, showKeyword } from './neighbourhood.js';
 
 export class DetailPanel {
   #host;
-  #explain;
+  #options;
   #latest = 0;
 
-  /** `onFollow(label)` is called for a click on a neighbour. */
-  constructor({ host, explain, onFollow }) {
+  /**
+   *   explain(label)           the answer of `graph_explain`
+   *   neighbours(label, offset)  a page of the answer of `graph_neighbours`
+   *   onFollow(label)          for a click on a neighbour
+   */
+  constructor({ host, ...options }) {
     this.#host = host;
-    this.#explain = explain;
-    delegate(host, 'click', '.km-keyword', (link) => onFollow(link.textContent));
+    this.#options = options;
     this.clear();
   }
 
@@ -23,27 +25,28 @@ export class DetailPanel {
     render(this.#host, html`<p class="km-notice">키워드를 클릭하면<br />상세 정보가 여기에 표시됩니다.</p>`);
   }
 
-  async show(label) {
+  show(label) {
     const ticket = ++this.#latest;
+    const { explain, neighbours, onFollow } = this.#options;
     render(this.#host, html`<p class="km-notice">⏳ <i>${label}</i> 분석 중...</p>`);
-    const content = await this.#explain(label).then(
-      (answer) => detailMarkup(label, answer),
-      (error) => html`<p class="status-err">설명 로드 실패: ${errorText(error)}</p>`,
-    );
-    if (ticket === this.#latest) render(this.#host, content);
+    return showKeyword(this.#host, label, {
+      explain,
+      load: neighbours,
+      onFollow,
+      rowMarkup,
+      isLatest: () => ticket === this.#latest,
+      failure: (error) => html`<span class="status-err">설명 로드 실패: ${errorText(error)}</span>`,
+      frame: (
+        node,
+      ) => html`<h3>${node.label || label} ${node.kind && html`<span class="pill">${node.kind}</span>`}</h3>
+        <p class="pre-wrap km-explanation">⏳ AI 설명 생성 중...</p>
+        <h4>연결된 키워드</h4>
+        <div class="km-neighbours-host"></div>`,
+    });
   }
 }
 
-function detailMarkup(label, { explanation, raw }) {
-  const text = explanation?.trim();
-  const rows = relationsOf(raw).map(
-    ({ arrow, relation, otherLabel }) => html`<div class="km-relation">
-      <span class="km-arrow">${arrow}</span> <span class="hint">${relation}</span>
-      <button class="km-keyword">${otherLabel}</button>
-    </div>`,
-  );
-  return html`<h3>${raw?.node?.label || label} ${raw?.node?.kind && html`<span class="pill">${raw.node.kind}</span>`}</h3>
-    ${text && html`<p class="pre-wrap">${text}</p>`}
-    <h4>연결된 키워드</h4>
-    ${rows.length > 0 ? rows : html`<p class="hint">연결된 키워드 없음</p>`}`;
-}
+const rowMarkup = (relation) => html`<div class="km-relation">
+  <span class="km-arrow">${arrowOf(relation)}</span> <span class="hint">${relation.relation}</span>
+  <button class="km-keyword" data-label="${relation.otherLabel}">${relation.otherLabel}</button>
+</div>`;

@@ -2,12 +2,13 @@
 import { all, byId, delegate, markActive, onClick } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { preferences } from '../shared/storage.js';
-import { captionOf, groupByKind, ITEM_KINDS, TERM_KINDS } from './kinds.js';
+import { captionOf, ITEM_KINDS, TERM_KINDS } from './kinds.js';
 
 const KEY = 'usKmKindFilter';
 const CHIPS = 'us-km-kind-chips';
 
-function storedKinds() {
+/** The kinds that the owner chose to show, or null before a choice. */
+export function storedKinds() {
   const kinds = preferences.getJson(KEY);
   return Array.isArray(kinds) ? kinds : null;
 }
@@ -32,14 +33,19 @@ function markChosenChips() {
   for (const chip of chips()) chip.setAttribute('aria-pressed', chip.matches('.active'));
 }
 
-export function renderKindChips(nodes) {
-  const chipMarkup = ([kind, members]) =>
-    html`<button class="chip" data-kind="${kind}">${captionOf(kind)} <b>${members.length}</b></button>`;
-  const content = groupByKind(nodes).map(chipMarkup);
-  render(byId(CHIPS), nodes.length > 0 ? content : html`<span class="hint">데이터 없음</span>`);
+/** From the number of matching keywords of each kind; answers the kinds to show. */
+export function renderKindChips(counts) {
+  const offered = Object.entries(counts).sort(([, a], [, b]) => b - a);
+  const chipMarkup = ([kind, count]) =>
+    html`<button class="chip" data-kind="${kind}">${captionOf(kind)} <b>${count}</b></button>`;
+  render(
+    byId(CHIPS),
+    offered.length > 0 ? offered.map(chipMarkup) : html`<span class="hint">데이터 없음</span>`,
+  );
   // The default of an empty map would be an empty choice, which hides all that the first build finds.
-  if (nodes.length > 0 && !storedKinds()) preferences.setJson(KEY, offeredKinds().filter(isKindChosen));
+  if (offered.length > 0 && !storedKinds()) preferences.setJson(KEY, offeredKinds().filter(isKindChosen));
   markChosenChips();
+  return offered.map(([kind]) => kind).filter(isKindChosen);
 }
 
 let onChosen = () => {};

@@ -7,7 +7,7 @@ import { layOut } from './layout.js';
 import { byDegree, edgesAmong } from './subgraph.js';
 import { Viewport } from './viewport.js';
 
-const MAX_NODES = 120;
+export const MAX_NODES = 120;
 const RADIUS_GROWTH = 2.5;
 
 /** The look of the knowledge-map screen, which is dark in both themes. */
@@ -56,7 +56,7 @@ export class Picture {
     }
   }
 
-  /** Draws the result of `subgraphOf`. */
+  /** Draws keywords with their `degree`, and the facts among them. */
   draw(graph) {
     const look = this.#look;
     const size = { width: Math.max(this.#host.clientWidth, look.minWidth), height: look.height };

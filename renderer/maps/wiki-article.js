@@ -5,7 +5,8 @@ import { attributeForm, splitAtLinks } from './wiki-links.js';
 
 export const articleIdOf = (label) => `km-wiki-${attributeForm(label)}`;
 
-export function articleMarkup({ label, kind, degree, explanation, outgoing, incoming, _failed }) {
+export function articleMarkup(section) {
+  const { label, kind, degree, explanation, outgoing, incoming, _failed } = section;
   const related = [...outgoing, ...incoming].map(({ otherLabel }) => otherLabel ?? '');
   const paragraphs = explanation.trim().split(/\n\s*\n/);
   return html`<article id="${articleIdOf(label)}" class="km-wiki-section" data-title="${label}">
@@ -14,7 +15,8 @@ export function articleMarkup({ label, kind, degree, explanation, outgoing, inco
       ${_failed && html`<span class="pill tone-advice">⚠ 재시도 필요</span>`}
     </h3>
     ${paragraphs.map((paragraph) => paragraphMarkup(paragraph, related))}
-    ${relationsMarkup('→', '연관', outgoing)}${relationsMarkup('←', '참조', incoming)}
+    ${relationsMarkup('→', '연관', outgoing, section.outgoingTotal)}
+    ${relationsMarkup('←', '참조', incoming, section.incomingTotal)}
   </article>`;
 }
 
@@ -28,7 +30,8 @@ function paragraphMarkup(text, related) {
   return html`<p>${parts}</p>`;
 }
 
-function relationsMarkup(arrow, name, relations) {
+/** A keyword with thousands of relations lists the most telling, and says of how many. */
+function relationsMarkup(arrow, name, relations, total = relations.length) {
   const entry = ({ otherLabel, relation }) =>
     otherLabel
       ? html`<span>${link(otherLabel)}${relation && ` (${relation})`}</span>`
@@ -36,6 +39,8 @@ function relationsMarkup(arrow, name, relations) {
   const entries = joined(relations.map(entry), ' · ');
   return (
     relations.length > 0 &&
-    html`<div class="km-wiki-relations"><b>${arrow} ${name} (${relations.length}):</b> ${entries}</div>`
+    html`<div class="km-wiki-relations">
+      <b>${arrow} ${name} (${relations.length < total ? `${relations.length} / ${total}` : total}):</b> ${entries}
+    </div>`
   );
 }

@@ -59,6 +59,20 @@ store::Records graph_list_nodes(const std::optional<std::string>& search, Option
   return graph::list_nodes(search.value_or(""), limit.value_or(200), scope);
 }
 
+Json graph_map(const std::optional<std::string>& search, const std::optional<std::vector<std::string>>& kinds,
+               OptionalNumber offset, OptionalNumber limit, const ScopeFilter& scope) {
+  return graph::map_view({.search = search.value_or(""),
+                          .kinds = kinds,
+                          .offset = offset.value_or(0),
+                          .limit = limit.value_or(120),
+                          .scope = scope});
+}
+
+Result<Json> graph_neighbours(const std::string& node, OptionalNumber offset, OptionalNumber limit,
+                              const ScopeFilter& scope) {
+  return graph::neighbourhood(node, offset.value_or(0), limit.value_or(24), scope);
+}
+
 Result<Json> graph_clear() {
   Json removed = TRY(graph::clear());
   lib::audit_log("CLEAR", "graph", "지식맵 전체 초기화 (키워드·연결·처리기록 모두)");
@@ -86,6 +100,8 @@ Table knowledge_commands() {
       row("graph_path", Sync, {"source", "target", "scope"}, graph::shortest_path),
       row("graph_stats", Sync, {"scope"}, graph::stats),
       row("graph_list_nodes", Sync, {"search", "limit", "scope"}, graph_list_nodes),
+      row("graph_map", Sync, {"search", "kinds", "offset", "limit", "scope"}, graph_map),
+      row("graph_neighbours", Sync, {"node", "offset", "limit", "scope"}, graph_neighbours),
       row("graph_clear", Sync, graph_clear),
       row("graph_export_json", Sync, graph::export_json),
       row("graph_export_graphml", Sync, graph::export_graphml),

@@ -11,8 +11,10 @@
 #include "core/error_reporter.h"
 #include "core/log.h"
 #include "knowledge/corpus.h"
+#include "knowledge/graph_index.h"
 #include "platform/folder_checks.h"
 #include "platform/folders.h"
+#include "platform/tasks.h"
 #include "store/credentials.h"
 #include "store/seed.h"
 #include "store/store.h"
@@ -61,6 +63,7 @@ void setup_app(AppHandle& app) {
       TRACE.warn("seed reconcile: {}", report.error());
     }
   });
+  trace_failure("graph warm-up", tasks::spawn(graph::warm_up));
 }
 
 }  // namespace lib

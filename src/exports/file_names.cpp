@@ -1,5 +1,8 @@
 #include "exports/file_names.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "base/json.h"
 #include "base/text.h"
 #include "exports/content.h"
@@ -22,22 +25,50 @@ std::string plain_folder(const Json* customer) {
   return sanitize_file_name(customer_name(customer).value_or("_개인"));
 }
 
+/// Of each name that the records give, the place of the first record with it. Made once for each state of
+/// the records, so that naming a file costs the same however long the history.
+class FirstOfNames {
+ public:
+  using Places = std::unordered_map<std::string, size_t>;
+
+  template <class NameOf>
+  std::shared_ptr<const Places> of(const store::Snapshot& records, NameOf name_of) {
+    const std::lock_guard lock(mutex_);
+    if (records_ != records || !places_) {
+      auto places = std::make_shared<Places>(records.size());
+      for (size_t place = 0; place < records.size(); ++place)
+        places->try_emplace(name_of(records.records()[place].get()), place);
+      places_ = std::move(places);
+      records_ = records;
+    }
+    return places_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<store::Snapshot> records_;
+  std::shared_ptr<const Places> places_;
+};
+
 /// The start of the record's id when an earlier record among `records` has the same `name_of`; else "".
 template <class NameOf>
-std::string distinguishing_part(const Json* record, const store::Records* records, NameOf name_of) {
+std::string distinguishing_part(const Json* record, const store::Snapshot* records, FirstOfNames& names,
+                                NameOf name_of) {
   if (!record || !records) return "";
   const std::string_view id = json::text_or(*record, "id");
-  const std::string name = name_of(record);
-  for (const store::Record& other : *records) {
-    if (json::text_or(*other, "id") == id) return "";
-    if (name_of(other.get()) == name) return fmt::format(" ({})", text::first_chars(id, ID_PIECE_CHARS));
-  }
-  return "";
+  const auto places = names.of(*records, name_of);
+  const auto first = places->find(name_of(record));
+  if (first == places->end()) return "";
+  // The record itself, stored first under its name, keeps the name.
+  const std::optional<size_t> own = id.empty() ? std::nullopt : records->position_of(id);
+  if (own && *own <= first->second) return "";
+  return fmt::format(" ({})", text::first_chars(id, ID_PIECE_CHARS));
 }
 
-std::string customer_folder(const Json* customer, const store::Records* customers) {
+std::string customer_folder(const Json* customer, const store::Snapshot* customers) {
+  static FirstOfNames names;
   const std::string name =
-      files::fit_name(plain_folder(customer), distinguishing_part(customer, customers, plain_folder));
+      files::fit_name(plain_folder(customer), distinguishing_part(customer, customers, names, plain_folder));
   // ".." would lead out of the root.
   return name.find_first_not_of('.') == std::string::npos ? "" : name;
 }
@@ -57,14 +88,13 @@ fs::path exports_root(std::string_view app_name) {
 fs::path output_path(const Json& quotation, const Json* customer, std::string_view extension,
                      std::string_view app_name, std::string_view suffix, const Neighbours& neighbours) {
   // Files of one folder: the same customer, title and version.
-  const std::string_view customer_id = json::text_or(quotation, "customerId");
-  const auto file_of = [&](const Json* other) {
-    return json::text_or(*other, "customerId") == customer_id
-               ? fmt::format("{}\n{}", title_stem(other), quotation::version_of(*other))
-               : fmt::format("{}\n", json::text_or(*other, "id"));
+  static FirstOfNames files;
+  const auto file_of = [](const Json* other) {
+    return fmt::format("{}\n{}\n{}", json::text_or(*other, "customerId"), title_stem(other),
+                       quotation::version_of(*other));
   };
   const std::string tail =
-      fmt::format("{}_v{}{}.{}", distinguishing_part(&quotation, neighbours.quotations, file_of),
+      fmt::format("{}_v{}{}.{}", distinguishing_part(&quotation, neighbours.quotations, files, file_of),
                   quotation::version_of(quotation), suffix, extension);
   return exports_root(app_name) / customer_folder(customer, neighbours.customers) /
          files::fit_name(title_stem(&quotation), tail);

@@ -17,9 +17,9 @@ fs::path exports_root(std::string_view app_name);
 /// The records that could share a name with the one exported, in the order they were stored.
 struct Neighbours {
   /// Every customer, so that namesakes keep apart.
-  const store::Records* customers = nullptr;
+  const store::Snapshot* customers = nullptr;
   /// The quotations, so that two with the same title and version keep apart.
-  const store::Records* quotations = nullptr;
+  const store::Snapshot* quotations = nullptr;
 };
 
 /// A title too long for the file system is shortened; version, suffix and extension stay whole. Of the

@@ -60,9 +60,8 @@ Result<Destination> prepare_path(const Source& source, std::string_view extensio
   const std::string& app_name = config::get().branding.appName;
   const store::Snapshot customers = store::load(store::CUSTOMERS);
   const store::Snapshot quotations = store::load(store::QUOTATIONS);
-  fs::path path =
-      exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix,
-                           {.customers = &customers.records(), .quotations = &quotations.records()});
+  fs::path path = exports::output_path(*source.quotation, source.customer.get(), extension, app_name, suffix,
+                                       {.customers = &customers, .quotations = &quotations});
   const fs::path base = exports::exports_root(app_name).parent_path();
   Descriptor folder = TRY(files::open_real_folders(base, path.parent_path().lexically_relative(base)));
   return Destination{std::move(path), std::move(folder)};

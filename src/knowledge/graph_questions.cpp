@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "base/text.h"
+#include "knowledge/graph_index.h"
 #include "knowledge/label_matcher.h"
 #include "knowledge/ranking.h"
 #include "knowledge/texts.h"
@@ -15,6 +16,7 @@ constexpr size_t MATCHED_SEEDS = 20;
 constexpr size_t FALLBACK_SEEDS = 15;
 constexpr size_t EDGES_IN_PROMPT = 80;
 constexpr size_t EDGES_IN_ANSWER = 40;
+constexpr size_t EXPLAINED_RELATIONS = 40;
 
 constexpr std::string_view EMPTY_GRAPH =
     "선택한 범위의 지식맵이 비어 있습니다. 🕸 지식맵 탭에서 [지식맵 만들기] 를 먼저 실행해주세요.";
@@ -111,28 +113,54 @@ Result<Json> query(const std::string& question, const ScopeFilter& scope) {
 }
 
 Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope) {
-  const View graph(scope);
-  const std::string key = normalize_label(keyword);
-  const auto found = std::ranges::find_if(
-      graph.nodes(), [&](const Node* node) { return node->id == keyword || node->key == key; });
-  if (found == graph.nodes().end()) return fail("키워드 없음: {}", keyword);
+  const auto index = scope_index(scope);
+  const Node* node = index->find_keyword(keyword);
+  if (!node) return fail("키워드 없음: {}", keyword);
 
-  const std::string_view id = (*found)->id.value_or("");
-  Edges from;
-  Edges to;
-  for (const Edge* edge : graph.edges()) {
-    if (edge->source_id == id) from.push_back(edge);
-    if (edge->target_id == id) to.push_back(edge);
+  // The page lists these, and the explanation's prompt carries them: each fact once, and of a keyword that
+  // has thousands, the most telling, which are those of its best-connected neighbours.
+  Json lists = {{"outgoing", Json::array()}, {"incoming", Json::array()}};
+  size_t outgoing = 0;
+  size_t incoming = 0;
+  for (const Touch& touch : index->touching(*node)) {
+    size_t& listed = touch.outgoing ? outgoing : incoming;
+    if (listed++ >= EXPLAINED_RELATIONS) continue;
+    const Edge& edge = *touch.relation->edge;
+    const auto other = touch.outgoing ? edge.target_id : edge.source_id;
+    lists[touch.outgoing ? "outgoing" : "incoming"].push_back(
+        describe(*touch.relation, {{"otherLabel", index->view().label_of(other)}}));
   }
-  // The page lists these, and the explanation's prompt carries them: each fact once.
-  Json outgoing = Json::array();
-  Json incoming = Json::array();
-  for (const Relation& relation : distinct_relations(graph, from))
-    outgoing.push_back(describe(relation, {{"otherLabel", graph.label_of(relation.edge->target_id)}}));
-  for (const Relation& relation : distinct_relations(graph, to))
-    incoming.push_back(describe(relation, {{"otherLabel", graph.label_of(relation.edge->source_id)}}));
-  return Json{
-      {"node", *(*found)->record}, {"outgoing", std::move(outgoing)}, {"incoming", std::move(incoming)}};
+  return Json{{"node", *node->record},
+              {"outgoing", std::move(lists["outgoing"])},
+              {"incoming", std::move(lists["incoming"])},
+              {"outgoingTotal", outgoing},
+              {"incomingTotal", incoming}};
+}
+
+Result<Json> neighbourhood(const std::string& keyword, size_t offset, size_t limit,
+                           const ScopeFilter& scope) {
+  const auto index = scope_index(scope);
+  const Node* node = index->find_keyword(keyword);
+  if (!node) return fail("키워드 없음: {}", keyword);
+
+  const View& graph = index->view();
+  const std::span<const Touch> touches = index->touching(*node);
+  Json relations = Json::array();
+  for (const Touch& touch : touches | std::views::drop(offset) | std::views::take(limit)) {
+    const Edge& edge = *touch.relation->edge;
+    const auto other_id = touch.outgoing ? edge.target_id : edge.source_id;
+    const Node* other = touch.outgoing ? graph.target_of(edge) : graph.source_of(edge);
+    relations.push_back(describe(*touch.relation, {{"outgoing", touch.outgoing},
+                                                   {"otherId", json::or_null(other_id)},
+                                                   {"otherLabel", graph.label_of(other_id)},
+                                                   {"otherKind", other ? index->kind_of(*other) : OTHER_KIND},
+                                                   {"otherDegree", other ? index->degree(*other) : 0}}));
+  }
+  return Json{{"node", *node->record},
+              {"degree", index->degree(*node)},
+              {"offset", offset},
+              {"total", touches.size()},
+              {"relations", std::move(relations)}};
 }
 
 Result<Json> explain(const std::string& keyword, const ScopeFilter& scope) {

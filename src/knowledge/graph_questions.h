@@ -13,8 +13,14 @@ namespace graph {
 Result<Json> query(const std::string& question, const ScopeFilter& scope);
 
 /// The first `node` with that id or label, with its `outgoing` and `incoming` relations, each once with its
-/// `count`.
+/// `count`: at most forty of each, those of the best-connected neighbours first, and as `outgoingTotal` and
+/// `incomingTotal` how many there are.
 Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope);
+
+/// One page of the node's facts, those of its best-connected neighbours first, each once with its `count`,
+/// as `relations` (`outgoing`, `otherId`, `otherLabel`, `otherKind`, `otherDegree`, `relation`, `tag`,
+/// `confidence`), with the node's `degree` and as `total` the number of its facts.
+Result<Json> neighbourhood(const std::string& keyword, size_t offset, size_t limit, const ScopeFilter& scope);
 
 /// The neighbourhood as `raw`, and its `explanation` in a few sentences.
 Result<Json> explain(const std::string& keyword, const ScopeFilter& scope);

@@ -135,6 +135,8 @@ std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection)
   return elements;
 }
 
+}  // namespace
+
 /// The moment of the latest nodes and edges, made once for each pair of them, whichever view asks first.
 std::shared_ptr<const Moment> latest_moment() {
   // Edges are read first and written last, so a running build never shows an edge before its ends.
@@ -148,6 +150,8 @@ std::shared_ptr<const Moment> latest_moment() {
     moment = make_moment(std::move(edges), std::move(nodes));
   return moment;
 }
+
+namespace {
 
 template <class Element>
 std::vector<const Element*> within(const std::vector<Element>& elements, const ScopeFilter& scope) {
@@ -177,8 +181,10 @@ Edge::Edge(store::Record stored)
       tag(json::text_or(*record, "tag", EXTRACTED)),
       scopes(record_scopes(*record)) {}
 
-View::View(const ScopeFilter& scope)
-    : moment_(latest_moment()),
+View::View(const ScopeFilter& scope) : View(latest_moment(), scope) {}
+
+View::View(std::shared_ptr<const Moment> moment, const ScopeFilter& scope)
+    : moment_(std::move(moment)),
       whole_(!scope),
       edges_(within(*moment_->edges, scope)),
       nodes_(within(*moment_->nodes, scope)),

@@ -51,12 +51,17 @@ struct Relation;
 class View {
  public:
   explicit View(const ScopeFilter& scope = std::nullopt);
+  View(std::shared_ptr<const Moment> moment, const ScopeFilter& scope);
+
+  /// Whether the view shows that moment of the graph.
+  bool shows(const std::shared_ptr<const Moment>& moment) const { return moment_ == moment; }
 
   const Nodes& nodes() const { return nodes_; }
   const Edges& edges() const { return edges_; }
 
   /// The first node with that id, or null.
   const Node* find(std::string_view id) const;
+  const Node* node_of(size_t id_number) const { return first_node_[id_number]; }
 
   /// The first node with the edge's source or target id, or null.
   const Node* source_of(const Edge& edge) const;
@@ -89,6 +94,9 @@ class View {
   /// By id number, the first of `nodes_` with that id.
   std::vector<const Node*> first_node_;
 };
+
+/// The graph as it stands now: the same moment, not a new one, while nothing changed.
+std::shared_ptr<const Moment> latest_moment();
 
 /// One fact of the graph, however many edges state it: the first of them in stored order, and their number.
 struct Relation {

@@ -174,6 +174,10 @@ Result<Record> Snapshot::find(std::string_view id) const {
   return find_in(*contents_, id);
 }
 
+std::optional<size_t> Snapshot::position_of(std::string_view id) const {
+  return contents_->position_of(id);
+}
+
 const std::optional<std::string>& Snapshot::unreadable() const {
   return contents_->unreadable;
 }

@@ -50,6 +50,8 @@ class Snapshot {
   /// The first record whose `id` is this text, or null. Fails with `unreadable`: a record that could not be
   /// read is not a record that is not there.
   Result<Record> find(std::string_view id) const;
+  /// Its place among the records.
+  std::optional<size_t> position_of(std::string_view id) const;
 
   /// Why there are no records, when the file is there but could not be read, or the store has no folder.
   const std::optional<std::string>& unreadable() const;

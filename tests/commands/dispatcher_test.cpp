@@ -12,8 +12,8 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   std::map<commands::Mode, std::set<std::string>> names;
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
-  EXPECT_THAT(table, SizeIs(172));
-  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(136));
+  EXPECT_THAT(table, SizeIs(174));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(138));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
                                        "community_fetch_announcements",

@@ -143,6 +143,51 @@ TEST_F(GraphReading, FallsBackOnTheBestConnectedAndBoundsWhatItSends) {
   EXPECT_EQ(graph::scoped_prompt_context("볼트", std::nullopt, 6), std::nullopt);
 }
 
+TEST_F(GraphReading, AnswersEachViewWithOnePageOfWhatItHas) {
+  write_star();
+  Json edges = read_collection("corpusGraphEdges");
+  edges.push_back({{"sourceId", "7"}, {"targetId", "8"}, {"relation", "맞물림"}});
+  edges.push_back({{"sourceId", "7"}, {"targetId", "8"}, {"relation", "맞물림"}});
+  write_collection("corpusGraphEdges", json::compact(edges));
+  Driver app;
+
+  const Json map = app.ok("graph_map", {{"limit", 3}});
+  EXPECT_THAT(each(map["nodes"], "label"), ElementsAre("중심", "부품7", "부품8"));
+  EXPECT_THAT(each(map["nodes"], "degree"), ElementsAre(100, 2, 2));
+  EXPECT_THAT(each(map["edges"], "targetId"), ElementsAre("7", "8", "8"));
+  EXPECT_THAT(each(map["edges"], "count"), ElementsAre(1, 1, 2));
+  EXPECT_EQ(map["total"], 101);
+  EXPECT_EQ(map["relationsInScope"], 101);
+  EXPECT_EQ(map["kinds"], R"({"other": 101})"_json);
+
+  const auto page = [&](const Json& args) { return app.ok("graph_map", args); };
+  EXPECT_THAT(each(page({{"search", "부품9"}, {"limit", 5}})["nodes"], "label"),
+              ElementsAre("부품9", "부품90", "부품91", "부품92", "부품93"));
+  EXPECT_EQ(page({{"search", "부품9"}, {"offset", 10}, {"limit", 5}})["nodes"][0]["label"], "부품99");
+  EXPECT_EQ(page({{"search", "부품9"}})["total"], 11);
+  const Json no_kind = page({{"kinds", Json::array({"person"})}});
+  EXPECT_EQ(no_kind["total"], 0);
+  EXPECT_EQ(no_kind["kinds"], R"({"other": 101})"_json);
+
+  const auto neighbours = [&](const Json& args) { return app.ok("graph_neighbours", args); };
+  const Json first = neighbours({{"node", "중심"}});
+  EXPECT_EQ(first["total"], 100);
+  EXPECT_EQ(first["degree"], 100);
+  EXPECT_THAT(first["relations"], SizeIs(24));
+  EXPECT_THAT(each(first["relations"], "otherLabel"), testing::IsSupersetOf({"부품7", "부품8"}));
+  EXPECT_EQ(first["relations"][0]["otherDegree"], 2);
+  EXPECT_EQ(first["relations"][2]["otherLabel"], "부품0");
+  EXPECT_THAT(neighbours({{"node", "hub"}, {"offset", 96}})["relations"], SizeIs(4));
+  EXPECT_THAT(each(neighbours({{"node", "부품8"}})["relations"], "outgoing"), ElementsAre(false, false));
+  EXPECT_EQ(app.error("graph_neighbours", {{"node", "볼트"}}), "키워드 없음: 볼트");
+
+  // The explanation tells the model of the neighbours that say the most, and how many there are.
+  const Json raw = app.ok("graph_explain", {{"node", "중심"}})["raw"];
+  EXPECT_THAT(raw["outgoing"], SizeIs(40));
+  EXPECT_EQ(raw["outgoingTotal"], 100);
+  EXPECT_EQ(raw["outgoing"][0]["otherLabel"], "부품7");
+}
+
 TEST_F(GraphReading, ExplainsAKeywordFromItsNeighbours) {
   Driver app;
   const Json explained = app.ok("graph_explain", {{"node", " laser  CUT"}, {"scope", "internal"}});

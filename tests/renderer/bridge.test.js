@@ -46,11 +46,11 @@ const methodsOf = (namespace) =>
 test('every method reaches a real command with the keys that it needs', async (t) => {
   const { api, calls } = loadBridge({ 'dialog:open': '/nonexistent', runtime_log_list: [] });
   const methods = methodsOf(api);
-  assert.equal(methods.length, 201);
+  assert.equal(methods.length, 203);
   for (const method of methods) await Promise.allSettled([method('a', 'b', 'c', 'd', 'e')]);
   await api.corpus.importText({ label: 'a', title: 'b', content: 'c' });
   const commands = new Map(calls.filter(([name]) => !name.includes(':')));
-  assert.equal(commands.size, 172);
+  assert.equal(commands.size, 174);
 
   const home = new Home();
   const driver = new Driver(home);
@@ -83,6 +83,8 @@ test('absent arguments get their defaults', async () => {
     [() => api.communityBoard.listPosts(), { page: 1, category: null }],
     [() => api.graph.build({}), { folderPaths: null, concurrency: null, forceRebuild: false, scope: null }],
     [() => api.graph.listNodes(), { search: '', limit: 200, scope: null }],
+    [() => api.graph.map(), { search: '', kinds: null, offset: 0, limit: null, scope: null }],
+    [() => api.graph.neighbours('n'), { node: 'n', offset: 0, limit: null, scope: null }],
     [() => api.quotation.exportPdfLang('q', 'ja'), { id: 'q', lang: 'ja', signed: true }],
     [() => api.quotation.exportPdfMultilang('q', false), { id: 'q', signed: false }],
     [() => api.quotation.translate('q', 'ja'), { id: 'q', targetLang: 'ja', force: false }],

@@ -74,6 +74,21 @@ test('lists, searches, adds, renames and deletes customers, and the draft screen
   assert.deepEqual(await choices(), ['누리상사', '한빛 Pack']);
 });
 
+test('a long list shows its first cards at once and the rest a page at a time', async (t) => {
+  const many = Array.from({ length: 300 }, (_, index) => ({ id: `m${index}`, name: `고객 ${1000 + index}` }));
+  const app = await openCustomers(t, { customers: many });
+  const { page } = app;
+  const cards = page.locator('.cust-card');
+  await app.sees('.cust-more', '더 보기 (300개 중 120개 표시)');
+  assert.equal(await cards.count(), 120);
+  await page.click('.cust-more');
+  await app.sees('.cust-more', '더 보기 (300개 중 240개 표시)');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'm120');
+  await page.fill('#cust-search', '고객 129');
+  await eventually(async () => (await cards.count()) === 10);
+  assert.equal(await page.locator('.cust-more').count(), 0);
+});
+
 test('saves language and notes field by field, and leads to a quotation', async (t) => {
   const app = await openCustomers(t, { quotations: [quotationOf(1), quotationOf(2, { version: 2 })] });
   const { page } = app;

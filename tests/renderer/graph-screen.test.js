@@ -168,11 +168,12 @@ test('finds paths and keywords, and explains one after another', async (t) => {
   await page.press('#gr-search', 'Enter');
   await page.click('#gr-search-result .gr-keyword');
   await app.sees('#gr-explain-result', `설명 ${HOSTILE_TEXT}`);
+  // The best-connected neighbour comes first, whichever way its relation points.
   assert.deepEqual(await textsOf(app, '.gr-edge-item'), [
-    `─→ ${HOSTILE_TEXT} ${gold.label} INFERRED`,
     '←─ 거래 누리상사 EXTRACTED',
+    `─→ ${HOSTILE_TEXT} ${gold.label} INFERRED`,
   ]);
-  await page.click('.gr-edge-node >> nth=0');
+  await page.click('.gr-edge-node >> nth=1');
   await app.sees('#gr-explain-result b', gold.label);
   await assertNoInjectedMarkup(app);
 });
@@ -226,7 +227,7 @@ test('the picture of a large graph', async (t) => {
   await t.test(
     'draws the best connected, with labels that cover neither each other nor the edge',
     async () => {
-      await app.sees('#gr-viz-info', '키워드 288개 · 연결 428개 표시');
+      await app.sees('#gr-viz-info', '키워드 288개 중 120개 · 연결 189개 표시');
       assert.equal(await page.locator('#gr-viz .km-node').count(), 120);
       assert.equal(await page.getAttribute('.km-node[data-label="누리 패키지"] circle', 'r'), '18');
 

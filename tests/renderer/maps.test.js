@@ -3,7 +3,7 @@ import { test } from 'node:test';
 
 import { isValueLike } from '../../renderer/maps/value-like.js';
 import { eventually } from '../support/eventually.js';
-import { collectionsOf, edge, node } from '../support/knowledge-graph.js';
+import { answerMapFrom, collectionsOf, edge, node } from '../support/knowledge-graph.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
 import { openAppWith, seesAlert, seesTexts, textsOf } from '../support/quotations.js';
 import { saveScreenshots } from '../support/screenshots.js';
@@ -31,7 +31,7 @@ async function openCompanyMap(t, graph = GRAPH) {
   app.llm.answerAlways(() => `설명 ${HOSTILE_TEXT}`);
   await app.page.evaluate(() => (localStorage.usKmViewMode = 'list'));
   await app.goTo('us', 'knowledge');
-  await app.sees('#us-km-status', '개 키워드');
+  await app.sees('#us-km-status', '키워드 ');
   return app;
 }
 
@@ -116,14 +116,14 @@ test('the tree groups, filters and unfolds the keywords', async (t) => {
   await page.press('#us-km-search', 'Enter');
   await seesKeywords(app, 'us', [lonely.label]);
   assert.deepEqual(await textsOf(app, '#us-km-tree .km-tree-caption:visible'), ['🏢 회사 (2)']);
-  assert.equal(app.callsOf('graph_list_nodes').length, 1);
+  assert.equal(app.callsOf('graph_map').length, 2);
 });
 
 test('the picture keeps values, and the panel leads through it', async (t) => {
   const app = await openCompanyMap(t);
   const { page } = app;
   await page.click('#us-km-view [data-view="graph"]');
-  await app.sees('#us-km-status', '4개 키워드 · 2개 연결');
+  await app.sees('#us-km-status', '키워드 4개 · 연결 2개');
 
   await page.click('.km-node[data-label="누리상사"] circle');
   await app.sees('#us-km-panel h3', '누리상사');
@@ -139,13 +139,12 @@ test('the picture keeps values, and the panel leads through it', async (t) => {
 
   await page.fill('#us-km-search', '누리');
   await page.click('#us-km-search-btn');
-  await app.sees('#us-km-status', '1개 키워드 · 0개 연결');
+  await app.sees('#us-km-status', '키워드 1개 · 연결 0개');
 
   await app.restart();
-  app.refuse('graph_export_json', '읽을 수 없음');
   await app.goTo('us', 'knowledge');
-  await app.sees('#us-km-status', '4개 키워드 · 0개 연결');
-  app.refuse('graph_list_nodes', '읽을 수 없음');
+  await app.sees('#us-km-status', '키워드 4개 · 연결 2개');
+  app.refuse('graph_map', '읽을 수 없음');
   await app.page.click('#us-km-search-btn');
   await app.sees('#us-km-viz', '지식맵 로드 실패:읽을 수 없음');
   await app.sees('#us-km-status', '오류 발생');
@@ -153,14 +152,14 @@ test('the picture keeps values, and the panel leads through it', async (t) => {
 
 test('the kinds that were chosen are kept, and later ones start hidden', async (t) => {
   const app = await openCompanyMap(t);
-  await seesTexts(app, '#us-km-kind-chips .active', ['🏢 회사 2', '👤 인물 1', '🚚 납기 1']);
+  await seesTexts(app, '#us-km-kind-chips .active', ['🏢 회사 2', '🚚 납기 1', '👤 인물 1']);
   await app.page.click('#us-km-kind-none');
   await app.sees('#us-km-tree', '키워드 6개가 있지만, 표시할 종류로 고른 것에는 없습니다.');
   await app.page.click('[data-kind="product"]');
   await seesKeywords(app, 'us', [box.label]);
 
-  app.intercept('graph_list_nodes', async (_, proceed) => [...(await proceed()), node('박람회', 'event')]);
   await app.restart();
+  answerMapFrom(app, [...GRAPH.nodes, node('박람회', 'event')]);
   await app.goTo('us', 'knowledge');
   await seesKeywords(app, 'us', [box.label]);
   await app.page.click('#us-km-kind-all');
@@ -187,12 +186,12 @@ test('a view whose keywords are all hidden says what hides them and offers to sh
   await page.fill('#us-km-search', '');
   await page.click('#us-km-view [data-view="tree"]');
   await page.click('#us-km-tree [data-action="show-all-kinds"]');
-  await seesKeywords(app, 'us', ['단상자', '도련', '아트지']);
-  await seesTexts(app, '#us-km-kind-chips .active', ['📦 품목 1', '📝 용어 1', '🧱 재료 1']);
+  await seesKeywords(app, 'us', ['단상자', '아트지', '도련']);
+  await seesTexts(app, '#us-km-kind-chips .active', ['🧱 재료 1', '📦 품목 1', '📝 용어 1']);
   assert.equal(app.callsOf('graph_explain').length + app.callsOf('graph_build').length, 0);
 
   // Kinds first seen now start hidden; once they are chosen, only the switch of values hides them.
-  app.intercept('graph_list_nodes', () => [node('30일', 'delivery'), node('4500원', 'price')]);
+  answerMapFrom(app, [node('30일', 'delivery'), node('4500원', 'price')]);
   await page.click('#us-km-view [data-view="tree"]');
   await app.sees('#us-km-tree', '키워드 2개가 있지만');
   await page.click('#us-km-kind-all');
@@ -200,11 +199,11 @@ test('a view whose keywords are all hidden says what hides them and offers to sh
   await page.click('#us-km-tree [data-action="show-values"]');
   await app.sees('.km-tree-label', '4500원');
 
-  app.intercept('graph_list_nodes', () => [lonely]);
+  answerMapFrom(app, [lonely]);
   await app.goTo('items');
   await page.click('#item-page-toggle [data-mode="kg"]');
   await app.sees('#item-km-tree', '지식맵에 키워드 1개가 있지만, 이 화면의 종류(📦 품목');
-  app.intercept('graph_list_nodes', () => []);
+  answerMapFrom(app, []);
   await page.click('#item-km-view [data-view="graph"]');
   await app.sees('#item-km-viz', '지식맵 데이터가 없습니다.');
 });
@@ -258,7 +257,7 @@ test('items and terms each show their own kinds, mode and zoom', async (t) => {
     await app.page.click(`#${prefix}-page-toggle [data-mode="kg"]`);
     await seesKeywords(app, prefix, [keyword.label]);
     await app.page.click(`#${prefix}-km-view [data-view="graph"]`);
-    await seesTexts(app, `#${prefix}-km-status`, ['1개 키워드 · 0개 연결']);
+    await seesTexts(app, `#${prefix}-km-status`, ['키워드 1개 · 연결 0개']);
     await app.page.click(`#${prefix}-km-zoom-in`);
     await app.sees(`#${prefix}-km-zoom-level`, '125%');
 
@@ -291,7 +290,9 @@ test('the map of a customer shows that customer only', async (t) => {
     app.calls.length = 0;
     await page.click('#cust-km-view [data-view="graph"]');
     await app.sees('#cust-km-viz', '나래 A');
-    assert.deepEqual(app.callsOf('graph_list_nodes'), [{ search: '', limit: 200, scope: 'customer:나래' }]);
+    assert.deepEqual(app.callsOf('graph_map'), [
+      { search: '', kinds: null, offset: 0, limit: 120, scope: 'customer:나래' },
+    ]);
     await switchTo('가람');
     await app.sees('#cust-km-tree', '가람 A');
   });
@@ -308,10 +309,10 @@ test('the map of a customer shows that customer only', async (t) => {
 
     await switchTo('나래');
     await page.click('#cust-km-view [data-view="wiki"]');
-    await app.sees('#cust-km-status', /^6개 노드$/);
+    await app.sees('#cust-km-status', /^키워드 6개 중 5개$/);
     for (const release of late) release();
     await page.click('#cust-km-search-btn');
-    await app.sees('#cust-km-status', '6개 노드 (캐시)');
+    await app.sees('#cust-km-status', '키워드 6개 중 5개 (캐시)');
     assert.doesNotMatch(await page.textContent('#cust-km-wiki'), /가람/);
     assert.match(await page.textContent('#cust-km-panel'), /^키워드를 클릭하면/);
     assert.equal(late.length, 1 + 5);

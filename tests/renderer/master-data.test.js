@@ -134,12 +134,12 @@ test('each screen remembers its view, and coming back does not load the map agai
   await app.goTo('items');
   await app.page.click('#item-page-toggle [data-mode="kg"]');
   await app.sees('#item-km-view', '지식맵 데이터가 없습니다.');
-  const loads = app.callsOf('graph_list_nodes').length;
+  const loads = app.callsOf('graph_map').length;
   await app.goTo('terms');
   await app.sees('#terms-list', 'MOQ');
   await app.goTo('items');
   await app.page.evaluate(() => window.api.item.list());
-  assert.equal(app.callsOf('graph_list_nodes').length, loads);
+  assert.equal(app.callsOf('graph_map').length, loads);
 
   await app.restart();
   await app.goTo('items');

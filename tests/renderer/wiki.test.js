@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { splitAtLinks } from '../../renderer/maps/wiki-links.js';
+import { accessibilityFaults } from '../support/accessibility.js';
 import { eventually } from '../support/eventually.js';
 import { collectionsOf, edge, node } from '../support/knowledge-graph.js';
 import { assertNoInjectedMarkup, HOSTILE_TEXT } from '../support/open-app.js';
@@ -29,7 +30,7 @@ test('finds the links in an article', () => {
   }
 });
 
-test('articles are written five at a time and kept until the inputs change', async (t) => {
+test('articles are written a page of five at a time and kept until the inputs change', async (t) => {
   const nodes = [...Array.from({ length: 12 }, (_, index) => node(`회사 ${index}`)), node('4500원')];
   const waiting = [];
   const app = await openWiki(t, { nodes, edges: [edge(nodes[11], nodes[12])] }, (opened) =>
@@ -40,21 +41,24 @@ test('articles are written five at a time and kept until the inputs change', asy
     }),
   );
   const { page } = app;
+  await app.sees('.km-wiki-count', '0 / 5');
   for (const [done, batch] of [
     [0, 5],
     [5, 5],
     [10, 2],
   ]) {
-    await app.sees('.km-wiki-count', `${done} / 12`);
+    if (done > 0) await (await app.sees('.km-wiki-more', `다음 글 ${batch}개`)).click();
     await eventually(() => waiting.length === batch);
     assert.equal(await page.locator('#us-km-wiki article').count(), done);
     for (const release of waiting.splice(0)) release();
+    await app.sees('#us-km-status', `키워드 13개 중 ${done + batch}개`);
   }
-  await app.sees('#us-km-status', /^12개 노드$/);
+  // The value is never written while the switch hides it, and leaves no page to ask for.
+  assert.equal(await page.locator('.km-wiki-more').count(), 0);
   assert.equal((await textsOf(app, '#us-km-wiki h3'))[0], '🏢 회사 11 1 연결');
 
   await app.goTo('us', 'knowledge');
-  await app.sees('#us-km-status', '12개 노드 (캐시)');
+  await app.sees('#us-km-status', '키워드 13개 중 12개 (캐시)');
   await app.sees('#km-wiki-회사_3', /⚠ 재시도 필요\s+\(설명 fetch 실패\)/);
   assert.equal(app.callsOf('graph_explain').length, 12);
 
@@ -62,14 +66,14 @@ test('articles are written five at a time and kept until the inputs change', asy
   await page.click('.km-wiki-regenerate');
   await app.sees('#km-wiki-회사_3', '설명입니다.');
   await page.click('.km-wiki-values');
-  await app.sees('#us-km-status', /^13개 노드$/);
+  await app.sees('#us-km-wiki article[data-title="4500원"]');
 
   await page.evaluate(() => (sessionStorage.usKmWikiCache = '[{"label": 1}]'));
   await page.click('#us-km-search-btn');
-  await eventually(() => app.callsOf('graph_explain').length === 12 + 12 + 13 + 13);
+  await eventually(() => app.callsOf('graph_explain').length === 12 + 5 + 5 + 5);
   await page.fill('#us-km-search', '회사 1');
   await page.click('#us-km-search-btn');
-  await app.sees('#us-km-status', /^3개 노드$/);
+  await app.sees('#us-km-status', /^키워드 3개$/);
 });
 
 test('a link leads to its article, or else to the panel', async (t) => {
@@ -78,12 +82,21 @@ test('a link leads to its article, or else to the panel', async (t) => {
   const app = await openWiki(t, { nodes: [lab, hostile, box], edges }, ({ llm }) =>
     llm.answerAlways(() => `[[R&D 센터]]에서\n${HOSTILE_TEXT}\n\n만듭니다.`),
   );
-  await app.sees('#us-km-status', '2개 노드');
+  await app.sees('#us-km-status', '키워드 2개');
   await seesTexts(app, '.km-wiki-relations', [
     `→ 연관 (2): R&D 센터 (${HOSTILE_TEXT}) · 무광 단상자 (거래)`,
     `← 참조 (1): ${HOSTILE_TEXT} (${HOSTILE_TEXT})`,
   ]);
   await seesTexts(app, '#km-wiki-R_D_센터 p', [`R&D 센터에서 ${HOSTILE_TEXT}`, '만듭니다.']);
+  // A link within a paragraph must not be told by its colour alone, and the articles' headings must follow
+  // the screen's, in both themes.
+  for (const theme of ['dark', 'light']) {
+    await app.page.evaluate(
+      (light) => document.body.classList.toggle('theme-light', light),
+      theme === 'light',
+    );
+    assert.deepEqual(await accessibilityFaults(app.page), [], theme);
+  }
 
   await freezeTimers(app);
   await app.page.click('.km-wiki-link[data-label="R_D_센터"] >> nth=0');
@@ -110,7 +123,7 @@ test('a fact stated by many edges is shown once in the wiki, the tree and the pi
   await app.page.click(`.km-tree-row:has-text("${site.label}") .km-tree-toggle`);
   await seesTexts(app, '.km-tree-branch .km-relation', ['─→ 구축 관련']);
   await app.page.click('#us-km-view [data-view="graph"]');
-  await app.sees('#us-km-status', '2개 키워드 · 1개 연결');
+  await app.sees('#us-km-status', '키워드 2개 · 연결 1개');
   // The status comes a frame before the picture, which draws all its lines at once.
   const lines = app.page.locator('#us-km-viz line');
   await eventually(async () => (await lines.count()) > 0);

@@ -67,3 +67,26 @@ export function printShopGraph(scopes = ['internal']) {
   });
   return { nodes, edges };
 }
+
+/** Has the app's `graph_map` answer from these keywords alone, without relations, as the backend would. */
+export function answerMapFrom(app, nodes) {
+  const kindOf = (each) => String(each.kind || 'other').toLowerCase();
+  return app.intercept('graph_map', ({ search, kinds, offset, limit }) => {
+    const query = search.trim().toLowerCase();
+    const found = nodes.filter(
+      (each) => each.label.toLowerCase().includes(query) || kindOf(each).includes(query),
+    );
+    const counts = {};
+    for (const each of found) counts[kindOf(each)] = (counts[kindOf(each)] ?? 0) + 1;
+    const shown = found.filter((each) => !kinds || kinds.includes(kindOf(each)));
+    return {
+      nodes: shown.slice(offset, offset + limit).map((each) => ({ ...each, degree: 0 })),
+      edges: [],
+      total: shown.length,
+      offset,
+      kinds: counts,
+      nodesInScope: nodes.length,
+      relationsInScope: 0,
+    };
+  });
+}

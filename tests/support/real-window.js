@@ -63,6 +63,11 @@ export class RealWindow {
     return this;
   }
 
+  /** The program's process id, while it runs. */
+  get pid() {
+    return this.#process.pid;
+  }
+
   /** Invokes a command or a shell service as the page does; resolves with `{ok}` or `{error}`. */
   invoke(name, args = {}) {
     const call = (command, given) =>

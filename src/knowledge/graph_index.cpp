@@ -1,0 +1,110 @@
+#include "knowledge/graph_index.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "base/json.h"
+#include "base/text.h"
+
+namespace graph {
+
+ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& scope)
+    : view_(std::move(moment), scope),
+      relations_(distinct_relations(view_, view_.edges())),
+      degrees_(view_.ids()),
+      touching_(view_.ids()) {
+  for (const Relation& relation : relations_) {
+    const Edge& edge = *relation.edge;
+    if (edge.source_id) touching_[view_.source_number(edge)].push_back({&relation, true});
+    if (edge.target_id) touching_[view_.target_number(edge)].push_back({&relation, false});
+  }
+  for (size_t id = 0; id < touching_.size(); ++id) degrees_[id] = touching_[id].size();
+
+  const auto other_degree = [&](const Touch& touch) {
+    const Edge& edge = *touch.relation->edge;
+    return degrees_[touch.outgoing ? view_.target_number(edge) : view_.source_number(edge)];
+  };
+  for (std::vector<Touch>& touches : touching_) {
+    std::ranges::stable_sort(touches, [&](const Touch& a, const Touch& b) {
+      const std::uint64_t degree_a = other_degree(a);
+      const std::uint64_t degree_b = other_degree(b);
+      return degree_a != degree_b ? degree_a > degree_b : a.relation->count > b.relation->count;
+    });
+  }
+
+  ranked_ = view_.nodes();
+  std::ranges::stable_sort(ranked_, [&](const Node* a, const Node* b) { return degree(*a) > degree(*b); });
+
+  // Of two nodes with one key the first in stored order is found, as a walk through them would find it.
+  for (const Node* node : view_.nodes()) {
+    if (node->key) by_key_.try_emplace(*node->key, node);
+    const std::string_view kind = json::text_or(*node->record, "kind");
+    if (!lower_kinds_.contains(kind)) lower_kinds_.emplace(kind, text::to_lower(kind));
+  }
+  std::unordered_map<std::string_view, std::uint16_t> kind_numbers;
+  ranked_kinds_.reserve(ranked_.size());
+  for (const Node* node : ranked_) {
+    const std::string_view kind = kind_of(*node);
+    const auto [at, added] = kind_numbers.try_emplace(kind, static_cast<std::uint16_t>(kind_names_.size()));
+    if (added) kind_names_.emplace_back(kind);
+    ranked_kinds_.push_back(at->second);
+  }
+  for (const Edge* edge : view_.edges()) {
+    const auto counted = by_tag_.find(edge->tag);
+    if (counted == by_tag_.end())
+      by_tag_.emplace(std::string(edge->tag), 1);
+    else
+      ++counted->second;
+  }
+}
+
+std::uint64_t ScopeIndex::degree(const Node& node) const {
+  const auto id = view_.id_number(node);
+  return id ? degrees_[*id] : 0;
+}
+
+std::span<const Touch> ScopeIndex::touching(const Node& node) const {
+  const auto id = view_.id_number(node);
+  return id ? std::span<const Touch>(touching_[*id]) : std::span<const Touch>();
+}
+
+const Node* ScopeIndex::find_keyword(std::string_view keyword) const {
+  const Node* by_id = view_.find(keyword);
+  const auto by_key = by_key_.find(normalize_label(keyword));
+  const Node* by_label = by_key == by_key_.end() ? nullptr : by_key->second;
+  if (!by_id || !by_label) return by_id ? by_id : by_label;
+  // Both point into the moment's nodes, which keep the stored order.
+  return std::min(by_id, by_label);
+}
+
+std::string_view ScopeIndex::kind_of(const Node& node) const {
+  const std::string_view kind = lower_kinds_.at(json::text_or(*node.record, "kind"));
+  return kind.empty() ? OTHER_KIND : kind;
+}
+
+std::shared_ptr<const ScopeIndex> scope_index(const ScopeFilter& scope) {
+  // Few scopes are looked at in one sitting: the screen's, the customer's that is open, and the areas'.
+  constexpr size_t KEPT = 6;
+  static std::mutex mutex;
+  static std::vector<std::pair<ScopeFilter, std::shared_ptr<const ScopeIndex>>> kept;
+
+  std::shared_ptr<const Moment> moment = latest_moment();
+  const std::lock_guard lock(mutex);
+  // An index of an earlier moment holds that moment's records; none is read again.
+  std::erase_if(kept, [&](const auto& entry) { return !entry.second->view().shows(moment); });
+  const auto found = std::ranges::find(kept, scope, &decltype(kept)::value_type::first);
+  if (found != kept.end()) {
+    std::rotate(kept.begin(), found, found + 1);
+    return kept.front().second;
+  }
+  if (kept.size() == KEPT) kept.pop_back();
+  kept.emplace(kept.begin(), scope, std::make_shared<const ScopeIndex>(std::move(moment), scope));
+  return kept.front().second;
+}
+
+void warm_up() {
+  scope_index(std::nullopt);
+  scope_index(INTERNAL_SCOPE);
+}
+
+}  // namespace graph
