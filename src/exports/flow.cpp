@@ -32,7 +32,8 @@ struct Source {
 /// The company that sends the documents: the one in the owner's profile, and the program's maker only while
 /// the profile names none.
 std::string issuer_name() {
-  const std::string_view own = text::trim(json::text_or(company_profile::load(), "name"));
+  const Json profile = company_profile::load();
+  const std::string_view own = text::trim(json::text_or(profile, "name"));
   if (!own.empty()) return std::string(own);
   const config::Branding& branding = config::get().branding;
   return branding.vendor.empty() ? branding.appName : branding.vendor;
@@ -42,9 +43,10 @@ Result<Source> load_source(std::string_view id) {
   const store::Record quotation = TRY(quotation::load(id));
   // A document whose lines do not add up to what it charges is worse than none.
   TRY(quotation::check_figures(*quotation));
-  return Source{.quotation = quotation,
-                .customer = TRY(quotation::customer_of(*quotation)),
-                .issuer = issuer_name()};
+  // Read before the members are made: a failure that returns from among them would leave the quotation
+  // that the first one holds unreleased.
+  const store::Record customer = TRY(quotation::customer_of(*quotation));
+  return Source{.quotation = quotation, .customer = customer, .issuer = issuer_name()};
 }
 
 /// Where a document goes: its path, and its folder, held open so that nobody can swap it for a link before

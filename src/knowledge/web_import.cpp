@@ -121,7 +121,8 @@ Result<Json> add_url(const std::string& url, const std::optional<std::string>& a
                      const std::optional<std::string>& contributor) {
   if (!url.starts_with("http://") && !url.starts_with("https://"))
     return fail("http/https URL 만 허용됩니다.");
-  const std::string page = TRY(page_text(TRY(download(url)), http::without_credentials(url)));
+  const auto downloaded = TRY(download(url));
+  const std::string page = TRY(page_text(downloaded, http::without_credentials(url)));
   const std::string title = html_title(page);
   const std::string body = html_to_text(page);
   if (body.empty()) return fail("본문 추출 실패");
