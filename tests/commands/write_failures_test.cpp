@@ -34,9 +34,15 @@ TEST(WriteFailures, NameTheFileWhatWentWrongAndWhatToDo) {
   for (const std::string_view call : {"fsync", "writev"}) {
     SCOPED_TRACE(call);
     opt_out_of_samples();
-    Driver app(Driver::Options{.run_under = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                             fmt::format("trace={}", call), "-e",
-                                             fmt::format("inject={}:error=EIO", call), "--"}});
+    Driver app(
+        Driver::Options{.run_under = {
+#if defined(__SANITIZE_ADDRESS__)
+                            // The leak check stops the process's threads as a tracer would, and a
+                            // process that strace traces cannot be traced a second time.
+                            "env", "ASAN_OPTIONS=detect_leaks=0",
+#endif
+                            "strace", "-f", "-qq", "-o", "/dev/null", "-e", fmt::format("trace={}", call),
+                            "-e", fmt::format("inject={}:error=EIO", call), "--"}});
     for (const Write& write : writes) {
       SCOPED_TRACE(write.command);
       EXPECT_THAT(
