@@ -89,16 +89,21 @@ function addCard(post) {
   const list = byId('cm-posts');
   const template = document.createElement('template');
   template.innerHTML = sourceOf(postCard(post));
-  list.insertBefore(template.content, list.children[low] ?? null);
+  // A page's posts come after all loaded: finding their place from the end costs nothing however long the list.
+  const next = low < shown.length ? list.children[low] : noticeIn(list);
+  list.insertBefore(template.content, next);
   shown.splice(low, 0, post);
 }
+
+/** The line under the cards, which is always the list's last child, or null. */
+const noticeIn = (list) => (list.lastElementChild?.matches('.cm-empty-list') ? list.lastElementChild : null);
 
 /** The line under the cards: the notice, else a word that there are none. */
 function showNotice(text) {
   notice = text;
   const list = byId('cm-posts');
   const note = notice || (shown.length === 0 && '아직 글이 없습니다. 첫 글을 남겨주세요!');
-  list.querySelector(':scope > .cm-empty-list')?.remove();
+  noticeIn(list)?.remove();
   if (note)
     list.insertAdjacentHTML('beforeend', sourceOf(html`<div class="empty cm-empty-list">${note}</div>`));
 }
