@@ -22,7 +22,7 @@ async function nextPage() {
     const observer = new MutationObserver((records) => {
       if (records.some(addsCards)) resolve(observer.disconnect());
     });
-    observer.observe(list, { childList: true });
+    observer.observe(list, { childList: true, subtree: true });
   });
   list.getBoundingClientRect();
   const page = performance.now() - start;
