@@ -14,14 +14,15 @@ const MARKS = [PAGE_SIZE, 800, POSTS - (RUNS + 1) * PAGE_SIZE];
 /** Runs in the page: one "더 보기", and then the service's answer alone. */
 async function nextPage() {
   const list = document.getElementById('cm-posts');
-  const before = list.querySelectorAll('.cm-post-card').length;
   const start = performance.now();
   document.getElementById('cm-load-more').click();
+  // Counting the cards would cost what the list costs, and be counted in the figure.
+  const addsCards = ({ addedNodes }) => [...addedNodes].some((node) => node.matches?.('.cm-post-card'));
   await new Promise((resolve) => {
-    const observer = new MutationObserver(() => {
-      if (list.querySelectorAll('.cm-post-card').length > before) resolve(observer.disconnect());
+    const observer = new MutationObserver((records) => {
+      if (records.some(addsCards)) resolve(observer.disconnect());
     });
-    observer.observe(list, { childList: true });
+    observer.observe(list, { childList: true, subtree: true });
   });
   list.getBoundingClientRect();
   const page = performance.now() - start;

@@ -31,6 +31,8 @@ let notice = '';
  */
 let shown = [];
 const knownIds = new Set();
+/** The card of each shown post by its id, which finds a card's place without walking the list. */
+const cardOf = new Map();
 
 const fetchPage = latestOnly(
   (page) =>
@@ -61,7 +63,8 @@ function takePage({ page, posts, hasNext, isMock, failure }) {
     CM_STATE.posts.push(...added);
     Object.assign(CM_STATE, { page, isMock: Boolean(isMock) });
     setVisible('cm-posts-footer', hasNext);
-    added.filter(isShown).forEach(addCard);
+    const group = pageGroup();
+    for (const post of added.filter(isShown)) addCard(post, group);
   }
   showNotice(failure ? `불러오기 실패: ${failure}` : '');
 }
@@ -74,11 +77,23 @@ const isShown = (post) => CM_STATE.category === 'all' || (post.category || 'gene
 function redrawBoardPosts() {
   shown = CM_STATE.posts.filter(isShown).sort(pinnedThenNewest);
   render(byId('cm-posts'), shown.map(postCard));
+  cardOf.clear();
+  for (const card of byId('cm-posts').children) cardOf.set(card.dataset.id, card);
   showNotice(notice);
 }
 
-/** After the cards that come before it, as a sort of all would place it. */
-function addCard(post) {
+/**
+ * The cards of one page stand together in a group of their own, so that the web view lays out and paints the
+ * list by its groups: a page that comes then costs what its own cards cost, not every card loaded before it.
+ */
+function pageGroup() {
+  const group = document.createElement('div');
+  group.className = 'stack';
+  return group;
+}
+
+/** After the cards that come before it, as a sort of all would place it: at the end of the page's group. */
+function addCard(post, group) {
   let low = 0;
   let high = shown.length;
   while (low < high) {
@@ -86,19 +101,29 @@ function addCard(post) {
     if (pinnedThenNewest(shown[middle], post) <= 0) low = middle + 1;
     else high = middle;
   }
-  const list = byId('cm-posts');
   const template = document.createElement('template');
   template.innerHTML = sourceOf(postCard(post));
-  list.insertBefore(template.content, list.children[low] ?? null);
+  const card = template.content.firstElementChild;
+  const next = low < shown.length ? cardOf.get(String(shown[low].id)) : null;
+  if (next) next.before(card);
+  else {
+    const list = byId('cm-posts');
+    if (!group.isConnected) list.insertBefore(group, noticeIn(list));
+    group.append(card);
+  }
+  cardOf.set(card.dataset.id, card);
   shown.splice(low, 0, post);
 }
+
+/** The line under the cards, which is always the list's last child, or null. */
+const noticeIn = (list) => (list.lastElementChild?.matches('.cm-empty-list') ? list.lastElementChild : null);
 
 /** The line under the cards: the notice, else a word that there are none. */
 function showNotice(text) {
   notice = text;
   const list = byId('cm-posts');
   const note = notice || (shown.length === 0 && '아직 글이 없습니다. 첫 글을 남겨주세요!');
-  list.querySelector(':scope > .cm-empty-list')?.remove();
+  noticeIn(list)?.remove();
   if (note)
     list.insertAdjacentHTML('beforeend', sourceOf(html`<div class="empty cm-empty-list">${note}</div>`));
 }

@@ -97,6 +97,63 @@ test('paging neither skips nor doubles a post, whatever the filter and after a f
   ]);
 });
 
+/**
+ * Runs in the page: the selectors whose `:empty` watches the board's list. The web view styles every card of
+ * a watched list again at each card that comes, so a page would cost all the posts loaded. A `:empty` watches
+ * the elements that the rest of its compound names by an id or a class of its own, and every element without
+ * one, as in `:is(#a, #b):empty`.
+ */
+function boardListWatchers() {
+  const list = document.getElementById('cm-posts');
+  /** The selector with what stands inside brackets and quotes masked, so that only its own marks show. */
+  const outside = (text) => {
+    let depth = 0;
+    let quote = '';
+    return [...text]
+      .map((char) => {
+        const open = depth > 0 || quote !== '';
+        if (quote) quote = char === quote ? '' : quote;
+        else if (`'"`.includes(char)) quote = char;
+        else if ('([{'.includes(char)) depth++;
+        else if (')]}'.includes(char)) depth--;
+        return open || depth > 0 || quote ? '_' : char;
+      })
+      .join('');
+  };
+  const split = (text, pattern) => {
+    const parts = [];
+    let from = 0;
+    for (const { index, 0: mark } of outside(text).matchAll(pattern)) {
+      parts.push(text.slice(from, index));
+      from = index + mark.length;
+    }
+    return [...parts, text.slice(from)].map((part) => part.trim()).filter(Boolean);
+  };
+  const watches = (compound) => {
+    const rest = compound.replaceAll(':empty', '').replace(/:(not|is|where|has)\(\s*\)/g, '');
+    return !/[#.]/.test(outside(rest)) || list.matches(rest);
+  };
+  const selectors = [];
+  const visit = (rules) => {
+    for (const rule of rules) {
+      if (rule.selectorText?.includes(':empty')) selectors.push(rule.selectorText);
+      if (rule.cssRules) visit(rule.cssRules);
+    }
+  };
+  for (const sheet of document.styleSheets) visit(sheet.cssRules);
+  return selectors.filter((selector) =>
+    split(selector, /,/g).some((one) =>
+      split(one, /\s*[>+~]\s*|\s+/g).some((compound) => compound.includes(':empty') && watches(compound)),
+    ),
+  );
+}
+
+test("no style rule watches the board's list for emptiness", async (t) => {
+  const { app, page } = await openBoard(t, { posts: [{ id: 'a', title: '첫 글' }] });
+  await app.sees('.cm-post-card', '첫 글');
+  assert.deepEqual(await page.evaluate(boardListWatchers), []);
+});
+
 test('a post is read, liked, commented on and written', async (t) => {
   const hostile = Object.fromEntries(
     ['title', 'summary', 'body', 'authorName', 'category'].map((key) => [key, HOSTILE_TEXT]),
