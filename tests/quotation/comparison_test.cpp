@@ -42,10 +42,11 @@ TEST_F(Comparison, PairsLinesByNamePreferringAnEqualSpec) {
             "1개 추가 · 1개 삭제 · 1개 변경 · 조건 1건 변경 · 공급가액 +10,000원 (10.0%) · 회신 문안 변경");
   EXPECT_THAT(
       json::texts(answer, "lines"),
-      ElementsAre(
-          "+ 추가: ⁨박스⁩ (⁨특⁩) × 1 ⁨개⁩", "− 삭제: ⁨끈⁩ × 2.5 ⁨m⁩",
-          "~ 변경: ⁨박스⁩ (spec: ⁨소⁩ → ⁨중⁩, qty: 2 → 3, costPrice: ∅ → 500.5)",
-          R"(조건: deliveryDate "⁨3월⁩" → "⁨4월⁩")", "회신 문안이 수정됨"));
+      ElementsAre("+ 추가: \u2068박스\u2069 (\u2068특\u2069) × 1 \u2068개\u2069",
+                  "− 삭제: \u2068끈\u2069 × 2.5 \u2068m\u2069",
+                  "~ 변경: \u2068박스\u2069 (spec: \u2068소\u2069 → \u2068중\u2069, qty: 2 → 3, costPrice: ∅ "
+                  "→ 500.5)",
+                  "조건: deliveryDate \"\u20683월\u2069\" → \"\u20684월\u2069\"", "회신 문안이 수정됨"));
   const Json& found = answer["diff"];
   EXPECT_EQ(found["totals"], R"({"prev": 100000, "curr": 110000, "delta": 10000, "pct": 10,
                                  "vatRate": {"prev": 0.1, "curr": 0.1},
@@ -97,9 +98,11 @@ TEST_F(Comparison, AsksTheModelOnlyWhenSomethingChanged) {
             "다음은 이전 견적(v1)과 현재 견적(v2)의 차이입니다.\n"
             "3~5문장으로 한국 B2B 현장에서 쓰는 공손한 말투로 변경점을 요약해주세요.\n\n"
             "[구조화된 차이]\n3개 추가 · 조건 2건 변경 · 공급가액 +100,000원\n\n"
-            "[상세]\n- + 추가: ⁨박스⁩ (⁨소⁩) × 2 ⁨개⁩\n- + 추가: ⁨박스⁩ (⁨대⁩) × 1\n- + "
-            "추가: ⁨끈⁩ × 2.5 ⁨m⁩\n"
-            "- 조건: deliveryDate \"\" → \"⁨3월⁩\"\n- 조건: validUntil \"\" → \"⁨7일⁩\"\n\n요약만 "
+            "[상세]\n- + 추가: \u2068박스\u2069 (\u2068소\u2069) × 2 \u2068개\u2069\n- + 추가: "
+            "\u2068박스\u2069 (\u2068대\u2069) × 1\n- + "
+            "추가: \u2068끈\u2069 × 2.5 \u2068m\u2069\n"
+            "- 조건: deliveryDate \"\" → \"\u20683월\u2069\"\n- 조건: validUntil \"\" → "
+            "\"\u20687일\u2069\"\n\n요약만 "
             "출력하세요.");
   EXPECT_EQ(call.body["max_tokens"], 500);
   EXPECT_FALSE(call.body.contains("response_format"));
