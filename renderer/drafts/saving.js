@@ -3,6 +3,7 @@ import { openQuotation } from '../detail/detail.js';
 import { focusSidebarEntry } from '../history/sidebar.js';
 import { titleWithVersion } from '../quotation/titles.js';
 import { announceChange } from '../shared/changes.js';
+import { figuresRead } from '../shared/figures.js';
 import { errorText } from '../shared/format.js';
 import { activeScreen } from '../shared/navigation.js';
 import { showErrorToast, showToast } from '../shared/toast.js';
@@ -47,6 +48,7 @@ export async function saveAndAnswer(tab, sendAnswer) {
 
 /** On success the tab stays marked as saving until it is closed. */
 async function storeDraft(tab) {
+  await figuresRead();
   const { customerId, customerName, requestText } = tab;
   const draft = { ...tab.draft, ...typedTexts() };
   setSaving(tab, true);

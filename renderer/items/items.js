@@ -3,7 +3,8 @@ import { openItemKm } from '../maps/areas.js';
 import { bindRecordTable, rowButtons } from '../master-data/record-table.js';
 import { _initPageViewToggle } from '../master-data/view-toggle.js';
 import { COST_CATEGORIES } from '../quotation/lines.js';
-import { byId } from '../shared/dom.js';
+import { all, byId, delegate } from '../shared/dom.js';
+import { markFigure, readTypedFigure } from '../shared/figures.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render } from '../shared/html.js';
 import { onScreenEnter } from '../shared/navigation.js';
@@ -12,7 +13,13 @@ import { priceText } from '../shared/utils.js';
 /** Older records hold their price as `defaultPrice`. */
 const priceOf = (item) => item.defaultUnitPrice ?? item.defaultPrice;
 
-const numberOrNull = (text) => (text === '' ? null : Number(text));
+const PRICE_FIELDS = '[name="price"], [name="cost"]';
+
+/** The price typed into `control`, null when it is empty; undefined when it does not read, and it is marked. */
+async function priceIn(control) {
+  const figure = await readTypedFigure(control.value.trim(), 'price');
+  return markFigure(control, figure) ? (figure.value ?? null) : undefined;
+}
 
 function _renderItemRow(row, item, editing) {
   const code = item.code ? html`<code>${item.code}</code>` : editing ? '(자동)' : '—';
@@ -34,7 +41,7 @@ function readCells(item) {
 }
 
 function editCells(item) {
-  const number = html`type="number" step="any" class="num"`;
+  const number = html`inputmode="decimal" class="num"`;
   return html`<td><input name="name" value="${item.name}" aria-label="품목명" /></td>
     <td><input name="spec" value="${item.spec}" aria-label="규격" /></td>
     <td><input name="unit" value="${item.defaultUnit}" aria-label="단위" /></td>
@@ -45,14 +52,15 @@ function editCells(item) {
     </td>`;
 }
 
-function fieldsOf({ name, spec, unit, price, cost, category }) {
-  if (!name) return null;
+async function fieldsOf({ name, spec, unit, category }, root) {
+  const [price, cost] = await Promise.all(all(PRICE_FIELDS, root).map(priceIn));
+  if (!name || price === undefined || cost === undefined) return null;
   return {
     name,
     spec,
     defaultUnit: unit || '건',
-    defaultUnitPrice: numberOrNull(price),
-    defaultCostPrice: numberOrNull(cost),
+    defaultUnitPrice: price,
+    defaultCostPrice: cost,
     defaultCostCategory: category || 'material',
   };
 }
@@ -72,5 +80,7 @@ const initItemPageToggle = () =>
   _initPageViewToggle('item-page-toggle', 'item-table-view', 'item-km-view', 'itemViewMode', openItemKm);
 
 render(byId('item-cat'), options([...COST_CATEGORIES]));
+// A price that does not read is marked as soon as it is typed, not first when it is saved.
+for (const host of ['item-form', 'items-list']) delegate(host, 'change', PRICE_FIELDS, priceIn);
 onScreenEnter('items', refreshItems);
 onScreenEnter('items', initItemPageToggle);

@@ -29,7 +29,8 @@ export const rowButtons = (editing) =>
  *   area                             the part of `window.api` with `list`, `save` and `remove`
  *   body, form                       element ids
  *   renderRow(row, record, editing)  draws the cells
- *   fieldsOf(texts)                  the record's fields from the trimmed texts by name; null when incomplete
+ *   fieldsOf(texts, root)            the record's fields from the trimmed texts by name, at once or promised;
+ *                                    null when incomplete. It may mark a control of `root` invalid
  *   identityOf(record)               what an edit sends besides those fields
  *   nameOf(record), incomplete       for the question before deleting, and the alert for an incomplete edit
  */
@@ -60,8 +61,8 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   }
 
   async function save(row, record) {
+    const fields = await fieldsOf(textsIn(row), row);
     if (!reportValidity(row)) return;
-    const fields = fieldsOf(textsIn(row));
     if (!fields) return alert(incomplete);
     try {
       await window.api[area].save({ ...identityOf(record), ...fields });
@@ -85,7 +86,7 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
   }
 
   async function add() {
-    const fields = fieldsOf(textsIn(form));
+    const fields = await fieldsOf(textsIn(form), byId(form));
     if (!fields || !reportValidity(form)) return;
     try {
       await window.api[area].save(fields);
@@ -129,5 +130,5 @@ export function bindRecordTable({ area, body, form, renderRow, fieldsOf, identit
 const textsIn = (root) =>
   Object.fromEntries(all('[name]', root).map(({ name, value }) => [name, value.trim()]));
 
-// A number input reads as empty while it holds something that is no number, which would erase a price.
+// A field that holds what cannot be stored says so, rather than store something else.
 const reportValidity = (root) => all('input', root).every((input) => input.reportValidity());

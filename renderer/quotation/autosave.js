@@ -1,4 +1,6 @@
 // Saves a record a moment after its last change, one write at a time.
+import { figuresRead } from '../shared/figures.js';
+import { readFigureInFocus } from './line-table.js';
 
 const unsaved = new Set();
 
@@ -33,7 +35,8 @@ export class Autosave {
   /** Writes now. Resolves with null once every change made so far is stored, else with the error. */
   flush() {
     clearTimeout(this.#timer);
-    this.#writes = this.#writes.then(() => this.#writeChanges());
+    // A figure typed just before is still being read: the write takes it, not the figure it replaces.
+    this.#writes = this.#writes.then(figuresRead).then(() => this.#writeChanges());
     return this.#writes;
   }
 
@@ -59,4 +62,9 @@ export class Autosave {
 }
 
 /** Writes everything that is still waiting; for the moment before the window closes. */
-export const flushAutosaves = () => Promise.all([...unsaved].map((autosave) => autosave.flush()));
+export async function flushAutosaves() {
+  // A figure typed into a field that was never left is what the owner last did: it is read and kept too.
+  readFigureInFocus();
+  await figuresRead();
+  return Promise.all([...unsaved].map((autosave) => autosave.flush()));
+}

@@ -1,16 +1,19 @@
 // The editable table of lines, in a draft and in a stored quotation alike. An edit changes single cells and
 // never draws an input again, so the focus and a Hangul syllable under composition stay where they are.
-import { all, delegate, isEscapeKey } from '../shared/dom.js';
+import { all, delegate, isEnterKey, isEscapeKey } from '../shared/dom.js';
+import { markFigure, readTypedFigure, reportProblem, whileReading } from '../shared/figures.js';
 import { fmt } from '../shared/format.js';
 import { html, options, render, update } from '../shared/html.js';
 import { autoFillFromCatalog, lineFigureProblem, priceText, profitText, unitCost } from '../shared/utils.js';
 import { catalog, refreshCatalog } from './catalog.js';
 import {
   COST_CATEGORIES,
+  FIGURE_FIELDS,
   isObject,
   listOf,
   printedAmount,
   setLineField,
+  setLineFigure,
   untypedFields,
   updateAmount,
 } from './lines.js';
@@ -51,7 +54,11 @@ export function renderLineTable(host, items, editor) {
   const table = shown && shownTables.has(shown) ? shown : listenTo(host, markup);
   if (table === shown) update(host, markup);
   shownTables.set(table, { lines, editor });
-  for (const control of all('[name]', table)) editStarts.delete(control);
+  // A drawing puts every field back to what its line holds, unmarked.
+  for (const control of all('[name]', table)) {
+    editStarts.delete(control);
+    doubtful.delete(control);
+  }
 
   refreshCatalog().then(() => {
     const now = shownTables.get(table);
@@ -70,7 +77,10 @@ function listenTo(host, markup) {
       handler({ row, line: lines[row.dataset.index], editor }, control, event);
     });
   listen('focusin', '[name]', ({ line }, control) => beginEdit(line, control));
-  listen('focusout', '.money', ({ line }, control) => (control.value = moneyText(line[control.name])));
+  listen('focusout', '.money', ({ line }, control) => {
+    // A text still being read, or one that did not read, stays as typed: the field says what is wrong with it.
+    if (!readTexts.has(control) && !doubtful.has(control)) control.value = moneyText(line[control.name]);
+  });
   // What a key does to one field, and to that field alone: an open list of names takes it first.
   listen('keydown', '[name]', ({ row, line, editor }, control, event) => {
     if (takeSuggestionKey(control, event)) return event.preventDefault();
@@ -79,8 +89,19 @@ function listenTo(host, markup) {
       return suggestNames(row, line, control, editor, true);
     }
     if (isEscapeKey(event) && cancelEdit(row, line, control, editor)) event.preventDefault();
+    if (isEnterKey(event) && isFigure(control)) commitFigure(row, line, control, editor);
   });
-  listen('input', '[name]', ({ row, line, editor }, control) => editField(row, line, control, editor));
+  // A figure is read once it is typed, not at every key: "1,5" on its way to "1,500" is no figure.
+  listen(
+    'input',
+    '[name]',
+    ({ row, line, editor }, control) => isFigure(control) || editField(row, line, control, editor),
+  );
+  listen(
+    'change',
+    '[name]',
+    ({ row, line, editor }, control) => isFigure(control) && commitFigure(row, line, control, editor),
+  );
   listen('input', '[name="name"]', ({ row, line, editor }, control) =>
     suggestNames(row, line, control, editor),
   );
@@ -101,8 +122,8 @@ export const focusLastLine = (host) => all('[name="name"]', host).at(-1)?.focus(
 function itemRow(line, index, editor) {
   const input = (field, label, extra, value = line[field]) =>
     html`<input name="${field}" value="${value}" aria-label="${index + 1}번 ${label}" ${extra} />`;
-  const number = (field, label, title, value) =>
-    input(field, label, html`type="number" step="any" class="num" title="${title}"`, value);
+  // A quantity may be typed as "열" or "１０", which a number input takes for no number.
+  const quantity = (field, label, value) => input(field, label, html`inputmode="decimal" class="num"`, value);
   // A number input cannot show digit grouping, so money is text that shows the plain number while edited.
   const money = (field, label, title, placeholder = '') =>
     input(
@@ -124,7 +145,7 @@ function itemRow(line, index, editor) {
       <div class="line-marks">${editor.marksOf?.(line)}</div>
     </td>
     <td>${input('spec', '규격')}</td>
-    <td>${number('qty', '수량', '', line.qty ?? 1)}</td>
+    <td>${quantity('qty', '수량', line.qty ?? 1)}</td>
     <td>${input('unit', '단위', '', line.unit ?? '건')}</td>
     <td>${money('unitPrice', '단가', '고객 공급가 (마진 포함). PDF 에 표시됨')}</td>
     <td class="internal">${costInput(line, money)}</td>
@@ -162,8 +183,9 @@ const moneyText = (value) => (Number.isFinite(value) ? priceText(value) : (value
 const editStarts = new WeakMap();
 
 function beginEdit(line, control) {
-  if (control.matches('.money')) showPlainNumber(control, line[control.name]);
-  editStarts.set(control, { line: { ...line }, text: control.value });
+  if (control.matches('.money') && !doubtful.has(control)) showPlainNumber(control, line[control.name]);
+  const doubt = doubtful.has(control) ? control.validationMessage : '';
+  editStarts.set(control, { line: { ...line }, text: control.value, doubt });
 }
 
 /**
@@ -182,6 +204,11 @@ function cancelEdit(row, line, control, editor) {
   for (const key of Object.keys(line)) if (!(key in start.line)) delete line[key];
   Object.assign(line, start.line);
   control.value = start.text;
+  if (isFigure(control)) {
+    readTexts.delete(control);
+    markDoubt(control, start.doubt);
+    showFigureProblem(row, line, control);
+  }
   showAmount(row, line);
   showProfit(row, line);
   editor.onEdit();
@@ -195,6 +222,56 @@ function editField(row, line, control, editor) {
   showAmount(row, line);
   if (name === 'unitPrice' || name === 'costPrice') showProfit(row, line);
   editor.onEdit();
+}
+
+const isFigure = (control) => FIGURE_FIELDS.has(control.name);
+
+/** The text of each figure field that is being read, so that Enter and the change that follows read it once. */
+const readTexts = new WeakMap();
+
+/** The figure fields whose text did not read: they show it, marked, until it is typed again or taken back. */
+const doubtful = new WeakSet();
+
+/**
+ * Reads the figure typed into `control` with the backend's reader and stores it. A text that does not read
+ * marks the field with the reason and leaves the stored figure as it was: a guess would be signed and sent.
+ */
+const commitFigure = (row, line, control, editor) => whileReading(readFigureInto(row, line, control, editor));
+
+async function readFigureInto(row, line, control, editor) {
+  const { name, value: text } = control;
+  if (readTexts.get(control) === text) return;
+  readTexts.set(control, text);
+  const figure = await readTypedFigure(text, FIGURE_FIELDS.get(name));
+  // A newer text is on its way, or Escape took this one back.
+  if (readTexts.get(control) !== text) return;
+  readTexts.delete(control);
+  if (!markFigure(control, figure)) return doubtful.add(control);
+  doubtful.delete(control);
+  setLineFigure(line, name, figure.value ?? null);
+  // A line removed above it meanwhile moved this row's fields to another line.
+  if (shownLineOf(row) !== line) return editor.onEdit();
+  if (control.matches('.money') && control !== document.activeElement) control.value = moneyText(line[name]);
+  showFigureProblem(row, line, control);
+  showAmount(row, line);
+  if (name === 'unitPrice' || name === 'costPrice') showProfit(row, line);
+  editor.onEdit();
+}
+
+function markDoubt(control, doubt) {
+  control.setCustomValidity(doubt);
+  if (doubt) doubtful.add(control);
+  else doubtful.delete(control);
+}
+
+const shownLineOf = (row) =>
+  row.isConnected && shownTables.get(row.closest('table'))?.lines[row.dataset.index];
+
+/** Reads the figure typed into a line's field that still has the focus: the window may close before it is left. */
+export function readFigureInFocus() {
+  const control = document.activeElement;
+  if (control?.closest('.line-table') && isFigure(control))
+    control.dispatchEvent(new Event('change', { bubbles: true }));
 }
 
 /** Opens the list of catalog names that hold the typed text, or of all when `everything`. */
@@ -229,12 +306,17 @@ function autoFill(row, line, editor) {
   editor.onAutoFill?.(line);
 }
 
-/** A figure that saving would refuse is refused where it is typed, in the same words. */
+/**
+ * A figure that saving would refuse is refused where it is typed, in the same words. A field whose own text
+ * did not read keeps that mark.
+ */
 function showFigureProblem(row, line, control) {
   if (!['qty', 'unitPrice'].includes(control.name)) return;
   const problem = lineFigureProblem(line, Number(row.dataset.index));
-  for (const field of all('[name="qty"], [name="unitPrice"]', row)) field.setCustomValidity(problem);
-  if (problem) control.reportValidity();
+  for (const field of all('[name="qty"], [name="unitPrice"]', row)) {
+    if (!doubtful.has(field)) field.setCustomValidity(problem);
+  }
+  if (problem) reportProblem(control);
 }
 
 const showAmount = (row, line) => render(row.querySelector('.line-amount'), amountText(line));

@@ -7,8 +7,6 @@ export const COST_CATEGORIES = new Map([
   ['overhead', '경비'],
 ]);
 
-const NUMBER_FIELDS = ['qty', 'unitPrice', 'costPrice'];
-
 /** Models write anything into a list; only objects can be lines, questions or terms. */
 export const isObject = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
 
@@ -44,22 +42,27 @@ export const printedAmount = (line) => lineAmount(line);
 
 export const printedQuantity = (line) => (Number.isFinite(line.qty) ? line.qty : 1);
 
-/** Stores what was typed into one of a line's inputs. */
+/** The fields of a line that hold a figure, and the kind of figure that the backend reads each as. */
+export const FIGURE_FIELDS = new Map([
+  ['qty', 'quantity'],
+  ['unitPrice', 'price'],
+  ['costPrice', 'price'],
+]);
+
+/** Stores a text typed into one of a line's inputs that is no figure. */
 export function setLineField(line, field, text) {
-  if (NUMBER_FIELDS.includes(field)) {
-    const number = text.trim() === '' ? null : Number(text.replaceAll(',', ''));
-    // Half a number, or a typing slip, leaves what is stored.
-    if (Number.isNaN(number)) return;
-    // The row showed the hours' cost for each unit; a new quantity takes that cost along, instead of
-    // leaving the hidden hours behind.
-    if (field === 'qty') keepShownCost(line);
-    // A price that the owner takes out takes out what it charged.
-    if (field === 'unitPrice' && number === null) line.amount = null;
-    line[field] = number;
-  } else {
-    line[field] = text;
-  }
+  line[field] = text;
   if (field === 'unit') delete line[UNTYPED_UNIT];
+}
+
+/** Stores a figure, as the backend read it from what was typed: null when the field was emptied. */
+export function setLineFigure(line, field, number) {
+  // The row showed the hours' cost for each unit; a new quantity takes that cost along, instead of
+  // leaving the hidden hours behind.
+  if (field === 'qty') keepShownCost(line);
+  // A price that the owner takes out takes out what it charged.
+  if (field === 'unitPrice' && number === null) line.amount = null;
+  line[field] = number;
   if (field === 'qty' || field === 'unitPrice') updateAmount(line);
   if (field === 'costPrice') keepOneCost(line);
 }

@@ -20,6 +20,8 @@ import {
   seesAlert,
   seesToast,
   textsOf,
+  typeFigure,
+  typesEveryFigure,
   translator,
   useToastAction,
 } from '../support/quotations.js';
@@ -36,6 +38,11 @@ async function openQuotation(t, more, language) {
 const stored = (app) => app.call('quotation_find', { id: 'q1' });
 
 const MAIL_WITH_PAGE = '✍ 서명 PDF 와 함께';
+
+test('a figure typed into a stored line is read as the backend reads it, and a doubtful one changes nothing', async (t) => {
+  const app = await openQuotation(t, { items: [line('상자', 100, 1500, { costPrice: 1000 })] });
+  await typesEveryFigure(app, async () => (await stored(app)).items[0]);
+});
 
 test('in the smallest window every cell of the lines can be read and reached', async (t) => {
   const items = Array.from({ length: 8 }, (_, index) =>
@@ -161,7 +168,7 @@ test('whatever reads the stored quotation saves pending edits first, and stops w
       return proceed();
     });
     const stopRefusing = app.refuse('quotation_update', command);
-    await cell(app, 1, 'unitPrice').fill(String(++price));
+    await typeFigure(cell(app, 1, 'unitPrice'), String(++price));
     await act();
     await app.sees('#qd-save-status', `저장 실패: ${command}`);
     assert.equal(priceSeen, undefined, command);
@@ -176,7 +183,7 @@ test('whatever reads the stored quotation saves pending edits first, and stops w
 test('edits survive leaving the detail and closing the window', async (t) => {
   const app = await openQuotation(t);
   await freezeTimers(app);
-  await cell(app, 1, 'qty').fill('7');
+  await typeFigure(cell(app, 1, 'qty'), '7');
   const unblock = app.home.blockWrites(app.home.collectionFile('quotations'));
   await app.page.click('#qd-back');
   await app.sees('.toast.err', '저장 실패');
@@ -209,7 +216,7 @@ test('a translation is asked for once, and again after an edit has made it stale
   app.llm.answerAlways(translator);
   await app.page.click('#qd-pdf-signed');
   await app.sees('.toast', 'HTML 로 저장됨');
-  await cell(app, 1, 'unitPrice').fill('1600');
+  await typeFigure(cell(app, 1, 'unitPrice'), '1600');
   await app.page.click('#qd-mail');
   await choose(app, MAIL_WITH_PAGE);
   await app.sees('.toast', '받는사람: order@nuri.example');
@@ -295,17 +302,20 @@ test('every figure of the detail follows an edit of the lines, a discount of a l
     await app.sees('#qd-diff', `공급가액 100,000 → ${supply} · ${change}`);
   };
 
-  await cell(app, 1, 'qty').fill('777');
+  await typeFigure(cell(app, 1, 'qty'), '777');
   await figures('38,840,000', '+38,740,000원');
   // A discount charges its amount whatever its quantity.
-  await cell(app, 2, 'qty').fill('2');
+  await typeFigure(cell(app, 2, 'qty'), '2');
   await figures('38,840,000', '+38,740,000원');
-  assert.deepEqual(
-    (await app.call('quotation_find', { id: 'q2' })).items.map(({ qty, amount }) => [qty, amount]),
-    [
-      [777, 38850000],
-      [2, -10000],
-    ],
+  // The figures showed the same before the quantity was read: the stored line is what tells.
+  await eventually(async () =>
+    assert.deepEqual(
+      (await app.call('quotation_find', { id: 'q2' })).items.map(({ qty, amount }) => [qty, amount]),
+      [
+        [777, 38850000],
+        [2, -10000],
+      ],
+    ),
   );
 });
 
@@ -358,7 +368,7 @@ test('editing the cost of a labour line costs it by that alone, in the row and i
   const labour = { costCategory: 'labor', costPrice: 50000, workHours: 10, hourlyRate: 3000 };
   const app = await openQuotation(t, { items: [line('설치', 1, 100000, labour)] });
   await app.sees('#qd-costs', '원가 50,000 원');
-  await cell(app, 1, 'costPrice').fill('60000');
+  await typeFigure(cell(app, 1, 'costPrice'), '60000');
   await app.sees('.line-profit', '마진 67% · 수익 40%');
   await app.sees('#qd-costs', /원가 60,000 원\s+→ 공급가액 100,000 원\s+마진 40,000 원\s+수익율 40.0%/);
   await eventually(async () => {
@@ -385,8 +395,8 @@ test('a labour line costs what its row shows, before and after its hours change'
   assert.equal(await cell(app, 2, 'costPrice').getAttribute('placeholder'), '25,000');
   await saveScreenshots(app.page, 'detail-labour-costs');
 
-  await cell(app, 1, 'qty').fill('100');
-  await cell(app, 2, 'qty').fill('12');
+  await typeFigure(cell(app, 1, 'qty'), '100');
+  await typeFigure(cell(app, 2, 'qty'), '12');
   await app.sees(
     '#qd-costs',
     /원가 3,600,000 원\s+→ 공급가액 5,480,000 원\s+마진 1,880,000 원\s+수익율 34.3%/,
@@ -402,10 +412,10 @@ test('a labour line costs what its row shows, before and after its hours change'
 
 test('a price past any real one is refused in its own field, naming the line', async (t) => {
   const app = await openQuotation(t, { items: [line('설치', 1, 100000)] });
-  await cell(app, 1, 'unitPrice').fill('2000000000000000');
+  await typeFigure(cell(app, 1, 'unitPrice'), '2000000000000000');
   const message = () => cell(app, 1, 'unitPrice').evaluate((input) => input.validationMessage);
   assert.equal(await message(), '1번 줄 「설치」: 금액이 한 줄의 한도 1,000조 원(10^15원)을 넘습니다.');
-  await cell(app, 1, 'unitPrice').fill('200000');
+  await typeFigure(cell(app, 1, 'unitPrice'), '200000');
   assert.equal(await message(), '');
 });
 
@@ -430,7 +440,7 @@ test('the next quotation opened takes over the fields of the lines and questions
   assert.deepEqual([after.length, kept.every(Boolean)], [before.length, true]);
   assert.equal(await cell(app, 1, 'name').inputValue(), '도색');
   await app.sees('#qd-questions .question-text', '도색 단가는?');
-  await cell(app, 1, 'qty').fill('4');
+  await typeFigure(cell(app, 1, 'qty'), '4');
   await app.page.fill('#qd-questions input', '6000');
   app.reply(false);
   await app.page.press('#qd-questions input', 'Enter');

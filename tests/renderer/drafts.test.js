@@ -15,6 +15,8 @@ import {
   priceQuestion,
   seesAlert,
   textsOf,
+  typeFigure,
+  typesEveryFigure,
   useToastAction,
 } from '../support/quotations.js';
 
@@ -62,7 +64,7 @@ test('lines follow edits, the margin and the catalog, and closing the window sav
   await app.page.fill('#draft-margin', '20');
   await app.page.click('#draft-apply-margin');
   await app.page.click('#draft-add-item');
-  await cell(app, 4, 'unitPrice').fill('250');
+  await typeFigure(cell(app, 4, 'unitPrice'), '250');
   await cell(app, 4, 'name').fill('스티커');
   await app.page.fill('#draft-delivery', '내일');
   await app.sees('.line-code', '[IT-0001]');
@@ -271,7 +273,7 @@ test('a price of ten digits shows its grouping, and all of it, whenever it is no
   const app = await openDraft(t);
   const price = cell(app, 1, 'unitPrice');
   await price.fill('1,234,567,890');
-  await cell(app, 1, 'costPrice').fill('987654321');
+  await typeFigure(cell(app, 1, 'costPrice'), '987654321');
   await cell(app, 1, 'note').focus();
   for (const size of [SMALLEST_WINDOW, DEFAULT_WINDOW]) {
     await app.page.setViewportSize(size);
@@ -285,9 +287,11 @@ test('a price of ten digits shows its grouping, and all of it, whenever it is no
   }
   await price.focus();
   assert.equal(await price.inputValue(), '1234567890');
-  await price.fill('12a');
+  // A typing slip stays as typed and says what is wrong with it; the price stored is the one it replaced.
+  await typeFigure(price, 'l,200');
   await price.blur();
-  assert.equal(await price.inputValue(), '1,234,567,890');
+  assert.equal(await price.inputValue(), 'l,200');
+  assert.equal(await price.evaluate((input) => input.validationMessage), '숫자 사이에 글자가 섞여 있습니다');
   await eventually(async () => (await storedTabs(app))[0].draft.items[0].unitPrice === 1234567890);
 });
 
@@ -378,6 +382,11 @@ test('a labour line keeps one cost, so that its row and the summary agree', asyn
   });
 });
 
+test('a figure typed into a line is read as the backend reads it, and a doubtful one changes nothing', async (t) => {
+  const app = await openDraft(t);
+  await typesEveryFigure(app, async () => (await storedTabs(app))[0].draft.items[0]);
+});
+
 test('Escape puts a line cell back as it was when it took the focus', async (t) => {
   const app = await openDraft(t);
   for (const [field, typed, shown] of [
@@ -409,7 +418,7 @@ test('a draft drawn again keeps its fields, which show its lines as they are now
   const fields = () => app.page.$$('#draft-items input');
   const before = await fields();
   const answerField = await app.page.$('#draft-questions input');
-  await cell(app, 1, 'unitPrice').fill('2000000000000000');
+  await typeFigure(cell(app, 1, 'unitPrice'), '2000000000000000');
   await app.goTo('dashboard');
   await app.goTo('new');
   await app.page.click('.line-remove >> nth=0');

@@ -44,6 +44,33 @@ test('an item is added once, with its defaults and a code, and deleted into the 
   assert.equal((await app.call('item_list_trash')).length, 1);
 });
 
+test('a price typed into the catalogue is read as the backend reads it, and a doubtful one is not stored', async (t) => {
+  const app = await openAppWith(t, {});
+  await app.goTo('items');
+  for (const [typed, read] of [
+    ['1.2k', 1200],
+    ['３,０００원', 3000],
+    ['1,5', '쉼표가 소수점인지 자릿수 구분인지 알 수 없습니다'],
+    ['l,200', '숫자 사이에 글자가 섞여 있습니다'],
+  ]) {
+    const saves = app.callsOf('item_save').length;
+    await fillIn(app, { 'item-name': typed, 'item-price': typed, 'item-cost': '5천' });
+    await app.page.press('#item-price', 'Enter');
+    if (typeof read === 'number') {
+      // The form is emptied before the table shows the new row.
+      await app.sees('#items-list td', typed);
+      const found = (await app.call('item_list')).find(({ name }) => name === typed);
+      assert.deepEqual([found.defaultUnitPrice, found.defaultCostPrice], [read, 5000], typed);
+      continue;
+    }
+    await eventually(async () =>
+      assert.equal(await app.page.$eval('#item-price', (input) => input.validationMessage), read, typed),
+    );
+    assert.equal(await app.page.inputValue('#item-price'), typed);
+    assert.equal(app.callsOf('item_save').length, saves, typed);
+  }
+});
+
 test('an older item is edited in place, and neither gains a code nor loses its price to a typo', async (t) => {
   const app = await openAppWith(t, {});
   // The start would give it a code.
@@ -60,7 +87,8 @@ test('an older item is edited in place, and neither gains a code nor loses its p
 
   await press(app, id, '수정');
   await field(app, id, 'price').press('End');
-  await field(app, id, 'price').press('e');
+  await field(app, id, 'price').press(',');
+  await field(app, id, 'price').press('5');
   await press(app, id, '저장');
   await field(app, id, 'price').fill('');
   await field(app, id, 'cost').fill('900');

@@ -11,6 +11,7 @@ import {
   openAppWith,
   priceQuestion,
   textsOf,
+  typeFigure,
   translator,
   useToastAction,
 } from '../support/quotations.js';
@@ -25,7 +26,7 @@ test('a request becomes a signed quotation that is still there after a restart',
   app.llm.answer(draftOf({ openQuestions: [priceQuestion('ask', 1)] }));
   await page.click('#btn-draft');
   await app.sees('.draft-tab.active', '누리상사 · 포장 상자');
-  await cell(app, 1, 'qty').fill('120');
+  await typeFigure(cell(app, 1, 'qty'), '120');
   await app.sees('#draft-total', '공급가액 180,000 원 (VAT 별도)');
 
   await page.fill('#draft-questions input', '300원');
@@ -34,7 +35,7 @@ test('a request becomes a signed quotation that is still there after a restart',
   assert.equal(await page.locator('#qd-questions input').count(), 0);
   await eventually(async () => assert.deepEqual(await app.call('draft_tab_list'), []));
 
-  await cell(app, 1, 'unitPrice').fill('1400');
+  await typeFigure(cell(app, 1, 'unitPrice'), '1400');
   await page.fill('#qd-revision', '상자를 150개로 늘리고 리본을 더해 주세요.');
   app.llm.answer(
     draftOf({ items: [line('포장 상자', 150, 1400, { costPrice: 1000 }), line('리본', 10, 4080)] }),

@@ -39,7 +39,8 @@ test('in the real window a request becomes a stamped quotation, and closing keep
   await page.type('#new-request', '100 boxes and 200 stickers');
   llm.answer(draftOf({ openQuestions: [priceQuestion('ask', 1)] }));
   await page.click('#btn-draft');
-  await page.type('#draft-items [name="qty"]', '120');
+  // Enter has the quantity read, as leaving the field would.
+  await page.type('#draft-items [name="qty"]', '120\uE007');
   await page.sees('#draft-total', '180,000');
   await page.type('#draft-questions input', '300');
   await page.click('#draft-questions button');

@@ -100,6 +100,54 @@ export const translator = ({ messages }) => {
 export const cell = (app, row, field) =>
   app.page.locator(`.tab.active .line-table tbody tr:nth-child(${row}) [name="${field}"]`);
 
+/** Types a figure into a field and presses Enter, which has the page read it, as leaving the field does. */
+export async function typeFigure(field, text) {
+  await field.fill(text);
+  await field.press('Enter');
+}
+
+const COMMA_DOUBT = '쉼표가 소수점인지 자릿수 구분인지 알 수 없습니다';
+const LETTER_DOUBT = '숫자 사이에 글자가 섞여 있습니다';
+
+/** Texts that the owner may type as a figure: what each reads as, or why it does not read. */
+export const TYPED_FIGURES = [
+  ['qty', '１０개', 10],
+  ['qty', '열', 10],
+  ['qty', '두 개', 2],
+  ['qty', '½', 0.5],
+  ['qty', '1,5', COMMA_DOUBT],
+  ['qty', '3~5개', '두 가지 이상으로 읽힙니다'],
+  ['unitPrice', '1.2k', 1200],
+  ['unitPrice', '1.200,50', 1200.5],
+  ['unitPrice', 'l,200', LETTER_DOUBT],
+  ['costPrice', '5천', 5000],
+  ['costPrice', '₩1,2OO', LETTER_DOUBT],
+];
+
+const validationOf = (field) => field.evaluate((input) => input.validationMessage);
+
+/**
+ * Types each of `TYPED_FIGURES` into the first line of the table that is showing. A text that reads is
+ * stored as read; one that does not stays in its field, marked with the reason, and `storedLine()` keeps
+ * the figure that it had.
+ */
+export async function typesEveryFigure(app, storedLine) {
+  for (const [name, typed, read] of TYPED_FIGURES) {
+    const before = (await storedLine())[name];
+    const field = cell(app, 1, name);
+    await typeFigure(field, typed);
+    if (typeof read === 'number') {
+      await eventually(async () => assert.equal((await storedLine())[name], read, typed));
+      assert.equal(await validationOf(field), '', typed);
+      continue;
+    }
+    await eventually(async () => assert.equal(await validationOf(field), read, typed));
+    await field.blur();
+    assert.equal(await field.inputValue(), typed);
+    assert.equal((await storedLine())[name], before, typed);
+  }
+}
+
 export const textsOf = async (app, selector) =>
   (await app.page.locator(selector).allInnerTexts()).map((text) => text.replace(/\s+/g, ' ').trim());
 
