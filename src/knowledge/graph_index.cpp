@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <mutex>
+#include <numeric>
 
 #include "base/json.h"
 #include "base/text.h"
 
 namespace graph {
+namespace {
+
+/// Orders the values by `before`, keeping among equals the order they had. The standard stable sort takes its
+/// buffer through a call that the library marks deprecated, which the checks of this code refuse.
+template <class Value, class Before>
+void order_keeping_ties(std::vector<Value>& values, const Before& before) {
+  std::vector<size_t> order(values.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::ranges::sort(order, [&](size_t a, size_t b) {
+    if (before(values[a], values[b])) return true;
+    return !before(values[b], values[a]) && a < b;
+  });
+  std::vector<Value> ordered;
+  ordered.reserve(values.size());
+  for (const size_t index : order) ordered.push_back(std::move(values[index]));
+  values = std::move(ordered);
+}
+
+}  // namespace
 
 ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& scope)
     : view_(std::move(moment), scope),
@@ -25,7 +45,7 @@ ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& 
     return degrees_[touch.outgoing ? view_.target_number(edge) : view_.source_number(edge)];
   };
   for (std::vector<Touch>& touches : touching_) {
-    std::ranges::stable_sort(touches, [&](const Touch& a, const Touch& b) {
+    order_keeping_ties(touches, [&](const Touch& a, const Touch& b) {
       const std::uint64_t degree_a = other_degree(a);
       const std::uint64_t degree_b = other_degree(b);
       return degree_a != degree_b ? degree_a > degree_b : a.relation->count > b.relation->count;
@@ -33,7 +53,7 @@ ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& 
   }
 
   ranked_ = view_.nodes();
-  std::ranges::stable_sort(ranked_, [&](const Node* a, const Node* b) { return degree(*a) > degree(*b); });
+  order_keeping_ties(ranked_, [&](const Node* a, const Node* b) { return degree(*a) > degree(*b); });
 
   // Of two nodes with one key the first in stored order is found, as a walk through them would find it.
   for (const Node* node : view_.nodes()) {
