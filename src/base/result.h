@@ -31,6 +31,9 @@ inline constexpr std::string_view OUT_OF_MEMORY =
 /// The value of a Result; on failure the enclosing function returns the error instead.
 ///
 ///     const std::string content = TRY(files::read(path));
+///
+/// Not inside a braced list or a call beside values that own memory: when it returns from among them, g++ 12
+/// destroys none of those made before it, and they leak. Take the value into a local first.
 #define TRY(...)                                                                \
   ({                                                                            \
     auto tried_result = (__VA_ARGS__);                                          \
