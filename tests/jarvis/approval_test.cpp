@@ -83,11 +83,7 @@ TEST_F(Approvals, AQuotationIsSavedOnlyFromTheRunsOwnDraftAndOnlyOnceTheOwnerHas
   llm.will_answer(
       chat_tool_calls({{"saveQuotation", {{"draftRef", {{"customerId", "c1"}, {"draft", forged}}}}},
                        {"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
-  llm.will_answer(
-      chat_tool_calls({{"draftQuotation", {{"customerId", "c1"}, {"requestText", "볼트 100개"}}}}));
-  llm.will_answer(chat_json(DRAFT));
-  llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
-  llm.will_answer(chat_text("저장했습니다."));
+  will_draft_and_save({{"customerId", "c1"}, {"requestText", "볼트 100개"}}, DRAFT);
 
   const Json waiting = start();
   EXPECT_THAT(each(waiting["steps"], "kind"),
@@ -131,12 +127,7 @@ TEST_F(Approvals, TheSaveCardNamesTheCustomerThatTheSaveTakes) {
     SCOPED_TRACE(c.title);
     Json draft = DRAFT;
     draft["title"] = c.title;
-    Json save = c.save;
-    save["draftRef"] = {{"draftId", "draft-1"}};
-    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
-    llm.will_answer(chat_json(draft));
-    llm.will_answer(chat_tool_calls({{"saveQuotation", save}}));
-    llm.will_answer(chat_text("저장했습니다."));
+    will_draft_and_save({{"requestText", "브래킷 20개"}}, draft, c.save);
     const size_t known = read_collection("customers").size();
 
     const Json waiting = start();
@@ -184,10 +175,7 @@ TEST_F(Approvals, ACardThatNoLongerHoldsAtItsAnswerRunsNothingAndShowsWhatItWoul
     SCOPED_TRACE(c.command);
     Json draft = DRAFT;
     draft["title"] = std::string(c.name) + " 브래킷 견적";
-    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
-    llm.will_answer(chat_json(draft));
-    llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
-    llm.will_answer(chat_text("저장했습니다."));
+    will_draft_and_save({{"requestText", "브래킷 20개"}}, draft);
 
     const Json waiting = start();
     ASSERT_THAT(waiting["pending"], SizeIs(1));
@@ -228,11 +216,8 @@ TEST_F(Approvals, ACardThatNoLongerHoldsAtItsAnswerRunsNothingAndShowsWhatItWoul
 
 TEST_F(Approvals, ASaveForACustomerInTheTrashIsRefusedAndGetsNoCard) {
   write_collection("customers", R"([{"id": "gone", "name": "휴지상사", "deletedAt": "2026"}])");
-  llm.will_answer(
-      chat_tool_calls({{"draftQuotation", {{"customerId", "gone"}, {"requestText", "볼트 100개"}}}}));
-  llm.will_answer(chat_json(DRAFT));
-  llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
-  llm.will_answer(chat_text("저장하지 못했습니다."));
+  will_draft_and_save({{"customerId", "gone"}, {"requestText", "볼트 100개"}}, DRAFT, Json::object(),
+                      "저장하지 못했습니다.");
   const Json ended = start();
   EXPECT_FALSE(ended.contains("pending")) << ended;
   EXPECT_EQ(ended["steps"][3]["error"],
@@ -282,11 +267,7 @@ TEST_F(Approvals, ANameThatLooksLikeAnActiveCustomersIsThatCustomer) {
 
     Json draft = DRAFT;
     draft["title"] = "브래킷 견적";
-    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "브래킷 20개"}}}}));
-    llm.will_answer(chat_json(draft));
-    llm.will_answer(chat_tool_calls(
-        {{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}, {"customerName", name}}}}));
-    llm.will_answer(chat_text("저장했습니다."));
+    will_draft_and_save({{"requestText", "브래킷 20개"}}, draft, {{"customerName", name}});
     const Json waiting = start();
     ASSERT_THAT(waiting["pending"], SizeIs(1));
     EXPECT_EQ(waiting["pending"][0]["details"][1]["value"], customer_line("한빛정밀", true));
@@ -321,10 +302,7 @@ TEST_F(Approvals, ACallThatTheSaveWouldRefuseGetsNoCard) {
        "공급가액이 10,111,111,111,111,101원으로 한 견적의 한도 9,000조 원을 넘습니다. 견적을 나누어 "
        "주세요."}};
   for (const auto& [draft, refusal] : cases) {
-    llm.will_answer(chat_tool_calls({{"draftQuotation", {{"requestText", "볼트"}}}}));
-    llm.will_answer(chat_json(draft));
-    llm.will_answer(chat_tool_calls({{"saveQuotation", {{"draftRef", {{"draftId", "draft-1"}}}}}}));
-    llm.will_answer(chat_text("저장하지 못했습니다."));
+    will_draft_and_save({{"requestText", "볼트"}}, draft, Json::object(), "저장하지 못했습니다.");
     const Json ended = start();
     EXPECT_FALSE(ended.contains("pending")) << ended;
     EXPECT_EQ(ended["finalAnswer"], "저장하지 못했습니다.");

@@ -57,6 +57,18 @@ class AssistantTest : public testing::Test {
     return run()["steps"][1];
   }
 
+  /// Scripts a model that drafts the request with `draft` as its answer, asks to save draft-1 with `save`
+  /// laid over the reference, and then closes with `closing`.
+  void will_draft_and_save(const Json& request, const Json& draft, const Json& save = Json::object(),
+                           const std::string& closing = "저장했습니다.") {
+    Json save_args = save;
+    save_args["draftRef"] = {{"draftId", "draft-1"}};
+    llm.will_answer(chat_tool_calls({{"draftQuotation", request}}));
+    llm.will_answer(chat_json(draft));
+    llm.will_answer(chat_tool_calls({{"saveQuotation", save_args}}));
+    llm.will_answer(chat_text(closing));
+  }
+
   /// The last tool result as the model was given it.
   Json told() const { return json::parse(llm.last_call().said_by("tool")).value(); }
 
