@@ -1,5 +1,6 @@
 // One post with its likes and comments.
 import { byId, hide, onClick, setText, setVisible, show, whileBusy } from '../shared/dom.js';
+import { refocus } from '../shared/focus.js';
 import { errorText, today } from '../shared/format.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -106,6 +107,13 @@ async function sendComment() {
   if (id === CM_STATE.currentPostId) await openBoardPost(id);
 }
 
-onClick('cm-back', closeBoardPost);
+/** Back to the list, with the focus on the card of the post that was open. */
+function leavePost() {
+  const id = CM_STATE.currentPostId;
+  closeBoardPost();
+  refocus([...byId('cm-posts').querySelectorAll('.cm-post-card')].find((card) => card.dataset.id === id));
+}
+
+onClick('cm-back', leavePost);
 onClick('cm-post-like', () => whileBusy('cm-post-like', toggleLike));
 onClick('cm-comment-send', () => whileBusy('cm-comment-send', sendComment));

@@ -51,6 +51,12 @@ const CASES = [
     focus: ['.cust-card', '누리패키지'],
   },
   {
+    name: 'the board’s ← 목록으로 goes back to the post that was opened',
+    act: (app) =>
+      openAndLeave(app, 'community', ['.cm-post-card', '카탈로그 수정 견적'], '#cm-post-body', '#cm-back'),
+    focus: ['.cm-post-card', '카탈로그 수정 견적'],
+  },
+  {
     name: 'Enter in an items row saves it and goes on to the next row',
     async act(app) {
       await app.goTo('items');
