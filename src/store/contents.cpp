@@ -63,7 +63,9 @@ void Contents::append(Record record) {
 }
 
 void Contents::assign(Records all) {
-  *this = Contents();
+  records.clear();
+  index = IdIndex();
+  unreadable.reset();
   records.reserve(all.size());
   for (Record& record : all) append(std::move(record));
 }

@@ -16,6 +16,8 @@ struct Contents {
   /// Why there are no records although the file may hold some: it is there but could not be read, or the
   /// store has no folder. Such contents are never cached and never written.
   std::optional<std::string> unreadable;
+  /// As `Snapshot::version` gives it.
+  std::uint64_t version = 0;
 
   std::optional<size_t> position_of(std::string_view id) const;
   Record find(std::string_view id) const;

@@ -1,10 +1,15 @@
 #include "store/store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <set>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "base/crypto.h"
 #include "base/json.h"
@@ -17,8 +22,38 @@
 
 namespace store {
 
+namespace {
+
+/// Gives the memory of large records that were just freed back to the system, which would otherwise keep it
+/// with the program.
+void give_back_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+/// Freeing many records takes as long as writing their file, and nobody needs to wait for it. Without a
+/// thread to spare they are freed here.
+template <class Held>
+void retire(Held earlier, size_t records) {
+  constexpr size_t WORTH_A_THREAD = 1000;
+  if (records < WORTH_A_THREAD) return;
+  std::ignore = tasks::spawn([held = std::optional<Held>(std::move(earlier))]() mutable {
+    held.reset();
+    give_back_memory();
+  });
+}
+
+/// Each collection's versions start apart from every other's, so that none of a store made again by `init`
+/// can pass for one of the store before it.
+std::atomic<std::uint64_t> versions_given = 0;
+
+}  // namespace
+
 /// One collection's file and its latest contents.
 struct Collection {
+  explicit Collection(bool only_in_use) : only_in_use_(only_in_use) {}
+
   /// Empty while the store is not initialised.
   fs::path path;
   /// Then this says why.
@@ -29,12 +64,20 @@ struct Collection {
 
   std::shared_ptr<const Contents> latest() {
     const std::lock_guard lock(contents_mutex_);
-    if (contents_) return contents_;
+    if (auto current = held()) return current;
     std::shared_ptr<const Contents> contents = read();
     // Nothing is known of a file that could not be read, so its emptiness is not kept: the next look tries
     // again.
-    if (!contents->unreadable) contents_ = contents;
+    if (!contents->unreadable) keep(contents);
     return contents;
+  }
+
+  /// Only for the holder of `write_mutex`.
+  std::uint64_t next_version() { return versions_given.fetch_add(1) + 1; }
+
+  std::uint64_t version() {
+    const std::lock_guard lock(contents_mutex_);
+    return version_;
   }
 
   Result<> publish(std::shared_ptr<const Contents> contents) {
@@ -42,17 +85,22 @@ struct Collection {
     TRY(keep_damaged_file(path, damage_));
     TRY(write_records(path, contents->records, latest_written()->records));
     std::unique_lock lock(contents_mutex_);
-    contents_.swap(contents);
+    std::shared_ptr<const Contents> earlier = held();
+    keep(std::move(contents));
     lock.unlock();
-    retire(std::move(contents));
+    if (earlier) {
+      const size_t records = earlier->records.size();
+      retire(std::move(earlier), records);
+    }
     return {};
   }
 
-  /// The contents as last read or written; none before the first read.
+  /// The contents as last read or written, if anyone holds them; none before the first read.
   std::shared_ptr<const Contents> latest_written() {
     static const auto NONE = std::make_shared<const Contents>();
     const std::lock_guard lock(contents_mutex_);
-    return contents_ ? contents_ : NONE;
+    auto current = held();
+    return current ? current : NONE;
   }
 
   /// Only for the holder of `write_mutex`, which keeps `publish` from changing it meanwhile.
@@ -62,17 +110,41 @@ struct Collection {
     return damaged_file_error(path, *damage_);
   }
 
- private:
-  /// Freeing the records that a large change replaced takes as long as writing the file, and nobody needs to
-  /// wait for it. Without a thread to spare they are freed here.
-  static void retire(std::shared_ptr<const Contents> earlier) {
-    constexpr size_t WORTH_A_THREAD = 1000;
-    if (earlier->records.size() < WORTH_A_THREAD) return;
-    std::ignore = tasks::spawn([earlier = std::move(earlier)]() mutable { earlier.reset(); });
+  void start_keeping() {
+    const std::lock_guard lock(contents_mutex_);
+    if (keepers_++ == 0 && only_in_use_) contents_ = in_use_.lock();
   }
 
+  void stop_keeping() {
+    std::unique_lock lock(contents_mutex_);
+    if (--keepers_ > 0 || !only_in_use_) return;
+    std::shared_ptr<const Contents> kept = std::move(contents_);
+    contents_.reset();
+    lock.unlock();
+    if (kept) {
+      const size_t records = kept->records.size();
+      retire(std::move(kept), records);
+    }
+  }
+
+ private:
+  /// The latest contents, where they are still in memory. Only for the holder of `contents_mutex_`.
+  std::shared_ptr<const Contents> held() const { return contents_ ? contents_ : in_use_.lock(); }
+
+  /// Only for the holder of `contents_mutex_`.
+  void keep(std::shared_ptr<const Contents> contents) {
+    version_ = contents->version;
+    in_use_ = contents;
+    if (only_in_use_ && keepers_ == 0)
+      contents_.reset();
+    else
+      contents_ = std::move(contents);
+  }
+
+  /// Only for the holder of `contents_mutex_`.
   std::shared_ptr<const Contents> read() {
     auto contents = std::make_shared<Contents>();
+    contents->version = version_;
     if (path.empty()) {
       contents->unreadable = no_folder;
       return contents;
@@ -82,6 +154,7 @@ struct Collection {
     } catch (const std::bad_alloc&) {
       // Like a file that cannot be read just now: never kept, never written over, and tried again.
       *contents = Contents();
+      contents->version = version_;
       contents->unreadable =
           fmt::format("{} 파일을 읽지 못했습니다: {}", files::display(path.filename()), OUT_OF_MEMORY);
     }
@@ -102,8 +175,14 @@ struct Collection {
     }
   }
 
+  const bool only_in_use_;
   std::mutex contents_mutex_;
+  /// The latest contents, unless the collection is held only in use and nobody keeps it.
   std::shared_ptr<const Contents> contents_;
+  /// The latest contents for as long as anyone holds them.
+  std::weak_ptr<const Contents> in_use_;
+  size_t keepers_ = 0;
+  std::uint64_t version_ = next_version();
   /// Why the file's content could not be read, until it has been set aside.
   std::optional<std::string> damage_;
 };
@@ -142,7 +221,7 @@ std::shared_ptr<Collection> collection_named(std::string_view name) {
   preparations.wait_for(name);
   const std::lock_guard lock(registry_mutex);
   if (const auto known = registry.find(name); known != registry.end()) return known->second;
-  auto collection = std::make_shared<Collection>();
+  auto collection = std::make_shared<Collection>(is_held_only_in_use(name));
   if (!data_folder.empty()) {
     collection->path = file_in(data_folder, name);
   } else {
@@ -180,6 +259,31 @@ std::optional<size_t> Snapshot::position_of(std::string_view id) const {
 
 const std::optional<std::string>& Snapshot::unreadable() const {
   return contents_->unreadable;
+}
+
+std::uint64_t Snapshot::version() const {
+  return contents_->version;
+}
+
+bool is_held_only_in_use(std::string_view collection) {
+  return collection == GRAPH_NODES || collection == GRAPH_EDGES;
+}
+
+std::uint64_t version(std::string_view collection) {
+  return collection_named(collection)->version();
+}
+
+Keeping::Keeping(std::string_view collection) : collection_(collection_named(collection)) {
+  collection_->start_keeping();
+}
+
+Keeping::~Keeping() {
+  collection_->stop_keeping();
+}
+
+void let_go(Snapshot snapshot) {
+  const size_t records = snapshot.size();
+  retire(std::move(snapshot), records);
 }
 
 Transaction::Transaction(std::string_view collection)
@@ -254,6 +358,7 @@ Result<> Transaction::commit() {
   // A change that found nothing to change still must not look as if it had been made.
   if (current_->unreadable) return fail(*current_->unreadable);
   if (!changed_) return {};
+  changed_->version = collection_->next_version();
   Result<> written = collection_->publish(std::exchange(changed_, nullptr));
   current_ = collection_->latest();
   return written;

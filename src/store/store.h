@@ -34,6 +34,12 @@ inline constexpr std::string_view PACK_INSTALLS = "sharedPackInstalls";
 
 using Records = std::vector<Record>;
 
+/// Whether the collection is one that is read whole only now and then, by a reader that keeps a lean form of
+/// its own: the knowledge graph's nodes and edges, which decoded would take several times their size on disk
+/// for as long as the program runs. Its records stay in memory only while a snapshot, a transaction or a
+/// `Keeping` holds them, and are read from the file again after.
+bool is_held_only_in_use(std::string_view collection);
+
 struct Contents;
 struct Collection;
 
@@ -58,6 +64,10 @@ class Snapshot {
 
   /// Equal when nothing was committed between the two, so whatever was derived from one holds for the other.
   bool operator==(const Snapshot&) const = default;
+
+  /// The same for two snapshots between which nothing was committed, even where the file was read again in
+  /// between, and never the same for two states of a collection, nor for collections of two stores.
+  std::uint64_t version() const;
 
  private:
   std::shared_ptr<const Contents> contents_;
@@ -131,6 +141,27 @@ void prepare(std::vector<std::string_view> collections, std::function<void()> wo
 /// tried again at the next load, and is never set aside or written over: every write fails, naming the file
 /// and why.
 Snapshot load(std::string_view collection);
+
+/// The version that a load would show now, known without reading the file.
+std::uint64_t version(std::string_view collection);
+
+/// Lets go of the snapshot on a thread of its own where it holds many records, and then gives the memory that
+/// freed back to the system: for a reader that has made its own form of a large collection.
+void let_go(Snapshot snapshot);
+
+/// While it lives, the records of a collection that is held only in use stay in memory between uses, as every
+/// other collection's do: for a run of transactions, such as a build's, that would read the file again for
+/// each.
+class Keeping {
+ public:
+  explicit Keeping(std::string_view collection);
+  ~Keeping();
+  Keeping(const Keeping&) = delete;
+  Keeping& operator=(const Keeping&) = delete;
+
+ private:
+  std::shared_ptr<Collection> collection_;
+};
 
 /// For a list that the user looks at, where an empty one would say that there is nothing: fails with the text
 /// of an unreadable file, or of a store without its folder.

@@ -90,6 +90,36 @@ TEST_F(Store, ShowsATransactionToOthersOnlyOnceCommitted) {
   EXPECT_FALSE(before.find("b").value() || before.find("abandoned").value());
 }
 
+TEST_F(Store, HoldsTheGraphsRecordsOnlyWhileTheyAreInUseAndKeepsTheirVersionAcrossReads) {
+  using store::GRAPH_NODES;
+  ASSERT_TRUE(store::insert(GRAPH_NODES, {{"id", "a"}}));
+  const std::uint64_t version = store::version(GRAPH_NODES);
+  // A file written under the store shows wherever the store reads it again.
+  {
+    const store::Snapshot held = store::load(GRAPH_NODES);
+    write_collection(GRAPH_NODES, R"([{"id":"b"}])");
+    EXPECT_EQ(column(store::load(GRAPH_NODES).records()), "a");
+  }
+  EXPECT_EQ(column(store::load(GRAPH_NODES).records()), "b");
+  EXPECT_EQ(store::load(GRAPH_NODES).version(), version);
+  {
+    const store::Keeping keeping(GRAPH_NODES);
+    std::ignore = store::load(GRAPH_NODES);
+    write_collection(GRAPH_NODES, R"([{"id":"c"}])");
+    EXPECT_EQ(column(store::load(GRAPH_NODES).records()), "b");
+  }
+  EXPECT_EQ(column(store::load(GRAPH_NODES).records()), "c");
+
+  ASSERT_TRUE(store::insert(GRAPH_NODES, {{"id", "d"}}));
+  EXPECT_NE(store::version(GRAPH_NODES), version);
+  EXPECT_EQ(store::load(GRAPH_NODES).version(), store::version(GRAPH_NODES));
+  ASSERT_TRUE(store::insert(ITEMS, {{"id", "a"}}));
+  EXPECT_NE(store::version(ITEMS), store::version(GRAPH_NODES));
+  // Every other collection is read once.
+  write_collection(ITEMS, R"([{"id":"b"}])");
+  EXPECT_EQ(column(store::load(ITEMS).records()), "a");
+}
+
 TEST_F(Store, OrdersAndFiltersReadOddValuesByFixedRules) {
   write_collection(ITEMS, R"([
     {"id": "a", "version": 1, "createdAt": 0, "customerId": "42", "status": "draft", "deletedAt": null},
