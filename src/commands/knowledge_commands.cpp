@@ -54,8 +54,8 @@ Result<Json> graph_build(OptionalNumber limit, std::optional<bool> deep,
                        .scope = scope});
 }
 
-store::Records graph_list_nodes(const std::optional<std::string>& search, OptionalNumber limit,
-                                const ScopeFilter& scope) {
+Json graph_list_nodes(const std::optional<std::string>& search, OptionalNumber limit,
+                      const ScopeFilter& scope) {
   return graph::list_nodes(search.value_or(""), limit.value_or(200), scope);
 }
 

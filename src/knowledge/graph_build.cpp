@@ -268,6 +268,9 @@ Result<Json> build(const BuildOptions& options) {
   const std::lock_guard lock(running().one_at_a_time);
 
   TRY(check_credential());
+  // Each write of the build reads what the one before it left.
+  const store::Keeping nodes_kept(store::GRAPH_NODES);
+  const store::Keeping edges_kept(store::GRAPH_EDGES);
   TRY(repair());
   SourceChunks chunks = gather_sources(options.folder_paths);
   build_chunk_scope_filter(chunks, options.scope);

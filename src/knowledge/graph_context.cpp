@@ -13,7 +13,7 @@ constexpr size_t LINES_PER_KEYWORD = 3;
 /// The best of the scope's nodes that have an id.
 Nodes top_nodes(const View& graph, const LabelMatcher& matcher, const ScopeFilter& scope, size_t limit) {
   Nodes candidates = graph.nodes();
-  std::erase_if(candidates, [&](const Node* node) { return !in_scope(node->scopes, scope); });
+  std::erase_if(candidates, [&](const Node* node) { return !in_scope(*node->scopes, scope); });
   Nodes top = matcher.best(candidates, limit);
   std::erase_if(top, [](const Node* node) { return !node->id; });
   return top;
@@ -29,7 +29,7 @@ std::vector<std::string> relation_lines(const View& graph, const LabelMatcher& m
   Edges touching;
   for (const Edge* edge : graph.edges()) {
     if ((is_top[graph.source_number(*edge)] || is_top[graph.target_number(*edge)]) &&
-        in_scope(edge->scopes, scope))
+        in_scope(*edge->scopes, scope))
       touching.push_back(edge);
   }
   std::vector<std::string> lines;

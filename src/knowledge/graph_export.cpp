@@ -1,5 +1,7 @@
 #include "knowledge/graph_export.h"
 
+#include <unordered_set>
+
 #include "base/escape.h"
 #include "base/json.h"
 #include "base/text.h"
@@ -10,17 +12,30 @@
 namespace graph {
 namespace {
 
-Json export_data(const Nodes& nodes, const Edges& edges) {
-  return {{"nodes", store::to_array(records_of(nodes))},
-          {"edges", store::to_array(records_of(edges))},
-          {"generatedAt", timestamp::utc()}};
+/// The graph as stored, let go of once written out. Edges are read first and written last, so that a running
+/// build never shows an edge before its ends.
+struct Stored {
+  store::Snapshot edges = store::load(store::GRAPH_EDGES);
+  store::Snapshot nodes = store::load(store::GRAPH_NODES);
+
+  Stored() = default;
+  Stored(const Stored&) = delete;
+  Stored& operator=(const Stored&) = delete;
+  ~Stored() {
+    store::let_go(std::move(edges));
+    store::let_go(std::move(nodes));
+  }
+};
+
+Json export_data(Json nodes, Json edges) {
+  return {{"nodes", std::move(nodes)}, {"edges", std::move(edges)}, {"generatedAt", timestamp::utc()}};
 }
 
 }  // namespace
 
 Json export_json() {
-  const View graph;
-  return export_data(graph.nodes(), graph.edges());
+  const Stored stored;
+  return export_data(store::to_array(stored.nodes.records()), store::to_array(stored.edges.records()));
 }
 
 std::string export_graphml() {
@@ -28,10 +43,10 @@ std::string export_graphml() {
   const View graph;
   std::string document = fmt::format("{}\n", texts::graphml_head_txt);
   for (const Node* node : graph.nodes()) {
-    document += fmt::format(R"(<node id="{}"><data key="label">{}</data><data key="kind">{}</data></node>)"
-                            "\n",
-                            escaped(node->id), escaped(node->label),
-                            escaped(json::text_or(*node->record, "kind", OTHER_KIND)));
+    document +=
+        fmt::format(R"(<node id="{}"><data key="label">{}</data><data key="kind">{}</data></node>)"
+                    "\n",
+                    escaped(node->id), escaped(node->label), escaped(node->kind.value_or(OTHER_KIND)));
   }
   for (const Edge* edge : graph.edges()) {
     document += fmt::format(
@@ -43,10 +58,22 @@ std::string export_graphml() {
 }
 
 std::string export_html(const ScopeFilter& scope) {
-  const View graph(scope);
-  Edges edges = graph.edges();
-  std::erase_if(edges, [&](const Edge* edge) { return !graph.source_of(*edge) || !graph.target_of(*edge); });
-  Json data = export_data(graph.nodes(), edges);
+  const Stored stored;
+  Json nodes = Json::array();
+  std::unordered_set<std::string_view> ids;
+  for (const store::Record& node : stored.nodes) {
+    if (!in_scope(record_scopes(*node), scope)) continue;
+    if (const auto id = json::text(*node, "id")) ids.insert(*id);
+    nodes.push_back(*node);
+  }
+  // The page draws only edges whose ends it has.
+  Json edges = Json::array();
+  for (const store::Record& edge : stored.edges) {
+    if (in_scope(record_scopes(*edge), scope) && ids.contains(json::text_or(*edge, "sourceId")) &&
+        ids.contains(json::text_or(*edge, "targetId")))
+      edges.push_back(*edge);
+  }
+  Json data = export_data(std::move(nodes), std::move(edges));
   data["scope"] = json::or_null(scope);
 
   // Without a "<", no label can end the script element or open a comment in it.

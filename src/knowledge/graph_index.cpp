@@ -58,7 +58,7 @@ ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& 
   // Of two nodes with one key the first in stored order is found, as a walk through them would find it.
   for (const Node* node : view_.nodes()) {
     if (node->key) by_key_.try_emplace(*node->key, node);
-    const std::string_view kind = json::text_or(*node->record, "kind");
+    const std::string_view kind = node->kind.value_or("");
     if (!lower_kinds_.contains(kind)) lower_kinds_.emplace(kind, text::to_lower(kind));
   }
   std::unordered_map<std::string_view, std::uint16_t> kind_numbers;
@@ -98,7 +98,7 @@ const Node* ScopeIndex::find_keyword(std::string_view keyword) const {
 }
 
 std::string_view ScopeIndex::kind_of(const Node& node) const {
-  const std::string_view kind = lower_kinds_.at(json::text_or(*node.record, "kind"));
+  const std::string_view kind = lower_kinds_.at(node.kind.value_or(""));
   return kind.empty() ? OTHER_KIND : kind;
 }
 

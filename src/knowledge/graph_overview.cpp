@@ -14,10 +14,9 @@ namespace {
 constexpr size_t TOP_NODES = 10;
 
 Json described(const ScopeIndex& index, const Node& node) {
-  return {{"id", json::member(*node.record, "id")},
-          {"label", json::member(*node.record, "label")},
-          {"kind", json::member(*node.record, "kind")},
-          {"degree", index.degree(node)}};
+  Json described = json::pick(node.value(), {"id", "label", "kind"});
+  described["degree"] = index.degree(node);
+  return described;
 }
 
 Json top_nodes(const ScopeIndex& index) {
@@ -55,7 +54,7 @@ Json facts_among(const ScopeIndex& index, const Nodes& nodes) {
       if (!taken.insert(touch.relation).second) continue;
       edges.push_back({{"sourceId", *edge.source_id},
                        {"targetId", *edge.target_id},
-                       {"relation", json::member(*edge.record, "relation")},
+                       {"relation", json::or_null(edge.relation)},
                        {"tag", edge.tag},
                        {"count", touch.relation->count}});
     }
@@ -73,15 +72,15 @@ Json stats(const ScopeFilter& scope) {
           {"topNodes", top_nodes(*index)}};
 }
 
-store::Records list_nodes(std::string_view search, size_t limit, const ScopeFilter& scope) {
+Json list_nodes(std::string_view search, size_t limit, const ScopeFilter& scope) {
   const std::string query = text::to_lower(text::trim(search));
   const auto index = scope_index(scope);
-  store::Records found;
+  Nodes found;
   for (const Node* node : index->view().nodes()) {
     if (found.size() == limit) break;
-    if (matches(*index, *node, query)) found.push_back(node->record);
+    if (matches(*index, *node, query)) found.push_back(node);
   }
-  return found;
+  return values_of(found);
 }
 
 Json map_view(const MapRequest& request) {

@@ -12,7 +12,7 @@ namespace graph {
 Json stats(const ScopeFilter& scope);
 
 /// The first `limit` nodes whose label or kind holds the search text, in any letter case.
-store::Records list_nodes(std::string_view search, size_t limit, const ScopeFilter& scope);
+Json list_nodes(std::string_view search, size_t limit, const ScopeFilter& scope);
 
 /// What one view of the map draws: the keywords that match, the best connected first.
 struct MapRequest {

@@ -78,7 +78,7 @@ Result<Json> shortest_path(const std::string& source, const std::string& target,
   if (path.empty()) return Json{{"found", false}, {"source", source}, {"target", target}};
 
   Json nodes = Json::array();
-  for (const Vertex vertex : path) nodes.push_back(*graph.nodes()[vertex]->record);
+  for (const Vertex vertex : path) nodes.push_back(graph.nodes()[vertex]->value());
   return Json{{"found", true}, {"length", path.size() - 1}, {"nodes", std::move(nodes)}};
 }
 

@@ -32,8 +32,9 @@ Result<std::string> ask(std::string_view system, std::string prompt, double temp
 
 /// `ends` with what the relation says about them, and how many edges say it.
 Json describe(const Relation& relation, Json ends) {
-  for (const char* key : {"relation", "tag", "confidence"})
-    ends[key] = json::member(*relation.edge->record, key);
+  ends["relation"] = json::or_null(relation.edge->relation);
+  ends["tag"] = relation.edge->has_tag ? Json(relation.edge->tag) : Json();
+  ends["confidence"] = json::or_null(relation.edge->confidence);
   ends["count"] = relation.count;
   return ends;
 }
@@ -106,7 +107,7 @@ Result<Json> query(const std::string& question, const ScopeFilter& scope) {
       TRY(ask(texts::question_system_txt, question_prompt(text::trim(question), graph, subgraph, fallback),
               0.2, 600));
   return Json{{"answer", answer},
-              {"seeds", store::to_array(records_of(seeds))},
+              {"seeds", values_of(seeds)},
               {"edges", first_edges(graph, subgraph)},
               {"edgesUsed", subgraph.size()},
               {"fallback", fallback}};
@@ -130,7 +131,7 @@ Result<Json> neighbours(const std::string& keyword, const ScopeFilter& scope) {
     lists[touch.outgoing ? "outgoing" : "incoming"].push_back(
         describe(*touch.relation, {{"otherLabel", index->view().label_of(other)}}));
   }
-  return Json{{"node", *node->record},
+  return Json{{"node", node->value()},
               {"outgoing", std::move(lists["outgoing"])},
               {"incoming", std::move(lists["incoming"])},
               {"outgoingTotal", outgoing},
@@ -156,7 +157,7 @@ Result<Json> neighbourhood(const std::string& keyword, size_t offset, size_t lim
                                                    {"otherKind", other ? index->kind_of(*other) : OTHER_KIND},
                                                    {"otherDegree", other ? index->degree(*other) : 0}}));
   }
-  return Json{{"node", *node->record},
+  return Json{{"node", node->value()},
               {"degree", index->degree(*node)},
               {"offset", offset},
               {"total", touches.size()},

@@ -1,8 +1,11 @@
 #include "knowledge/graph_view.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -121,17 +124,96 @@ std::shared_ptr<const Moment> make_moment(std::shared_ptr<const std::vector<Edge
   return moment;
 }
 
+/// The texts of a collection's lean form, each copied once into large blocks that never move.
+class Texts {
+ public:
+  std::string_view copy(std::string_view text) {
+    if (text.size() > BLOCK / 4) return {blocks_.emplace_back(text.begin(), text.end()).data(), text.size()};
+    if (blocks_.empty() || room_ < text.size()) {
+      blocks_.emplace_back().reserve(BLOCK);
+      room_ = BLOCK;
+    }
+    std::vector<char>& block = blocks_.back();
+    const size_t at = block.size();
+    block.insert(block.end(), text.begin(), text.end());
+    room_ -= text.size();
+    return {block.data() + at, text.size()};
+  }
+
+  /// The same text once however often it comes: ids, labels, relations and kinds repeat.
+  std::string_view shared(std::string_view text) {
+    if (const auto known = shared_.find(text); known != shared_.end()) return *known;
+    return *shared_.insert(copy(text)).first;
+  }
+  std::optional<std::string_view> shared_if(std::optional<std::string_view> text) {
+    return text ? std::optional(shared(*text)) : std::nullopt;
+  }
+
+  const Scopes* scopes(const Json& record) { return &*scopes_.insert(record_scopes(record)).first; }
+
+  /// Drops what only the making needed.
+  void made() { shared_ = {}; }
+
+ private:
+  static constexpr size_t BLOCK = size_t{1} << 20;
+  std::deque<std::vector<char>> blocks_;
+  size_t room_ = 0;
+  std::unordered_set<std::string_view> shared_;
+  std::set<Scopes> scopes_;
+};
+
+Node lean_node(const Json& record, Texts& texts) {
+  Node node{.id = texts.shared_if(json::text(record, "id")),
+            .label = texts.shared_if(json::text(record, "label")),
+            .kind = texts.shared_if(json::text(record, "kind")),
+            .scopes = texts.scopes(record),
+            .text = texts.copy(json::compact(record))};
+  node.lower_label = texts.shared(text::to_lower(node.label.value_or("")));
+  if (node.label) node.key = texts.shared(normalize_label(*node.label));
+  return node;
+}
+
+Edge lean_edge(const Json& record, Texts& texts) {
+  return {.source_id = texts.shared_if(json::text(record, "sourceId")),
+          .target_id = texts.shared_if(json::text(record, "targetId")),
+          .relation = texts.shared_if(json::text(record, "relation")),
+          .tag = texts.shared(json::text_or(record, "tag", EXTRACTED)),
+          .has_tag = json::text(record, "tag").has_value(),
+          .confidence = json::number(record, "confidence"),
+          .scopes = texts.scopes(record)};
+}
+
 template <class Element>
-std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection) {
+struct Decoded {
+  Texts texts;
+  std::vector<Element> elements;
+};
+
+template <class Element>
+std::shared_ptr<const std::vector<Element>> decode(const store::Snapshot& stored,
+                                                   Element (*lean)(const Json&, Texts&)) {
+  auto decoded = std::make_shared<Decoded<Element>>();
+  decoded->elements.reserve(stored.size());
+  for (const store::Record& record : stored) decoded->elements.push_back(lean(*record, decoded->texts));
+  decoded->texts.made();
+  return {decoded, &decoded->elements};
+}
+
+/// The lean form of the collection's latest records, made again only once it changed.
+template <class Element>
+std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection,
+                                                    Element (*lean)(const Json&, Texts&)) {
   static std::mutex mutex;
-  static std::optional<store::Snapshot> source;
+  static std::optional<std::uint64_t> version;
   static std::shared_ptr<const std::vector<Element>> elements;
 
   const std::lock_guard lock(mutex);
-  if (store::Snapshot latest = store::load(collection); source != latest) {
-    elements = std::make_shared<const std::vector<Element>>(latest.begin(), latest.end());
-    source = std::move(latest);
-  }
+  if (elements && version == store::version(collection)) return elements;
+  store::Snapshot latest = store::load(collection);
+  elements = decode(latest, lean);
+  // A file that could not be read is read again by the next look.
+  version = latest.unreadable() ? std::nullopt : std::optional(latest.version());
+  store::let_go(std::move(latest));
   return elements;
 }
 
@@ -140,8 +222,8 @@ std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection)
 /// The moment of the latest nodes and edges, made once for each pair of them, whichever view asks first.
 std::shared_ptr<const Moment> latest_moment() {
   // Edges are read first and written last, so a running build never shows an edge before its ends.
-  std::shared_ptr<const std::vector<Edge>> edges = decoded<Edge>(store::GRAPH_EDGES);
-  std::shared_ptr<const std::vector<Node>> nodes = decoded<Node>(store::GRAPH_NODES);
+  std::shared_ptr<const std::vector<Edge>> edges = decoded(store::GRAPH_EDGES, lean_edge);
+  std::shared_ptr<const std::vector<Node>> nodes = decoded(store::GRAPH_NODES, lean_node);
 
   static std::mutex mutex;
   static std::shared_ptr<const Moment> moment;
@@ -157,29 +239,17 @@ template <class Element>
 std::vector<const Element*> within(const std::vector<Element>& elements, const ScopeFilter& scope) {
   std::vector<const Element*> kept;
   for (const Element& element : elements) {
-    if (in_scope(element.scopes, scope)) kept.push_back(&element);
+    if (in_scope(*element.scopes, scope)) kept.push_back(&element);
   }
   return kept;
 }
 
 }  // namespace
 
-Node::Node(store::Record stored)
-    : record(std::move(stored)),
-      id(json::text(*record, "id")),
-      label(json::text(*record, "label")),
-      lower_label(text::to_lower(label.value_or(""))),
-      scopes(record_scopes(*record)) {
-  if (label) key = normalize_label(*label);
+Json Node::value() const {
+  // The text was made from a value, so it reads back.
+  return json::parse(text).value_or(Json());
 }
-
-Edge::Edge(store::Record stored)
-    : record(std::move(stored)),
-      source_id(json::text(*record, "sourceId")),
-      target_id(json::text(*record, "targetId")),
-      relation(json::text(*record, "relation")),
-      tag(json::text_or(*record, "tag", EXTRACTED)),
-      scopes(record_scopes(*record)) {}
 
 View::View(const ScopeFilter& scope) : View(latest_moment(), scope) {}
 
@@ -282,6 +352,12 @@ std::vector<Relation> distinct_relations(const View& graph, const Edges& edges) 
     count(edge, position_of.try_emplace(fact, NONE).first->second);
   }
   return relations;
+}
+
+Json values_of(const Nodes& nodes) {
+  Json values = Json::array();
+  for (const Node* node : nodes) values.push_back(node->value());
+  return values;
 }
 
 std::string repeats_note(const Relation& relation) {

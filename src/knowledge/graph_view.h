@@ -1,5 +1,6 @@
-// Reading the knowledge graph. The records are decoded, and their ids, labels and relations numbered, once
-// for each state of the nodes and edges: every view and every command of that state shares the work.
+// Reading the knowledge graph. The records are decoded into a lean form, and their ids, labels and relations
+// numbered, once for each state of the nodes and edges: every view and every command of that state shares the
+// work, and the store lets go of the records meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -11,30 +12,34 @@
 
 namespace graph {
 
-// In both of these the views point into `record`, and a member that is missing or no text is none.
+// Both of these are lean forms of a stored record, which the graph keeps for as long as the program runs.
+// Their texts point into storage that the moment shares, and a member that is missing or no text is none.
 
 struct Node {
-  explicit Node(store::Record stored);
-
-  store::Record record;
   std::optional<std::string_view> id;
   std::optional<std::string_view> label;
-  std::string lower_label;
+  std::string_view lower_label;
   /// The normalised label.
-  std::optional<std::string> key;
-  Scopes scopes;
+  std::optional<std::string_view> key;
+  std::optional<std::string_view> kind;
+  const Scopes* scopes;
+  /// The record in compact form.
+  std::string_view text;
+
+  /// The record as stored.
+  Json value() const;
 };
 
 struct Edge {
-  explicit Edge(store::Record stored);
-
-  store::Record record;
   std::optional<std::string_view> source_id;
   std::optional<std::string_view> target_id;
   std::optional<std::string_view> relation;
   /// "EXTRACTED" when the record has none.
   std::string_view tag;
-  Scopes scopes;
+  /// Whether the record has its own.
+  bool has_tag;
+  std::optional<double> confidence;
+  const Scopes* scopes;
 };
 
 using Nodes = std::vector<const Node*>;
@@ -113,13 +118,7 @@ std::vector<Relation> distinct_relations(const View& graph, const Edges& edges);
 /// What a prompt line adds to a fact that more than one edge states: ", ×3" for three.
 std::string repeats_note(const Relation& relation);
 
-/// The records of nodes or of edges.
-template <class Element>
-store::Records records_of(const std::vector<const Element*>& elements) {
-  store::Records records;
-  records.reserve(elements.size());
-  for (const Element* element : elements) records.push_back(element->record);
-  return records;
-}
+/// The nodes' records, in their order.
+Json values_of(const Nodes& nodes);
 
 }  // namespace graph
