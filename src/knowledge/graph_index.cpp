@@ -1,11 +1,13 @@
 #include "knowledge/graph_index.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <numeric>
 
 #include "base/json.h"
 #include "base/text.h"
+#include "platform/tasks.h"
 
 namespace graph {
 namespace {
@@ -105,26 +107,55 @@ std::string_view ScopeIndex::kind_of(const Node& node) const {
 std::shared_ptr<const ScopeIndex> scope_index(const ScopeFilter& scope) {
   // Few scopes are looked at in one sitting: the screen's, the customer's that is open, and the areas'.
   constexpr size_t KEPT = 6;
+  using Made = std::shared_future<std::shared_ptr<const ScopeIndex>>;
+  struct Kept {
+    ScopeFilter scope;
+    std::shared_ptr<const Moment> moment;
+    Made index;
+  };
   static std::mutex mutex;
-  static std::vector<std::pair<ScopeFilter, std::shared_ptr<const ScopeIndex>>> kept;
+  static std::vector<Kept> kept;
 
   std::shared_ptr<const Moment> moment = latest_moment();
-  const std::lock_guard lock(mutex);
-  // An index of an earlier moment holds that moment's records; none is read again.
-  std::erase_if(kept, [&](const auto& entry) { return !entry.second->view().shows(moment); });
-  const auto found = std::ranges::find(kept, scope, &decltype(kept)::value_type::first);
-  if (found != kept.end()) {
-    std::rotate(kept.begin(), found, found + 1);
-    return kept.front().second;
+  std::promise<std::shared_ptr<const ScopeIndex>> making;
+  Made index;
+  bool made_here = false;
+  {
+    const std::lock_guard lock(mutex);
+    // An index of an earlier moment holds that moment's records; none is read again.
+    std::erase_if(kept, [&](const Kept& entry) { return entry.moment != moment; });
+    const auto found = std::ranges::find(kept, scope, &Kept::scope);
+    if (found != kept.end()) {
+      std::rotate(kept.begin(), found, found + 1);
+      index = kept.front().index;
+    } else {
+      if (kept.size() == KEPT) kept.pop_back();
+      index = making.get_future().share();
+      kept.insert(kept.begin(), {scope, moment, index});
+      made_here = true;
+    }
   }
-  if (kept.size() == KEPT) kept.pop_back();
-  kept.emplace(kept.begin(), scope, std::make_shared<const ScopeIndex>(std::move(moment), scope));
-  return kept.front().second;
+  if (!made_here) return index.get();
+  // Made outside the lock, so that the indexes of two scopes are made side by side, and whoever asks for
+  // this one meanwhile waits for it.
+  try {
+    making.set_value(std::make_shared<const ScopeIndex>(moment, scope));
+  } catch (...) {
+    making.set_exception(std::current_exception());
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [&](const Kept& entry) { return entry.moment == moment && entry.scope == scope; });
+  }
+  return index.get();
 }
 
 void warm_up() {
-  scope_index(std::nullopt);
-  scope_index(INTERNAL_SCOPE);
+  tasks::in_parallel(2, [](size_t which) {
+    try {
+      scope_index(which == 0 ? ScopeFilter() : ScopeFilter(INTERNAL_SCOPE));
+    } catch (const std::bad_alloc&) {
+      // The first view that asks makes it.
+    }
+  });
 }
 
 }  // namespace graph

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "platform/tasks.h"
 
 namespace graph {
 namespace {
@@ -189,47 +190,68 @@ struct Decoded {
   std::vector<Element> elements;
 };
 
+/// The lean form of a collection's latest records, made again only once they changed.
 template <class Element>
-std::shared_ptr<const std::vector<Element>> decode(const store::Snapshot& stored,
-                                                   Element (*lean)(const Json&, Texts&)) {
-  auto decoded = std::make_shared<Decoded<Element>>();
-  decoded->elements.reserve(stored.size());
-  for (const store::Record& record : stored) decoded->elements.push_back(lean(*record, decoded->texts));
-  decoded->texts.made();
-  return {decoded, &decoded->elements};
-}
+class Latest {
+ public:
+  Latest(std::string_view collection, Element (*lean)(const Json&, Texts&))
+      : collection_(collection), lean_(lean) {}
 
-/// The lean form of the collection's latest records, made again only once it changed.
-template <class Element>
-std::shared_ptr<const std::vector<Element>> decoded(std::string_view collection,
-                                                    Element (*lean)(const Json&, Texts&)) {
-  static std::mutex mutex;
-  static std::optional<std::uint64_t> version;
-  static std::shared_ptr<const std::vector<Element>> elements;
+  /// The records to decode, unless they are the ones decoded last.
+  std::optional<store::Snapshot> changed() const {
+    if (elements_ && version_ == store::version(collection_)) return std::nullopt;
+    return store::load(collection_);
+  }
 
-  const std::lock_guard lock(mutex);
-  if (elements && version == store::version(collection)) return elements;
-  store::Snapshot latest = store::load(collection);
-  elements = decode(latest, lean);
-  // A file that could not be read is read again by the next look.
-  version = latest.unreadable() ? std::nullopt : std::optional(latest.version());
-  store::let_go(std::move(latest));
-  return elements;
-}
+  void decode(store::Snapshot stored) {
+    auto decoded = std::make_shared<Decoded<Element>>();
+    decoded->elements.reserve(stored.size());
+    for (const store::Record& record : stored) decoded->elements.push_back(lean_(*record, decoded->texts));
+    decoded->texts.made();
+    elements_ = {decoded, &decoded->elements};
+    // A file that could not be read is read again by the next look.
+    version_ = stored.unreadable() ? std::nullopt : std::optional(stored.version());
+    store::let_go(std::move(stored));
+  }
+
+  const std::shared_ptr<const std::vector<Element>>& elements() const { return elements_; }
+
+ private:
+  const std::string_view collection_;
+  Element (*const lean_)(const Json&, Texts&);
+  std::optional<std::uint64_t> version_;
+  std::shared_ptr<const std::vector<Element>> elements_;
+};
 
 }  // namespace
 
 /// The moment of the latest nodes and edges, made once for each pair of them, whichever view asks first.
 std::shared_ptr<const Moment> latest_moment() {
-  // Edges are read first and written last, so a running build never shows an edge before its ends.
-  std::shared_ptr<const std::vector<Edge>> edges = decoded(store::GRAPH_EDGES, lean_edge);
-  std::shared_ptr<const std::vector<Node>> nodes = decoded(store::GRAPH_NODES, lean_node);
-
   static std::mutex mutex;
+  static Latest<Edge> edges(store::GRAPH_EDGES, lean_edge);
+  static Latest<Node> nodes(store::GRAPH_NODES, lean_node);
   static std::shared_ptr<const Moment> moment;
+
   const std::lock_guard lock(mutex);
-  if (!moment || moment->edges != edges || moment->nodes != nodes)
-    moment = make_moment(std::move(edges), std::move(nodes));
+  // Edges are read first and written last, so a running build never shows an edge before its ends.
+  std::optional<store::Snapshot> changed_edges = edges.changed();
+  std::optional<store::Snapshot> changed_nodes = nodes.changed();
+  if (moment && !changed_edges && !changed_nodes) return moment;
+
+  // The two are decoded side by side; a shortage of memory on either reaches the caller.
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  tasks::in_parallel(2, [&](size_t which) {
+    try {
+      if (which == 0 && changed_edges) edges.decode(*std::exchange(changed_edges, std::nullopt));
+      if (which == 1 && changed_nodes) nodes.decode(*std::exchange(changed_nodes, std::nullopt));
+    } catch (...) {
+      const std::lock_guard failed(failure_mutex);
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  moment = make_moment(edges.elements(), nodes.elements());
   return moment;
 }
 
