@@ -26,11 +26,13 @@ async function describePath() {
 
 const findPath = latestOnly(describePath, (content) => render(byId('gr-path-result'), content));
 
-async function search() {
-  const nodes = await window.api.graph.listNodes(textIn('gr-search'), SEARCH_LIMIT, currentScope());
-  const rows = nodes.map((node) => keywordRow(node));
-  render(byId('gr-search-result'), rows.length > 0 ? rows : html`<span class="hint">일치 없음</span>`);
-}
+const search = latestOnly(
+  () => window.api.graph.listNodes(textIn('gr-search'), SEARCH_LIMIT, currentScope()),
+  (nodes) => {
+    const rows = nodes.map((node) => keywordRow(node));
+    render(byId('gr-search-result'), rows.length > 0 ? rows : html`<span class="hint">일치 없음</span>`);
+  },
+);
 
 async function importPage() {
   const address = textIn('gr-url');

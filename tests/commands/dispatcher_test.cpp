@@ -13,7 +13,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
   EXPECT_THAT(table, SizeIs(174));
-  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(138));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(130));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
                                        "community_fetch_announcements",
@@ -26,7 +26,15 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "graph_add_url",
                                        "graph_build",
                                        "graph_explain",
+                                       "graph_export_graphml",
+                                       "graph_export_html",
+                                       "graph_export_json",
+                                       "graph_list_nodes",
+                                       "graph_map",
+                                       "graph_neighbours",
+                                       "graph_path",
                                        "graph_query",
+                                       "graph_stats",
                                        "jarvis_decide",
                                        "jarvis_run",
                                        "knowledge_packs_download",

@@ -59,7 +59,7 @@ export class RealWindow {
     });
     this.page = new WebDriver();
     await this.page.attach(this.#inspector, this.display.env);
-    await eventually(() => this.page.evaluate(() => document.body?.dataset.boot !== undefined));
+    await eventually(() => this.page.check(() => document.body?.dataset.boot !== undefined));
     return this;
   }
 

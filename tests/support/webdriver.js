@@ -5,6 +5,9 @@ import net from 'node:net';
 
 import { eventually, PATIENCE_MS } from './eventually.js';
 
+/** How long a call that is tried again may go unanswered: far longer than any answer takes. */
+const ATTEMPT_MS = 10_000;
+
 export async function freePort() {
   const server = net.createServer().listen(0, '127.0.0.1');
   await once(server, 'listening');
@@ -28,8 +31,17 @@ export class WebDriver {
     const capabilities = {
       alwaysMatch: { timeouts: { script: PATIENCE_MS }, unhandledPromptBehavior: 'ignore' },
     };
-    const { sessionId } = await eventually(() => this.#send('POST', '', { capabilities }));
+    const { sessionId } = await eventually(() => this.#send('POST', '', { capabilities }, ATTEMPT_MS));
     this.#url += `/${sessionId}`;
+  }
+
+  /**
+   * Runs a quick check in the page. While the view loads its page it may never answer a script, so an
+   * attempt that gets no answer is given up, for `eventually` to try again.
+   */
+  check(fn, ...args) {
+    const body = { script: `return (${fn})(...arguments)`, args };
+    return this.#send('POST', '/execute/sync', body, ATTEMPT_MS);
   }
 
   /** Runs the function in the page and returns its value, awaited. */
@@ -70,8 +82,8 @@ export class WebDriver {
     return `/element/${Object.values(reference)[0]}`;
   }
 
-  async #send(method, path, body) {
-    const signal = AbortSignal.timeout(PATIENCE_MS);
+  async #send(method, path, body, patience = PATIENCE_MS) {
+    const signal = AbortSignal.timeout(patience);
     const response = await fetch(this.#url + path, { method, body: JSON.stringify(body), signal });
     const { value } = await response.json();
     if (!response.ok) throw new Error(`${path}: ${value.error}: ${value.message}`);
