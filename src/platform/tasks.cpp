@@ -58,7 +58,7 @@ class Helpers {
       const std::lock_guard lock(mutex_);
       call.pending = count - 1;
       queue_.insert(queue_.end(), count - 1, &call);
-      start(count - 1);
+      start();
     }
     for (size_t place = 1; place < count; ++place) ready_.notify_one();
     try {
@@ -83,9 +83,11 @@ class Helpers {
   }
 
  private:
-  /// Up to `wanted` helpers in all, as far as the system has threads to spare.
-  void start(size_t wanted) {
-    for (wanted = std::min(wanted, MOST); started_ < wanted; ++started_) {
+  /// A helper for each place in the queue, up to `MOST` in all and as far as the system has threads to
+  /// spare: a helper busy with a call that waits for another call's work does not count. Only for the holder
+  /// of `mutex_`.
+  void start() {
+    for (; idle_ < queue_.size() && started_ < MOST; ++started_, ++idle_) {
       try {
         std::thread([this] { serve(); }).detach();
       } catch (const std::system_error&) {
@@ -100,11 +102,13 @@ class Helpers {
       ready_.wait(lock, [&] { return !queue_.empty(); });
       Call* call = queue_.front();
       queue_.pop_front();
+      --idle_;
       lock.unlock();
       call->run();
       // The call may be gone as soon as its last place is done.
       const bool last = --call->pending == 0;
       lock.lock();
+      ++idle_;
       if (last) done_.notify_all();
     }
   }
@@ -117,6 +121,8 @@ class Helpers {
   std::condition_variable done_;
   std::deque<Call*> queue_;
   size_t started_ = 0;
+  /// Helpers that are not running a place.
+  size_t idle_ = 0;
 };
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(Tasks, RunsEveryNumberOnceForEachOfManyCallersAtOnce) {
   tasks::in_parallel(0, [](size_t) { ADD_FAILURE() << "no number to run"; });
 }
 
-TEST(Tasks, RunsNumbersOnOtherThreadsWhileTheFirstRuns) {
+/// Whether a call's second number starts while its first waits for it, which only a helper can make happen.
+bool runs_second_beside_first() {
   std::mutex mutex;
   std::condition_variable changed;
   bool second_started = false;
@@ -51,11 +52,33 @@ TEST(Tasks, RunsNumbersOnOtherThreadsWhileTheFirstRuns) {
       changed.notify_all();
       return;
     }
-    // Only a helper can start the second while the first waits here; a generous bound keeps a fault from
-    // hanging the run.
+    // A generous bound keeps a fault from hanging the run.
     seen = changed.wait_for(lock, std::chrono::seconds(30), [&] { return second_started; });
   });
-  EXPECT_TRUE(seen);
+  return seen;
+}
+
+TEST(Tasks, RunsNumbersOnOtherThreadsWhileTheFirstRuns) {
+  EXPECT_TRUE(runs_second_beside_first());
+
+  // Also while the helpers are taken by an outer call's numbers that wait for the inner call.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inner_done = false;
+  bool inner_beside = false;
+  tasks::in_parallel(2, [&](size_t number) {
+    std::unique_lock lock(mutex);
+    if (number == 0) {
+      lock.unlock();
+      inner_beside = runs_second_beside_first();
+      lock.lock();
+      inner_done = true;
+      changed.notify_all();
+      return;
+    }
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return inner_done; });
+  });
+  EXPECT_TRUE(inner_beside);
 }
 
 }  // namespace
