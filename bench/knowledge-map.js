@@ -110,14 +110,12 @@ try {
   app.home.writeUserState({ seedOptOut: true, seenOnboarding: true, seenDashboardGuide: true });
   const graph = writeGraph(app.home, CHUNKS);
   await app.start();
-  const { pid } = app;
   const timed = (name, text) => app.page.evaluate(step, name, text);
   const timedEach = async (name, texts) => {
     const times = [];
     for (const text of texts) times.push(await timed(name, text));
     return times;
   };
-  const before = residentOf([pid, ...descendantsOf(pid)]);
 
   console.log(
     `knowledge map, ${CHUNKS} chunks: ${graph.nodes} keywords, ${graph.edges} relations, ` +
@@ -145,8 +143,18 @@ try {
   report({ name: 'company map kind filter, the slowest', value: Math.max(...kinds), target: 150 });
   report({ name: 'wiki, first page of five articles', value: await timed('wiki'), target: 1000 });
 
+  // Memory, in a second start: before the map opens, once the start has read the graph, and then with every
+  // view of it shown.
+  await app.close();
+  await app.start();
+  const { pid } = app;
+  for (const scope of [null, 'internal']) await app.invoke('graph_stats', scope ? { scope } : {});
+  const before = residentOf([pid, ...descendantsOf(pid)]);
+  await timed('openMap');
+  await timed('openCompanyMap');
+  await timed('wiki');
   const [main, others] = [residentOf([pid]), residentOf(descendantsOf(pid))];
-  report({ name: 'all processes before the map', value: before, unit: 'MB' });
+  report({ name: 'all processes before the map, the graph read', value: before, unit: 'MB' });
   report({
     name: 'all processes with the map open',
     value: main + others,
