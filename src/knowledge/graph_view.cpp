@@ -129,7 +129,11 @@ std::shared_ptr<const Moment> make_moment(std::shared_ptr<const std::vector<Edge
 class Texts {
  public:
   std::string_view copy(std::string_view text) {
-    if (text.size() > BLOCK / 4) return {blocks_.emplace_back(text.begin(), text.end()).data(), text.size()};
+    if (text.size() > BLOCK / 4) {
+      // A block of its own, after which the next text starts a new one.
+      room_ = 0;
+      return {blocks_.emplace_back(text.begin(), text.end()).data(), text.size()};
+    }
     if (blocks_.empty() || room_ < text.size()) {
       blocks_.emplace_back().reserve(BLOCK);
       room_ = BLOCK;

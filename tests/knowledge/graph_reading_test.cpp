@@ -326,6 +326,17 @@ TEST_F(GraphReading, CountsTheFactsOfOneStateInEveryThread) {
   EXPECT_EQ(graph::stats("internal")["topNodes"][0]["degree"], 150);
 }
 
+TEST_F(GraphReading, ListsKeywordsOfAnySizeAsTheyAreStored) {
+  Json nodes = {{{"id", "before"}, {"label", "앞"}, {"scopes", {"internal"}}},
+                {{"id", "long"}, {"label", "긴 기록"}, {"note", std::string(300'000, 'x')}}};
+  for (int n = 0; n < 50; ++n)
+    nodes.push_back({{"id", std::to_string(n)}, {"label", fmt::format("뒤{}", n)}});
+  write_collection("corpusGraphNodes", json::compact(nodes));
+  write_collection("corpusGraphEdges", "[]");
+  Driver app;
+  EXPECT_EQ(app.ok("graph_list_nodes"), read_collection("corpusGraphNodes"));
+}
+
 TEST_F(GraphReading, ExportsTheWholeGraphAsItIsStored) {
   write_collection("corpusGraphNodes", R"([{"id": "n", "label": "<a> & \"b's\u0001\"", "scopes": []}])");
   write_collection("corpusGraphEdges", R"([{"sourceId": "n", "targetId": "gone"}])");
