@@ -21,7 +21,7 @@ Table assistant_commands() {
       row("jarvis_run", Async, {"userText"}, jarvis_run),
       row("jarvis_decide", Async, {"runId", "actionId", "approve"}, jarvis::agent::decide),
       row("mcp_status", Async, mcp::status),
-      row("mcp_run_instruction", Sync, {"userText", "preferredAgent", "expandGraph", "adjustOutputs"},
+      row("mcp_run_instruction", Async, {"userText", "preferredAgent", "expandGraph", "adjustOutputs"},
           mcp::run_instruction),
   };
 }

@@ -25,7 +25,7 @@ Table community_commands() {
       row("knowledge_packs_fetch", Async, {"packId"}, community::fetch_pack),
       row("knowledge_packs_download", Async, {"packId"}, community::download_pack),
       row("knowledge_packs_import_graph", Async, {"packId"}, community::import_pack_graph),
-      row("knowledge_packs_remove", Sync, {"packId"}, community::remove_pack),
+      row("knowledge_packs_remove", Async, {"packId"}, community::remove_pack),
   };
 }
 

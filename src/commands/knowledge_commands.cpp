@@ -89,7 +89,7 @@ Table knowledge_commands() {
       row("corpus_search", Sync, {"query", "limit"}, corpus_search),
       row("corpus_list_folders", Sync, [] { return store::load(store::CORPUS_FOLDERS); }),
       row("corpus_stats", Sync, corpus::stats),
-      row("corpus_remove_folder", Sync, {"path"}, corpus_remove_folder),
+      row("corpus_remove_folder", Async, {"path"}, corpus_remove_folder),
       row("corpus_clear", Sync, corpus_clear),
 
       row("graph_add_url", Async, {"url", "author", "contributor"}, graph::add_url),
@@ -102,7 +102,7 @@ Table knowledge_commands() {
       row("graph_list_nodes", Async, {"search", "limit", "scope"}, graph_list_nodes),
       row("graph_map", Async, {"search", "kinds", "offset", "limit", "scope"}, graph_map),
       row("graph_neighbours", Async, {"node", "offset", "limit", "scope"}, graph_neighbours),
-      row("graph_clear", Sync, graph_clear),
+      row("graph_clear", Async, graph_clear),
       row("graph_export_json", Async, graph::export_json),
       row("graph_export_graphml", Async, graph::export_graphml),
       row("graph_export_html", Async, {"scope"}, graph::export_html),

@@ -13,7 +13,7 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
   for (const commands::Command& command : table) names[command.mode].insert(command.name);
 
   EXPECT_THAT(table, SizeIs(174));
-  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(130));
+  EXPECT_THAT(names[commands::Mode::Sync], SizeIs(126));
   const std::set<std::string> tasks = {"community_create_comment",
                                        "community_create_post",
                                        "community_fetch_announcements",
@@ -22,9 +22,11 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "community_list_posts",
                                        "community_toggle_like",
                                        "company_templates_scan",
+                                       "corpus_remove_folder",
                                        "dashboard_summary",
                                        "graph_add_url",
                                        "graph_build",
+                                       "graph_clear",
                                        "graph_explain",
                                        "graph_export_graphml",
                                        "graph_export_html",
@@ -41,10 +43,12 @@ TEST(Dispatcher, HasEveryCommandOnceAndRunsTheSlowOnesAsTasks) {
                                        "knowledge_packs_fetch",
                                        "knowledge_packs_import_graph",
                                        "knowledge_packs_list",
+                                       "knowledge_packs_remove",
                                        "llm_chatgpt_oauth_direct_login",
                                        "llm_codex_check",
                                        "llm_test_call",
                                        "llm_verify",
+                                       "mcp_run_instruction",
                                        "mcp_status",
                                        "quotation_diff_summary",
                                        "quotation_draft",
