@@ -10,6 +10,7 @@
 #include "knowledge/chunk_score.h"
 #include "knowledge/graph_rules.h"
 #include "store/selection.h"
+#include "store/store.h"
 
 namespace bench::plain {
 namespace {
@@ -30,6 +31,13 @@ store::Records in_scope(std::string_view collection, const std::string& scope) {
   });
 }
 
+/// The store reads the graph's files again for each lookup unless something holds them; these walks look up a
+/// node for every edge.
+struct HeldGraph {
+  store::Keeping nodes{store::GRAPH_NODES};
+  store::Keeping edges{store::GRAPH_EDGES};
+};
+
 std::string label_of(const Json& edge, std::string_view end) {
   return std::string(text_or(**store::find_by_id(store::GRAPH_NODES, text_or(edge, end)), "label"));
 }
@@ -46,6 +54,7 @@ Json search(const std::string& query, size_t limit) {
 }
 
 std::vector<int> top_degrees() {
+  const HeldGraph held;
   // A fact that several edges state counts once.
   std::set<std::tuple<std::string, std::string, std::string>> facts;
   for (const store::Record& edge : store::load(store::GRAPH_EDGES)) {
@@ -64,6 +73,7 @@ std::vector<int> top_degrees() {
 }
 
 int distance(const std::string& source, const std::string& target) {
+  const HeldGraph held;
   int steps = 0;
   for (std::set<std::string> reached = {source}; !reached.contains(target); ++steps) {
     const std::set<std::string> before = reached;
@@ -78,6 +88,7 @@ int distance(const std::string& source, const std::string& target) {
 }
 
 std::string relation_lines(const std::string& request, const std::string& scope, size_t limit) {
+  const HeldGraph held;
   const std::string query = graph::normalize_query(request);
   const keywords::Terms terms = keywords::terms_of(query, graph::strip_particle);
   std::vector<Json> matches;
