@@ -33,14 +33,16 @@ void give_back_memory() {
 }
 
 /// Freeing many records takes as long as writing their file, and nobody needs to wait for it. Without a
-/// thread to spare they are freed here.
+/// thread to spare they are freed here. The memory of a collection that stays in memory is soon taken again
+/// by its next contents; that of one held only in use goes back to the system, which costs the time of a
+/// pass over the heap.
 template <class Held>
-void retire(Held earlier, size_t records) {
+void retire(Held earlier, size_t records, bool give_back) {
   constexpr size_t WORTH_A_THREAD = 1000;
   if (records < WORTH_A_THREAD) return;
-  std::ignore = tasks::spawn([held = std::optional<Held>(std::move(earlier))]() mutable {
+  std::ignore = tasks::spawn([held = std::optional<Held>(std::move(earlier)), give_back]() mutable {
     held.reset();
-    give_back_memory();
+    if (give_back) give_back_memory();
   });
 }
 
@@ -90,7 +92,7 @@ struct Collection {
     lock.unlock();
     if (earlier) {
       const size_t records = earlier->records.size();
-      retire(std::move(earlier), records);
+      retire(std::move(earlier), records, only_in_use_);
     }
     return {};
   }
@@ -123,7 +125,7 @@ struct Collection {
     lock.unlock();
     if (kept) {
       const size_t records = kept->records.size();
-      retire(std::move(kept), records);
+      retire(std::move(kept), records, true);
     }
   }
 
@@ -283,7 +285,7 @@ Keeping::~Keeping() {
 
 void let_go(Snapshot snapshot) {
   const size_t records = snapshot.size();
-  retire(std::move(snapshot), records);
+  retire(std::move(snapshot), records, true);
 }
 
 Transaction::Transaction(std::string_view collection)
