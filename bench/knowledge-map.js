@@ -121,8 +121,13 @@ try {
     `knowledge map, ${CHUNKS} chunks: ${graph.nodes} keywords, ${graph.edges} relations, ` +
       `${graph.megabytes.toFixed(0)} MB of graph files`,
   );
-  // The start reads the graph in the background; the first visit waits for what is left of that.
-  report({ name: 'map screen, first visit after the start', value: await timed('openMap'), target: 1000 });
+  // The start reads the graph in the background; the first visit waits for what is left of that. The first
+  // start decodes the records, as after a restore; every later one reads the lean form that it kept.
+  report({
+    name: 'map screen, first visit after the first start',
+    value: await timed('openMap'),
+    target: 1000,
+  });
   const visits = await timedEach('visitMap', Array(VISITS).fill(''));
   report({ name: 'map screen, a later visit, the slowest', value: Math.max(...visits), target: 1000 });
   const searches = await timedEach('search', SEARCHES);
@@ -143,7 +148,15 @@ try {
   report({ name: 'company map kind filter, the slowest', value: Math.max(...kinds), target: 150 });
   report({ name: 'wiki, first page of five articles', value: await timed('wiki'), target: 1000 });
 
-  // Memory, in a second start: before the map opens, once the start has read the graph, and then with every
+  await app.close();
+  await app.start();
+  report({
+    name: 'map screen, first visit after a later start',
+    value: await timed('openMap'),
+    target: 1000,
+  });
+
+  // Memory, in a third start: before the map opens, once the start has read the graph, and then with every
   // view of it shown.
   await app.close();
   await app.start();

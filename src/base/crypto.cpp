@@ -1,9 +1,11 @@
 #include "base/crypto.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include <sodium.h>
+#include <xxhash.h>
 
 namespace crypto {
 namespace {
@@ -40,6 +42,35 @@ std::uint64_t fingerprint(std::string_view bytes) {
   std::uint64_t print = 0;
   crypto_shorthash(reinterpret_cast<unsigned char*>(&print), raw(bytes), bytes.size(), raw(key));
   return print;
+}
+
+struct ContentDigester::State {
+  State() : hash(XXH3_createState()) {
+    if (!hash) throw std::bad_alloc();
+    XXH3_128bits_reset(hash);
+  }
+  ~State() { XXH3_freeState(hash); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  XXH3_state_t* hash;
+};
+
+ContentDigester::ContentDigester() : state_(std::make_unique<State>()) {}
+ContentDigester::~ContentDigester() = default;
+
+void ContentDigester::add(std::string_view bytes) {
+  XXH3_128bits_update(state_->hash, bytes.data(), bytes.size());
+}
+
+ContentDigest ContentDigester::digest() const {
+  const XXH128_hash_t hash = XXH3_128bits_digest(state_->hash);
+  return {hash.low64, hash.high64};
+}
+
+ContentDigest content_digest(std::string_view bytes) {
+  const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+  return {hash.low64, hash.high64};
 }
 
 std::string sha256(std::string_view bytes) {

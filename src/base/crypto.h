@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,32 @@ std::string sha256(std::string_view bytes);
 /// outside the process can make other bytes with the same fingerprint, so equal fingerprints prove, within
 /// the process, that bytes are the ones that were fingerprinted. About a gigabyte a second.
 std::uint64_t fingerprint(std::string_view bytes);
+
+/// Tells whether bytes are still the ones that were digested, at many gigabytes a second: for a large file of
+/// the program's own, against accidents, never against bytes that someone chose to match.
+struct ContentDigest {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  bool operator==(const ContentDigest&) const = default;
+};
+
+/// The digest of bytes that come a piece at a time, the same as of all of them at once.
+class ContentDigester {
+ public:
+  ContentDigester();
+  ~ContentDigester();
+  ContentDigester(const ContentDigester&) = delete;
+  ContentDigester& operator=(const ContentDigester&) = delete;
+
+  void add(std::string_view bytes);
+  ContentDigest digest() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+ContentDigest content_digest(std::string_view bytes);
 
 /// Two lower-case digits per byte.
 std::string to_hex(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "base/reading.h"
 
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -69,6 +70,21 @@ Result<std::optional<FileContent>> read_keeping_open_if_there(const fs::path& pa
   if (text) return std::optional(FileContent{std::move(*text), std::move(*file)});
   if (!is_there(path)) return std::nullopt;
   return fail("{} 파일을 읽을 수 없습니다: {}", display(path.filename()), text.error());
+}
+
+std::optional<crypto::ContentDigest> digest_if_there(const fs::path& path) {
+  const Result<Descriptor> file = open_file(path, O_RDONLY);
+  struct stat status{};
+  if (!file || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  crypto::ContentDigester digester;
+  std::vector<char> piece(size_t{1} << 20);
+  for (;;) {
+    const ssize_t count = ::read(file->get(), piece.data(), piece.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) return digester.digest();
+    digester.add({piece.data(), static_cast<size_t>(count)});
+  }
 }
 
 Result<std::string> read_again(const Descriptor& file) {

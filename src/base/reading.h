@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/crypto.h"
 #include "base/descriptor.h"
 #include "base/json_fwd.h"
 #include "base/result.h"
@@ -69,6 +70,10 @@ struct FileContent {
 
 /// `read_if_there` that keeps the file open.
 Result<std::optional<FileContent>> read_keeping_open_if_there(const fs::path& path);
+
+/// The digest of a regular file's bytes, read a piece at a time, or none when it is missing or cannot be
+/// read.
+std::optional<crypto::ContentDigest> digest_if_there(const fs::path& path);
 
 /// The whole of an open file, from its start, as `read` takes it in.
 Result<std::string> read_again(const Descriptor& file);

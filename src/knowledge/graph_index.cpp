@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <future>
 #include <mutex>
-#include <numeric>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -12,20 +11,20 @@
 namespace graph {
 namespace {
 
-/// Orders the values by `before`, keeping among equals the order they had. The standard stable sort takes its
-/// buffer through a call that the library marks deprecated, which the checks of this code refuse.
-template <class Value, class Before>
-void order_keeping_ties(std::vector<Value>& values, const Before& before) {
-  std::vector<size_t> order(values.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::ranges::sort(order, [&](size_t a, size_t b) {
-    if (before(values[a], values[b])) return true;
-    return !before(values[b], values[a]) && a < b;
-  });
-  std::vector<Value> ordered;
-  ordered.reserve(values.size());
-  for (const size_t index : order) ordered.push_back(std::move(values[index]));
-  values = std::move(ordered);
+/// A touch with what orders it among a keyword's.
+struct Placed {
+  std::uint64_t other_degree;
+  Touch touch;
+};
+
+/// The better connected other end first, then the fact stated more often, then the stored order: the order of
+/// the facts, and for a fact from a keyword to itself, its outgoing touch first.
+bool before(const Placed& a, const Placed& b) {
+  if (a.other_degree != b.other_degree) return a.other_degree > b.other_degree;
+  if (a.touch.relation->count != b.touch.relation->count)
+    return a.touch.relation->count > b.touch.relation->count;
+  if (a.touch.relation != b.touch.relation) return a.touch.relation < b.touch.relation;
+  return a.touch.outgoing && !b.touch.outgoing;
 }
 
 }  // namespace
@@ -34,28 +33,40 @@ ScopeIndex::ScopeIndex(std::shared_ptr<const Moment> moment, const ScopeFilter& 
     : view_(std::move(moment), scope),
       relations_(distinct_relations(view_, view_.edges())),
       degrees_(view_.ids()),
-      touching_(view_.ids()) {
+      first_touch_(view_.ids() + 1) {
+  // Each keyword's touches lie side by side: first counted, then placed.
   for (const Relation& relation : relations_) {
     const Edge& edge = *relation.edge;
-    if (edge.source_id) touching_[view_.source_number(edge)].push_back({&relation, true});
-    if (edge.target_id) touching_[view_.target_number(edge)].push_back({&relation, false});
+    if (edge.source_id) ++degrees_[view_.source_number(edge)];
+    if (edge.target_id) ++degrees_[view_.target_number(edge)];
   }
-  for (size_t id = 0; id < touching_.size(); ++id) degrees_[id] = touching_[id].size();
-
-  const auto other_degree = [&](const Touch& touch) {
-    const Edge& edge = *touch.relation->edge;
-    return degrees_[touch.outgoing ? view_.target_number(edge) : view_.source_number(edge)];
-  };
-  for (std::vector<Touch>& touches : touching_) {
-    order_keeping_ties(touches, [&](const Touch& a, const Touch& b) {
-      const std::uint64_t degree_a = other_degree(a);
-      const std::uint64_t degree_b = other_degree(b);
-      return degree_a != degree_b ? degree_a > degree_b : a.relation->count > b.relation->count;
-    });
+  for (size_t id = 0; id < degrees_.size(); ++id) first_touch_[id + 1] = first_touch_[id] + degrees_[id];
+  std::vector<Placed> placed(first_touch_.back());
+  std::vector<std::uint64_t> filled(first_touch_.begin(), first_touch_.end() - 1);
+  for (const Relation& relation : relations_) {
+    const Edge& edge = *relation.edge;
+    const size_t source = view_.source_number(edge);
+    const size_t target = view_.target_number(edge);
+    if (edge.source_id) placed[filled[source]++] = {degrees_[target], {&relation, true}};
+    if (edge.target_id) placed[filled[target]++] = {degrees_[source], {&relation, false}};
+  }
+  touches_.reserve(placed.size());
+  for (size_t id = 0; id + 1 < first_touch_.size(); ++id) {
+    const auto begin = placed.begin() + static_cast<std::ptrdiff_t>(first_touch_[id]);
+    const auto end = placed.begin() + static_cast<std::ptrdiff_t>(first_touch_[id + 1]);
+    std::sort(begin, end, before);
+    for (auto at = begin; at != end; ++at) touches_.push_back(at->touch);
   }
 
-  ranked_ = view_.nodes();
-  order_keeping_ties(ranked_, [&](const Node* a, const Node* b) { return degree(*a) > degree(*b); });
+  // The best connected first, and of equal ones the first in stored order.
+  std::vector<std::pair<std::uint64_t, const Node*>> by_degree;
+  by_degree.reserve(view_.nodes().size());
+  for (const Node* node : view_.nodes()) by_degree.emplace_back(degree(*node), node);
+  std::ranges::sort(by_degree, [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  ranked_.reserve(by_degree.size());
+  for (const auto& [node_degree, node] : by_degree) ranked_.push_back(node);
 
   // Of two nodes with one key the first in stored order is found, as a walk through them would find it.
   for (const Node* node : view_.nodes()) {
@@ -87,7 +98,9 @@ std::uint64_t ScopeIndex::degree(const Node& node) const {
 
 std::span<const Touch> ScopeIndex::touching(const Node& node) const {
   const auto id = view_.id_number(node);
-  return id ? std::span<const Touch>(touching_[*id]) : std::span<const Touch>();
+  if (!id) return {};
+  return std::span<const Touch>(touches_).subspan(first_touch_[*id],
+                                                  first_touch_[*id + 1] - first_touch_[*id]);
 }
 
 const Node* ScopeIndex::find_keyword(std::string_view keyword) const {

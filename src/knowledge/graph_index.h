@@ -57,7 +57,9 @@ class ScopeIndex {
   std::vector<Relation> relations_;
   std::vector<std::uint64_t> degrees_;
   Nodes ranked_;
-  std::vector<std::vector<Touch>> touching_;
+  /// By id number, where its touches begin among all, which lie side by side; one more at the end.
+  std::vector<std::uint64_t> first_touch_;
+  std::vector<Touch> touches_;
   std::unordered_map<std::string_view, const Node*> by_key_;
   /// Each kind text that a node holds, in lower case.
   std::unordered_map<std::string_view, std::string> lower_kinds_;

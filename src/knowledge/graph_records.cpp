@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/timestamp.h"
 #include "knowledge/graph_build.h"
+#include "knowledge/graph_kept_moment.h"
 #include "knowledge/removal.h"
 #include "store/selection.h"
 
@@ -43,9 +44,29 @@ void widen_scopes(Change& change, std::string_view id, const Scopes& wanted) {
 
 }  // namespace
 
+namespace {
+
+Result<> write_graph(store::Transaction& collection) {
+  if (!collection.changed()) return collection.commit();
+  drop_kept_moment();
+  Result<> written = collection.commit();
+  drop_kept_moment();
+  return written;
+}
+
+}  // namespace
+
 Result<> Change::commit() {
-  TRY(nodes.commit());
-  return edges.commit();
+  TRY(commit_nodes());
+  return commit_edges();
+}
+
+Result<> Change::commit_nodes() {
+  return write_graph(nodes);
+}
+
+Result<> Change::commit_edges() {
+  return write_graph(edges);
 }
 
 LabelIndex load_label_index() {
@@ -160,8 +181,8 @@ Result<Json> clear() {
                   {"edges", knowledge::remove_all(change.edges)},
                   {"processedCleared", knowledge::remove_all(marks)}};
   TRY(marks.commit());
-  TRY(change.edges.commit());
-  TRY(change.nodes.commit());
+  TRY(change.commit_edges());
+  TRY(change.commit_nodes());
   return removed;
 }
 
@@ -195,8 +216,8 @@ Result<Json> forget(const std::unordered_set<std::string>& sources) {
   });
   for (auto& [id, chunk_ids] : kept) change.nodes.update(id, {{"chunkIds", std::move(chunk_ids)}});
   marks.remove_if([&](const Json& mark) { return named(mark, "chunkId"); });
-  TRY(change.edges.commit());
-  TRY(change.nodes.commit());
+  TRY(change.commit_edges());
+  TRY(change.commit_nodes());
   TRY(marks.commit());
   return Json{{"nodes", nodes}, {"edges", edges}};
 }
@@ -225,7 +246,7 @@ Result<Json> repair() {
   });
   // The marks go before the edges, as in a clear.
   TRY(marks.commit());
-  TRY(change.edges.commit());
+  TRY(change.commit_edges());
   return Json{{"edges", edges}, {"processed", orphans}};
 }
 

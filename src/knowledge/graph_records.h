@@ -25,6 +25,11 @@ struct Change {
   /// Writes the nodes first, so that neither a failure nor a crash leaves an edge without its ends.
   Result<> commit();
 
+  /// Each of these is the one way to write one of the graph's files. The lean form kept for the next start
+  /// goes first, and none made meanwhile is kept, so that what a change takes away stays in no other file.
+  Result<> commit_nodes();
+  Result<> commit_edges();
+
   /// The facts among `edges`, each as its source, its two ends and its relation; made at the first edge.
   std::optional<std::unordered_set<std::string>> facts;
 };

@@ -9,15 +9,19 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "base/trace.h"
+#include "knowledge/graph_kept_moment.h"
+#include "knowledge/graph_moment.h"
 #include "platform/tasks.h"
 
 namespace graph {
 namespace {
 
-using Number = std::uint32_t;
-constexpr Number NONE = -1;
-/// The label "?", which also stands for a node that is not there or has no label.
-constexpr Number UNKNOWN_LABEL = 0;
+constexpr trace::Target TRACE("tallydesk_lib::graph");
+
+using Number = Moment::Number;
+constexpr Number NONE = Moment::NONE;
+constexpr Number UNKNOWN_LABEL = Moment::UNKNOWN_LABEL;
 
 /// Of an edge, as the numbers of its ends' labels and of its relation.
 struct Fact {
@@ -37,35 +41,6 @@ struct FactHash {
 };
 
 }  // namespace
-
-// All of it follows from the nodes and the edges alone; whatever depends on a scope is the view's.
-struct Moment {
-  std::shared_ptr<const std::vector<Edge>> edges;
-  std::shared_ptr<const std::vector<Node>> nodes;
-
-  /// Every id that a node or an edge's end holds, and the empty one, by its number.
-  std::unordered_map<std::string_view, Number> numbers;
-  std::vector<std::string_view> ids;
-
-  /// By node, its id's number (NONE without one) and its label's.
-  std::vector<Number> node_ids;
-  std::vector<Number> node_labels;
-
-  /// By edge, the numbers of its ends' ids and of its relation. A missing end is the empty id, and a missing
-  /// relation the empty one, as `label_of` and the prompts read them.
-  std::vector<Number> sources;
-  std::vector<Number> targets;
-  std::vector<Number> relations;
-
-  /// By id, the number of the label that the whole graph gives it: the first node's with that id.
-  std::vector<Number> whole_labels;
-  /// By edge, its fact in the whole graph, numbered in the order of first appearance.
-  std::vector<Number> whole_facts;
-  Number fact_count = 0;
-
-  size_t index_of(const Node* node) const { return static_cast<size_t>(node - nodes->data()); }
-  size_t index_of(const Edge* edge) const { return static_cast<size_t>(edge - edges->data()); }
-};
 
 namespace {
 
@@ -215,17 +190,48 @@ class Latest {
     elements_ = {decoded, &decoded->elements};
     // A file that could not be read is read again by the next look.
     version_ = stored.unreadable() ? std::nullopt : std::optional(stored.version());
+    digest_ = stored.file_digest();
     store::let_go(std::move(stored));
   }
 
+  /// Takes the elements of a moment that was kept for the file as it stands at that version.
+  void adopt(std::shared_ptr<const std::vector<Element>> elements, std::uint64_t version,
+             crypto::ContentDigest digest) {
+    elements_ = std::move(elements);
+    version_ = version;
+    digest_ = digest;
+  }
+
   const std::shared_ptr<const std::vector<Element>>& elements() const { return elements_; }
+
+  /// The digest of the file that the elements were decoded from, unless they were written meanwhile.
+  const std::optional<crypto::ContentDigest>& digest() const { return digest_; }
 
  private:
   const std::string_view collection_;
   Element (*const lean_)(const Json&, Texts&);
   std::optional<std::uint64_t> version_;
+  std::optional<crypto::ContentDigest> digest_;
   std::shared_ptr<const std::vector<Element>> elements_;
 };
+
+/// At the first look, the moment that an earlier run kept for the files as they stand, or null.
+std::shared_ptr<const Moment> kept_moment(Latest<Edge>& edges, Latest<Node>& nodes) {
+  const std::uint64_t edges_version = store::version(store::GRAPH_EDGES);
+  const std::uint64_t nodes_version = store::version(store::GRAPH_NODES);
+  const std::optional<crypto::ContentDigest> edges_digest = store::file_digest(store::GRAPH_EDGES);
+  const std::optional<crypto::ContentDigest> nodes_digest = store::file_digest(store::GRAPH_NODES);
+  if (!edges_digest || !nodes_digest) return nullptr;
+  std::shared_ptr<const Moment> kept = read_kept_moment({*edges_digest, *nodes_digest});
+  // A write meanwhile may have left the file as it was, but not the records.
+  if (!kept || store::version(store::GRAPH_EDGES) != edges_version ||
+      store::version(store::GRAPH_NODES) != nodes_version)
+    return nullptr;
+  edges.adopt(kept->edges, edges_version, *edges_digest);
+  nodes.adopt(kept->nodes, nodes_version, *nodes_digest);
+  TRACE.info("graph read from its lean form: {} nodes, {} edges", kept->nodes->size(), kept->edges->size());
+  return kept;
+}
 
 }  // namespace
 
@@ -237,6 +243,8 @@ std::shared_ptr<const Moment> latest_moment() {
   static std::shared_ptr<const Moment> moment;
 
   const std::lock_guard lock(mutex);
+  if (!moment) moment = kept_moment(edges, nodes);
+  const std::uint64_t changes_before = graph_changes();
   // Edges are read first and written last, so a running build never shows an edge before its ends.
   std::optional<store::Snapshot> changed_edges = edges.changed();
   std::optional<store::Snapshot> changed_nodes = nodes.changed();
@@ -256,6 +264,8 @@ std::shared_ptr<const Moment> latest_moment() {
   });
   if (failure) std::rethrow_exception(failure);
   moment = make_moment(edges.elements(), nodes.elements());
+  if (edges.digest() && nodes.digest())
+    keep_moment(moment, {*edges.digest(), *nodes.digest()}, changes_before);
   return moment;
 }
 

@@ -53,7 +53,7 @@ Recorded write_plan(const Plan& plan) {
         ensure_graph_node(change, label, "process", "MCP 지휘자가 조정 대상으로 식별한 산출물"));
 
   // After a failed write only the nodes that were there before can be joined.
-  const bool nodes_written = change.nodes.commit().has_value();
+  const bool nodes_written = change.commit_nodes().has_value();
   const store::Snapshot stored = store::load(store::GRAPH_NODES);
   // Nodes that cannot be read are no nodes to join.
   const auto is_stored = [&](const std::string& id) {
@@ -66,7 +66,7 @@ Recorded write_plan(const Plan& plan) {
   new_edges += ensure_graph_edge(change, instruction, agent, "delegates_to");
   for (const std::string& output : outputs)
     new_edges += ensure_graph_edge(change, instruction, output, "adjusts_output");
-  const bool edges_written = change.edges.commit().has_value();
+  const bool edges_written = change.commit_edges().has_value();
   return {.nodes_touched = 3 + outputs.size(),
           .edges_added = edges_written ? new_edges : 0,
           .ok = nodes_written && edges_written};

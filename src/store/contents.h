@@ -18,6 +18,8 @@ struct Contents {
   std::optional<std::string> unreadable;
   /// As `Snapshot::version` gives it.
   std::uint64_t version = 0;
+  /// As `Snapshot::file_digest` gives it.
+  std::optional<crypto::ContentDigest> file_digest;
 
   std::optional<size_t> position_of(std::string_view id) const;
   Record find(std::string_view id) const;

@@ -168,9 +168,12 @@ struct Collection {
     if (!read) {
       contents.unreadable = std::move(read.error());
     } else if (*read) {
+      // Taken before the parse, which gives the text's memory back as it goes.
+      const crypto::ContentDigest digest = crypto::content_digest((*read)->text.view());
       Result<Records> records = parse_records(std::move(**read));
       if (records) {
         contents.assign(std::move(*records));
+        contents.file_digest = digest;
       } else {
         damage_ = records.error();
       }
@@ -267,6 +270,10 @@ std::uint64_t Snapshot::version() const {
   return contents_->version;
 }
 
+const std::optional<crypto::ContentDigest>& Snapshot::file_digest() const {
+  return contents_->file_digest;
+}
+
 bool is_held_only_in_use(std::string_view collection) {
   return collection == GRAPH_NODES || collection == GRAPH_EDGES;
 }
@@ -309,7 +316,11 @@ std::optional<std::string> Transaction::fault() const {
 }
 
 Contents& Transaction::writable() {
-  if (!changed_) current_ = changed_ = std::make_shared<Contents>(*current_);
+  if (!changed_) {
+    current_ = changed_ = std::make_shared<Contents>(*current_);
+    // Whatever is written is not what was read.
+    changed_->file_digest.reset();
+  }
   return *changed_;
 }
 
@@ -376,6 +387,17 @@ Result<> init() {
   }
   if (data_folder.empty()) data_folder = *folder;
   return {};
+}
+
+std::optional<crypto::ContentDigest> file_digest(std::string_view collection) {
+  const std::shared_ptr<Collection> named = collection_named(collection);
+  if (named->path.empty()) return std::nullopt;
+  return files::digest_if_there(named->path);
+}
+
+std::optional<fs::path> folder() {
+  const std::lock_guard lock(registry_mutex);
+  return data_folder.empty() ? std::nullopt : std::optional(data_folder);
 }
 
 fs::path collection_path(std::string_view collection) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/crypto.h"
 #include "base/files.h"
 #include "base/result.h"
 #include "store/record.h"
@@ -69,6 +70,10 @@ class Snapshot {
   /// between, and never the same for two states of a collection, nor for collections of two stores.
   std::uint64_t version() const;
 
+  /// The digest of the file's bytes that the records were read from; none for records that were written, or
+  /// not read from a file.
+  const std::optional<crypto::ContentDigest>& file_digest() const;
+
  private:
   std::shared_ptr<const Contents> contents_;
 };
@@ -109,6 +114,9 @@ class Transaction {
   /// Puts the values, exactly as given, in place of all records.
   void replace_all(std::vector<Json> values);
 
+  /// Whether there is anything to write.
+  bool changed() const { return changed_ != nullptr; }
+
   /// Writes the file if anything changed. After a failure the collection is as it was. Fails whenever the
   /// file could not be read, changed or not, so that nothing seems done to records that could not be seen.
   Result<> commit();
@@ -130,6 +138,9 @@ Result<> init();
 
 fs::path collection_path(std::string_view collection);
 
+/// The folder of the collections' files, once `init` has made it.
+std::optional<fs::path> folder();
+
 /// Runs work that must come before anyone else sees these collections, such as setting up the sample data
 /// at a start, on a thread of its own. Until it has ended, every other thread that loads one of them or
 /// begins a transaction on it waits; the rest of the store, and every other command, goes on. Without a
@@ -144,6 +155,10 @@ Snapshot load(std::string_view collection);
 
 /// The version that a load would show now, known without reading the file.
 std::uint64_t version(std::string_view collection);
+
+/// The digest of the collection's file as it stands, as `Snapshot::file_digest` would give it if the records
+/// were read now: none when it is missing or cannot be read, or the store has no folder. Reads the file.
+std::optional<crypto::ContentDigest> file_digest(std::string_view collection);
 
 /// Lets go of the snapshot on a thread of its own where it holds many records, and then gives the memory that
 /// freed back to the system: for a reader that has made its own form of a large collection.

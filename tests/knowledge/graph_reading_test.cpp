@@ -326,6 +326,60 @@ TEST_F(GraphReading, CountsTheFactsOfOneStateInEveryThread) {
   EXPECT_EQ(graph::stats("internal")["topNodes"][0]["degree"], 150);
 }
 
+// A start reads the graph from the lean form that the run before kept, for as long as the two files hold the
+// bytes that it was made from: whoever writes them, whatever else the file holds.
+TEST_F(GraphReading, ReadsWhatTheLastRunKeptOnlyWhileTheFilesAreAsItFoundThem) {
+  const fs::path kept = collection_file("corpusGraphNodes").parent_path() / "corpusGraph.lean";
+  const auto views = [](Driver& app) {
+    return Json{app.ok("graph_stats"),
+                app.ok("graph_stats", {{"scope", "internal"}}),
+                app.ok("graph_map", {{"limit", 4}}),
+                app.ok("graph_list_nodes", {{"search", "철판"}}),
+                app.ok("graph_neighbours", {{"node", "철판"}}),
+                app.ok("graph_path", {{"source", "납기 5일"}, {"target", "KS 규격"}})};
+  };
+  const auto started = [&](bool from_kept) {
+    Driver app;
+    Json seen = views(app);
+    app.finish();
+    EXPECT_EQ(app.trace().find("graph read from its lean form") != std::string::npos, from_kept);
+    return seen;
+  };
+
+  const Json first = started(false);
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_EQ(started(true), first);
+
+  // Another program gives a keyword another label of the same length.
+  std::string nodes = read_file(collection_file("corpusGraphNodes"));
+  nodes.replace(nodes.find("철판 가공비"), std::string_view("철판 가공비").size(), "철판 도색비");
+  write_file(collection_file("corpusGraphNodes"), nodes);
+  const Json relabelled = started(false);
+  EXPECT_THAT(each(relabelled[3], "label"), ElementsAre("철판", "철판 도색비"));
+  EXPECT_EQ(started(true), relabelled);
+
+  // A kept file that is damaged anywhere, or cut short, is made again.
+  for (const auto damage : {+[](std::string& bytes) { bytes[bytes.size() / 2] ^= 1; },
+                            +[](std::string& bytes) { bytes.resize(bytes.size() - 9); },
+                            +[](std::string& bytes) { bytes.resize(20); }}) {
+    std::string bytes = read_file(kept);
+    damage(bytes);
+    write_file(kept, bytes);
+    EXPECT_EQ(started(false), relabelled);
+    EXPECT_EQ(started(true), relabelled);
+  }
+
+  // What a change takes away is in no file once it is answered.
+  Driver app;
+  EXPECT_EQ(app.ok("graph_stats")["nodes"], 7);
+  app.ok("graph_clear");
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_EQ(app.ok("graph_stats")["nodes"], 0);
+  app.finish();
+  Driver again;
+  EXPECT_EQ(again.ok("graph_stats")["nodes"], 0);
+}
+
 TEST_F(GraphReading, ListsKeywordsOfAnySizeAsTheyAreStored) {
   Json nodes = {{{"id", "before"}, {"label", "앞"}, {"scopes", {"internal"}}},
                 {{"id", "long"}, {"label", "긴 기록"}, {"note", std::string(300'000, 'x')}}};

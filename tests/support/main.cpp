@@ -2,12 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/tasks.h"
 #include "support/sandbox.h"
 
 namespace {
 
 class FreshSandbox : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { test::reset_sandbox(); }
+  // What a test left running, such as a file written in the background, ends inside its own sandbox.
+  void OnTestEnd(const testing::TestInfo&) override { tasks::wait_for_all(); }
 };
 
 }  // namespace
