@@ -119,7 +119,7 @@ test('a fact stated by many edges is shown once in the wiki, the tree and the pi
   assert.deepEqual(await textsOf(app, '#us-km-wiki h3 .pill'), ['1 연결', '1 연결']);
 
   await app.page.click('#us-km-view [data-view="tree"]');
-  assert.deepEqual(await textsOf(app, '.km-tree-degree'), ['1', '1']);
+  await seesTexts(app, '.km-tree-degree', ['1', '1']);
   await app.page.click(`.km-tree-row:has-text("${site.label}") .km-tree-toggle`);
   await seesTexts(app, '.km-tree-branch .km-relation', ['─→ 구축 관련']);
   await app.page.click('#us-km-view [data-view="graph"]');
