@@ -264,7 +264,9 @@ std::shared_ptr<const Moment> latest_moment() {
   });
   if (failure) std::rethrow_exception(failure);
   moment = make_moment(edges.elements(), nodes.elements());
-  if (edges.digest() && nodes.digest())
+  // An empty graph is read at once, and its files may not even be there.
+  const bool empty = moment->nodes->empty() && moment->edges->empty();
+  if (edges.digest() && nodes.digest() && !empty)
     keep_moment(moment, {*edges.digest(), *nodes.digest()}, changes_before);
   return moment;
 }

@@ -1,10 +1,12 @@
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <latch>
 #include <map>
 #include <ranges>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "fixture.h"
 #include "support/maker_service.h"
@@ -399,6 +401,18 @@ std::pair<std::set<std::string>, std::set<std::string>> related_and_marked() {
   return {related, marked};
 }
 
+/// Until the start has read the graph and kept its lean form for the next start: a write of its own, on a
+/// thread of its own, which a kill at a chosen write of a command must not take for the command's.
+void wait_for_the_kept_graph(Driver& app) {
+  app.ok("graph_stats");
+  const fs::path kept = collection_file("corpusGraphNodes").parent_path() / "corpusGraph.lean";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fs::exists(kept)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the start kept no lean form of the graph";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
   const std::set<std::string> earlier = {"k1", "k2", "k3"};
   const std::set<std::string> all = {"k1", "k2", "k3", "k4", "k5", "k6"};
@@ -416,7 +430,7 @@ TEST_F(GraphBuild, KeepsItsRelationsAndMarksWhenKilledAtAnyWrite) {
     write_chunks(6);
     {
       Driver app;
-      app.ok("app_info");
+      wait_for_the_kept_graph(app);
       if (!kill_at_rename(app, rename, "graph_build", Json::object()))
         GTEST_SKIP() << "strace, which kills the build at its writes, cannot trace here";
     }
@@ -455,7 +469,7 @@ TEST_F(GraphBuild, AClearKilledAtAnyWriteLeavesAWholeMapForTheNextBuild) {
     Driver().ok("graph_build");
     {
       Driver app;
-      app.ok("app_info");
+      wait_for_the_kept_graph(app);
       if (!kill_at_rename(app, rename, "graph_clear", Json::object()))
         GTEST_SKIP() << "strace, which kills the clear at its writes, cannot trace here";
     }
