@@ -26,7 +26,9 @@ inline Writes writes_of(Driver& app, const std::string& command, const Json& arg
   const ssize_t size = read(watch.get(), events, sizeof events);
   for (const char* at = events; at < events + std::max<ssize_t>(size, 0);) {
     const auto* event = reinterpret_cast<const inotify_event*>(at);
-    if (event->mask & IN_MOVED_TO) ++writes[fs::path(event->name).stem()];
+    // The graph's lean form, which a read of the graph may keep meanwhile, is no collection.
+    const fs::path name = event->name;
+    if (event->mask & IN_MOVED_TO && name.extension() == ".json") ++writes[name.stem()];
     at += sizeof *event + event->len;
   }
   return writes;
