@@ -152,7 +152,7 @@ class Writer {
   static void append_array(std::string& body, std::span<Value> values) {
     const std::uint64_t count = values.size();
     body.append(reinterpret_cast<const char*>(&count), sizeof count);
-    body.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+    if (!values.empty()) body.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
     body.resize((body.size() + 7) / 8 * 8, '\0');
   }
 
@@ -183,8 +183,8 @@ class Reader {
     const auto count = read<std::uint64_t>();
     if (count > (bytes_.size() - at_) / sizeof(Value)) throw Damaged();
     std::vector<Value> values(count);
-    std::memcpy(values.data(), bytes_.data() + at_, count * sizeof(Value));
-    at_ = (at_ + count * sizeof(Value) + 7) / 8 * 8;
+    if (count > 0) std::memcpy(values.data(), bytes_.data() + at_, count * sizeof(Value));
+    pass(count * sizeof(Value));
     return values;
   }
 
@@ -193,7 +193,7 @@ class Reader {
     const auto count = read<std::uint64_t>();
     if (count > bytes_.size() - at_) throw Damaged();
     const std::string_view bytes = bytes_.substr(at_, count);
-    at_ = (at_ + count + 7) / 8 * 8;
+    pass(count);
     return bytes;
   }
 
@@ -209,6 +209,12 @@ class Reader {
   bool ended() const { return at_ >= bytes_.size(); }
 
  private:
+  /// Goes past that many bytes and the padding after them.
+  void pass(size_t count) {
+    at_ = (at_ + count + 7) / 8 * 8;
+    if (at_ > bytes_.size()) throw Damaged();
+  }
+
   std::string_view bytes_;
   size_t at_ = 0;
 };
