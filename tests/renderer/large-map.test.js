@@ -85,7 +85,8 @@ test('every view of a large map asks for what it draws and says how much that is
     await page.fill('#us-km-search', '');
     await page.click('#us-km-search-btn');
     await app.sees('#us-km-status', /^키워드 601개 중 120개 · 연결 \d+개$/);
-    await page.click('.km-node[data-label="누리 본사"] circle');
+    // The screen's own picture, hidden now, draws the same keyword.
+    await page.click('#us-km-viz .km-node[data-label="누리 본사"] circle');
     await app.sees('#us-km-panel .km-neighbours-pager', '연결 100개 중 1–24');
     await assertNeighboursApart(app, '#us-km-panel', 24);
     await page.click('#us-km-panel .km-neighbour >> nth=0');
@@ -94,7 +95,7 @@ test('every view of a large map asks for what it draws and says how much that is
     await page.click('#us-km-view [data-view="wiki"]');
     await app.sees('#us-km-status', '키워드 601개 중 5개');
     await app.sees('#us-km-wiki .km-wiki-relations >> nth=0', /→ 연관 \(40 \/ 100\): 거래처 0 /);
-    await page.click('.km-wiki-more');
+    await page.click('#us-km-wiki .km-wiki-more');
     await app.sees('#us-km-status', '키워드 601개 중 10개');
   });
 });
