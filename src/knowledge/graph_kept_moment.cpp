@@ -1,6 +1,7 @@
 #include "knowledge/graph_kept_moment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -314,7 +315,9 @@ std::shared_ptr<const Moment> decode(std::shared_ptr<Kept> kept, std::string_vie
 
 /// Whoever writes or removes the file holds this.
 std::mutex file_mutex;
-std::uint64_t changes = 0;
+/// Changed only by the holder of `file_mutex`, and read without it: a read of the graph never waits for a
+/// write of the file, which takes a while.
+std::atomic<std::uint64_t> changes = 0;
 
 struct Waiting {
   std::shared_ptr<const Moment> moment;
@@ -384,7 +387,6 @@ std::shared_ptr<const Moment> read_kept_moment(const MomentSources& sources) {
 }
 
 std::uint64_t graph_changes() {
-  const std::lock_guard lock(file_mutex);
   return changes;
 }
 
