@@ -3,14 +3,13 @@
 #include <chrono>
 #include <csignal>
 
-#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "base/text.h"
 #include "platform/process.h"
+#include "support/held_port.h"
 #include "support/sandbox.h"
 
 namespace test {
@@ -20,22 +19,6 @@ constexpr std::chrono::seconds TIME_LIMIT{60};
 constexpr std::string_view SSHD = "/usr/sbin/sshd";
 constexpr std::string_view SFTP_SERVER = "/usr/lib/openssh/sftp-server";
 constexpr std::string_view SSHFS = "/usr/bin/sshfs";
-
-/// A port of the loopback address that nobody listens on just now.
-std::optional<int> free_port() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return std::nullopt;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  std::optional<int> port;
-  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  ::close(probe);
-  return port;
-}
 
 std::string own_user() {
   const passwd* user = ::getpwuid(::geteuid());
@@ -65,7 +48,7 @@ NetworkShare::NetworkShare(const fs::path& served, const fs::path& folder)
 bool NetworkShare::start_server(const fs::path& served) {
   fs::create_directories(served);
   fs::create_directories(own_);
-  const std::optional<int> port = free_port();
+  const std::optional<int> port = held_port();
   if (!port) {
     why_not_ = "no port of the loopback address is free";
     return false;
