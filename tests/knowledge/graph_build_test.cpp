@@ -405,7 +405,7 @@ std::pair<std::set<std::string>, std::set<std::string>> related_and_marked() {
 /// thread of its own, which a kill at a chosen write of a command must not take for the command's.
 void wait_for_the_kept_graph(Driver& app) {
   app.ok("graph_stats");
-  const fs::path kept = collection_file("corpusGraphNodes").parent_path() / "corpusGraph.lean";
+  const fs::path kept = kept_graph_file();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!fs::exists(kept)) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the start kept no lean form of the graph";

@@ -329,7 +329,7 @@ TEST_F(GraphReading, CountsTheFactsOfOneStateInEveryThread) {
 // A start reads the graph from the lean form that the run before kept, for as long as the two files hold the
 // bytes that it was made from: whoever writes them, whatever else the file holds.
 TEST_F(GraphReading, ReadsWhatTheLastRunKeptOnlyWhileTheFilesAreAsItFoundThem) {
-  const fs::path kept = collection_file("corpusGraphNodes").parent_path() / "corpusGraph.lean";
+  const fs::path kept = kept_graph_file();
   const auto views = [](Driver& app) {
     return Json{app.ok("graph_stats"),
                 app.ok("graph_stats", {{"scope", "internal"}}),

@@ -21,4 +21,9 @@ inline Json read_collection(std::string_view collection) {
   return fs::exists(file) ? read_json(file) : Json::array();
 }
 
+/// The lean form of the knowledge graph that a run keeps beside the collections for the next start.
+inline fs::path kept_graph_file() {
+  return collection_file("corpusGraphNodes").parent_path() / "corpusGraph.lean";
+}
+
 }  // namespace test
