@@ -1,15 +1,22 @@
 #include "knowledge/graph_view.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <ranges>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/json.h"
+#include "base/json_members.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "knowledge/first_numbers.h"
 #include "knowledge/graph_kept_moment.h"
 #include "knowledge/graph_moment.h"
 #include "platform/tasks.h"
@@ -44,40 +51,60 @@ struct FactHash {
 
 namespace {
 
-template <class Key, class Hash>
-Number number_of(std::unordered_map<Key, Number, Hash>& numbers, const Key& key) {
-  return numbers.try_emplace(key, static_cast<Number>(numbers.size())).first->second;
+/// The numbers of keys in the order in which each first appears.
+template <class Key, class Hash = std::hash<Key>>
+std::vector<Number> numbers_of(const std::vector<Key>& keys, Number& distinct) {
+  return first_numbers(
+      keys.size(), [&](size_t index) -> const Key& { return keys[index]; }, Hash(), distinct);
 }
 
 std::shared_ptr<const Moment> make_moment(std::shared_ptr<const std::vector<Edge>> edges,
                                           std::shared_ptr<const std::vector<Node>> nodes) {
   auto moment = std::make_shared<Moment>();
-  moment->numbers.reserve(nodes->size() + 1);
-  const auto id_number = [&](std::string_view id) {
-    const Number number = number_of(moment->numbers, id);
-    if (number == moment->ids.size()) moment->ids.push_back(id);
-    return number;
-  };
-  id_number("");
+  Number distinct = 0;
 
-  std::unordered_map<std::string_view, Number> labels = {{"?", UNKNOWN_LABEL}};
-  labels.reserve(nodes->size() + 1);
-  moment->node_ids.reserve(nodes->size());
-  moment->node_labels.reserve(nodes->size());
+  // The empty id first, then the nodes' ids, then each edge's ends.
+  std::vector<std::string_view> ids{""};
+  ids.reserve(1 + nodes->size() + 2 * edges->size());
   for (const Node& node : *nodes) {
-    moment->node_ids.push_back(node.id ? id_number(*node.id) : NONE);
-    moment->node_labels.push_back(node.label ? number_of(labels, *node.label) : UNKNOWN_LABEL);
+    if (node.id) ids.push_back(*node.id);
   }
-
-  std::unordered_map<std::string_view, Number> relations;
+  for (const Edge& edge : *edges) {
+    ids.push_back(edge.source_id.value_or(""));
+    ids.push_back(edge.target_id.value_or(""));
+  }
+  const std::vector<Number> id_numbers = numbers_of(ids, distinct);
+  moment->ids.reserve(distinct);
+  for (size_t at = 0; at < ids.size(); ++at) {
+    if (id_numbers[at] == moment->ids.size()) moment->ids.push_back(ids[at]);
+  }
+  moment->numbers.reserve(distinct);
+  for (Number number = 0; number < distinct; ++number) moment->numbers.emplace(moment->ids[number], number);
+  auto next_id = id_numbers.begin() + 1;
+  moment->node_ids.reserve(nodes->size());
+  for (const Node& node : *nodes) moment->node_ids.push_back(node.id ? *next_id++ : NONE);
   moment->sources.reserve(edges->size());
   moment->targets.reserve(edges->size());
-  moment->relations.reserve(edges->size());
-  for (const Edge& edge : *edges) {
-    moment->sources.push_back(id_number(edge.source_id.value_or("")));
-    moment->targets.push_back(id_number(edge.target_id.value_or("")));
-    moment->relations.push_back(number_of(relations, edge.relation.value_or("")));
+  for (size_t edge = 0; edge < edges->size(); ++edge) {
+    moment->sources.push_back(*next_id++);
+    moment->targets.push_back(*next_id++);
   }
+
+  // "?" first, which stands for a node without a label too.
+  std::vector<std::string_view> labels{"?"};
+  labels.reserve(1 + nodes->size());
+  for (const Node& node : *nodes) {
+    if (node.label) labels.push_back(*node.label);
+  }
+  const std::vector<Number> label_numbers = numbers_of(labels, distinct);
+  auto next_label = label_numbers.begin() + 1;
+  moment->node_labels.reserve(nodes->size());
+  for (const Node& node : *nodes) moment->node_labels.push_back(node.label ? *next_label++ : UNKNOWN_LABEL);
+
+  std::vector<std::string_view> relations;
+  relations.reserve(edges->size());
+  for (const Edge& edge : *edges) relations.push_back(edge.relation.value_or(""));
+  moment->relations = numbers_of(relations, distinct);
 
   moment->whole_labels.assign(moment->ids.size(), NONE);
   for (size_t node = 0; node < nodes->size(); ++node) {
@@ -86,14 +113,13 @@ std::shared_ptr<const Moment> make_moment(std::shared_ptr<const std::vector<Edge
   }
   std::ranges::replace(moment->whole_labels, NONE, UNKNOWN_LABEL);
 
-  std::unordered_map<Fact, Number, FactHash> facts(edges->size());
-  moment->whole_facts.reserve(edges->size());
+  std::vector<Fact> facts;
+  facts.reserve(edges->size());
   for (size_t edge = 0; edge < edges->size(); ++edge) {
-    const Fact fact{moment->whole_labels[moment->sources[edge]], moment->relations[edge],
-                    moment->whole_labels[moment->targets[edge]]};
-    moment->whole_facts.push_back(number_of(facts, fact));
+    facts.push_back({moment->whole_labels[moment->sources[edge]], moment->relations[edge],
+                     moment->whole_labels[moment->targets[edge]]});
   }
-  moment->fact_count = static_cast<Number>(facts.size());
+  moment->whole_facts = numbers_of<Fact, FactHash>(facts, moment->fact_count);
 
   moment->edges = std::move(edges);
   moment->nodes = std::move(nodes);
@@ -131,8 +157,20 @@ class Texts {
 
   const Scopes* scopes(const Json& record) { return &*scopes_.insert(record_scopes(record)).first; }
 
+  /// The scopes of a record whose member holds this text, or that has none: few texts come, and often.
+  const Scopes* scopes(std::optional<std::string_view> member) {
+    const std::string_view text = member.value_or("");
+    if (const auto known = scopes_by_text_.find(text); known != scopes_by_text_.end()) return known->second;
+    Json record = Json::object();
+    if (member) record["scopes"] = json::parse(*member).value_or(Json());
+    return scopes_by_text_.emplace(text, scopes(record)).first->second;
+  }
+
   /// Drops what only the making needed.
-  void made() { shared_ = {}; }
+  void made() {
+    shared_ = {};
+    scopes_by_text_ = {};
+  }
 
  private:
   static constexpr size_t BLOCK = size_t{1} << 20;
@@ -140,6 +178,7 @@ class Texts {
   size_t room_ = 0;
   std::unordered_set<std::string_view> shared_;
   std::set<Scopes> scopes_;
+  std::map<std::string, const Scopes*, std::less<>> scopes_by_text_;
 };
 
 Node lean_node(const Json& record, Texts& texts) {
@@ -163,35 +202,125 @@ Edge lean_edge(const Json& record, Texts& texts) {
           .scopes = texts.scopes(record)};
 }
 
+/// A record's members as its text holds them, for the few that a lean form takes: building its whole value
+/// would cost most of the reading.
+class Members {
+ public:
+  bool read(std::string_view text) { return json::read_members(text, members_); }
+
+  /// The member's text; the record's last where it has two of the key, as its value keeps.
+  std::optional<std::string_view> member(std::string_view key) const {
+    const auto found = std::ranges::find(members_ | std::views::reverse, key, &json::MemberText::key);
+    return found == members_.rend() ? std::nullopt : std::optional(found->value);
+  }
+
+  /// As `json::text` reads it from the value. Valid until the next call.
+  std::optional<std::string_view> text(std::string_view key) {
+    const std::optional<std::string_view> value = member(key);
+    return value ? json::string_of(*value, decoded_) : std::nullopt;
+  }
+
+  std::optional<double> number(std::string_view key) const {
+    const std::optional<std::string_view> value = member(key);
+    return value ? json::number_of(*value) : std::nullopt;
+  }
+
+ private:
+  std::vector<json::MemberText> members_;
+  std::string decoded_;
+};
+
+/// As `lean_node` gives it from the record's value; none when the text is not read so.
+std::optional<Node> lean_node(std::string_view record, Members& members, Texts& texts) {
+  if (!members.read(record)) return std::nullopt;
+  Node node{.id = texts.shared_if(members.text("id")),
+            .label = texts.shared_if(members.text("label")),
+            .kind = texts.shared_if(members.text("kind")),
+            .scopes = texts.scopes(members.member("scopes")),
+            .text = texts.copy(json::without_space(record))};
+  node.lower_label = texts.shared(text::to_lower(node.label.value_or("")));
+  if (node.label) node.key = texts.shared(normalize_label(*node.label));
+  return node;
+}
+
+std::optional<Edge> lean_edge(std::string_view record, Members& members, Texts& texts) {
+  if (!members.read(record)) return std::nullopt;
+  const std::optional<std::string_view> tag = members.text("tag");
+  return Edge{.source_id = texts.shared_if(members.text("sourceId")),
+              .target_id = texts.shared_if(members.text("targetId")),
+              .relation = texts.shared_if(members.text("relation")),
+              .tag = texts.shared(members.text("tag").value_or(EXTRACTED)),
+              .has_tag = tag.has_value(),
+              .confidence = members.number("confidence"),
+              .scopes = texts.scopes(members.member("scopes"))};
+}
+
 template <class Element>
 struct Decoded {
-  Texts texts;
+  /// One for each part that was decoded on a thread of its own.
+  std::vector<Texts> texts;
   std::vector<Element> elements;
 };
+
+/// Below this many records a part costs more than it saves.
+constexpr size_t PART = 2'000;
+constexpr size_t MOST_PARTS = 8;
+
+/// Decodes `count` records in parts side by side, each into texts of its own: `decode(part, index, texts,
+/// element)` makes one, and false from it ends the decoding with none. `decoded(part, index)` follows each
+/// record of a part.
+template <class Element, class Decode, class Follow>
+std::shared_ptr<Decoded<Element>> decode_in_parts(size_t count, const Decode& decode, const Follow& decoded) {
+  const size_t parts =
+      std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), count / PART), 1, MOST_PARTS);
+  const size_t share = (count + parts - 1) / parts;
+  auto made = std::make_shared<Decoded<Element>>();
+  made->texts.resize(parts);
+  made->elements.resize(count);
+  std::atomic<bool> failed = false;
+  // A shortage of memory on any part reaches the caller.
+  tasks::in_parallel(parts, [&](size_t part) {
+    Texts& texts = made->texts[part];
+    const size_t end = std::min(count, (part + 1) * share);
+    for (size_t index = part * share; index < end && !failed; ++index) {
+      if (!decode(part, index, texts, made->elements[index])) failed = true;
+      decoded(part, index);
+    }
+    texts.made();
+  });
+  return failed ? nullptr : made;
+}
 
 /// The lean form of a collection's latest records, made again only once they changed.
 template <class Element>
 class Latest {
  public:
-  Latest(std::string_view collection, Element (*lean)(const Json&, Texts&))
-      : collection_(collection), lean_(lean) {}
+  using Lean = Element (*)(const Json&, Texts&);
+  using LeanOfText = std::optional<Element> (*)(std::string_view, Members&, Texts&);
+
+  Latest(std::string_view collection, Lean lean, LeanOfText lean_of_text)
+      : collection_(collection), lean_(lean), lean_of_text_(lean_of_text) {}
+
+  /// The file's text where the store can give it, so that no record is built as a value first; else the
+  /// store's records.
+  struct Stored {
+    std::optional<store::RecordTexts> texts;
+    std::optional<store::Snapshot> records;
+  };
 
   /// The records to decode, unless they are the ones decoded last.
-  std::optional<store::Snapshot> changed() const {
+  std::optional<Stored> changed() const {
     if (elements_ && version_ == store::version(collection_)) return std::nullopt;
-    return store::load(collection_);
+    Stored stored{.texts = store::read_record_texts(collection_)};
+    if (!stored.texts) stored.records = store::load(collection_);
+    return stored;
   }
 
-  void decode(store::Snapshot stored) {
-    auto decoded = std::make_shared<Decoded<Element>>();
-    decoded->elements.reserve(stored.size());
-    for (const store::Record& record : stored) decoded->elements.push_back(lean_(*record, decoded->texts));
-    decoded->texts.made();
-    elements_ = {decoded, &decoded->elements};
-    // A file that could not be read is read again by the next look.
-    version_ = stored.unreadable() ? std::nullopt : std::optional(stored.version());
-    digest_ = stored.file_digest();
-    store::let_go(std::move(stored));
+  /// From the store's records where the text holds a record that does not parse, so that the store's rules
+  /// for a damaged file hold.
+  void decode(Stored stored) {
+    if (stored.texts && decode(*stored.texts)) return;
+    decode(stored.records ? *std::move(stored.records) : store::load(collection_));
   }
 
   /// Takes the elements of a moment that was kept for the file as it stands at that version.
@@ -208,8 +337,65 @@ class Latest {
   const std::optional<crypto::ContentDigest>& digest() const { return digest_; }
 
  private:
+  /// False when a record does not parse.
+  bool decode(store::RecordTexts& stored) {
+    const std::vector<std::string_view>& records = stored.records;
+    const std::string_view text = stored.text.view();
+    const auto offset = [&](size_t index) {
+      return static_cast<size_t>(records[index].data() - text.data());
+    };
+    // Each part gives back the text of its own records as it goes, so that the text and all the elements
+    // are never in memory at once.
+    constexpr size_t RELEASED_AT_ONCE = size_t{256} << 10;
+    std::array<size_t, MOST_PARTS> released;
+    released.fill(SIZE_MAX);
+    std::array<Members, MOST_PARTS> members;
+    const auto decode_one = [&](size_t part, size_t index, Texts& texts, Element& element) {
+      std::optional<Element> lean = lean_of_text_(records[index], members[part], texts);
+      if (!lean) {
+        Result<Json> value = json::parse(records[index]);
+        if (!value) return false;
+        lean = lean_(*value, texts);
+      }
+      element = *std::move(lean);
+      return true;
+    };
+    const auto follow = [&](size_t part, size_t index) {
+      size_t& from = released[part];
+      if (from == SIZE_MAX) from = offset(index);
+      const size_t done = offset(index) + records[index].size();
+      if (done - from >= RELEASED_AT_ONCE) {
+        stored.text.free_memory(from, done);
+        from = done;
+      }
+    };
+    std::shared_ptr<Decoded<Element>> made = decode_in_parts<Element>(records.size(), decode_one, follow);
+    if (!made) return false;
+    elements_ = {made, &made->elements};
+    version_ = stored.version;
+    digest_ = stored.file_digest;
+    return true;
+  }
+
+  void decode(store::Snapshot stored) {
+    const store::Records& records = stored.records();
+    std::shared_ptr<Decoded<Element>> made = decode_in_parts<Element>(
+        records.size(),
+        [&](size_t, size_t index, Texts& texts, Element& element) {
+          element = lean_(*records[index], texts);
+          return true;
+        },
+        [](size_t, size_t) {});
+    elements_ = {made, &made->elements};
+    // A file that could not be read is read again by the next look.
+    version_ = stored.unreadable() ? std::nullopt : std::optional(stored.version());
+    digest_ = stored.file_digest();
+    store::let_go(std::move(stored));
+  }
+
   const std::string_view collection_;
-  Element (*const lean_)(const Json&, Texts&);
+  const Lean lean_;
+  const LeanOfText lean_of_text_;
   std::optional<std::uint64_t> version_;
   std::optional<crypto::ContentDigest> digest_;
   std::shared_ptr<const std::vector<Element>> elements_;
@@ -238,31 +424,21 @@ std::shared_ptr<const Moment> kept_moment(Latest<Edge>& edges, Latest<Node>& nod
 /// The moment of the latest nodes and edges, made once for each pair of them, whichever view asks first.
 std::shared_ptr<const Moment> latest_moment() {
   static std::mutex mutex;
-  static Latest<Edge> edges(store::GRAPH_EDGES, lean_edge);
-  static Latest<Node> nodes(store::GRAPH_NODES, lean_node);
+  static Latest<Edge> edges(store::GRAPH_EDGES, lean_edge, lean_edge);
+  static Latest<Node> nodes(store::GRAPH_NODES, lean_node, lean_node);
   static std::shared_ptr<const Moment> moment;
 
   const std::lock_guard lock(mutex);
   if (!moment) moment = kept_moment(edges, nodes);
   const std::uint64_t changes_before = graph_changes();
   // Edges are read first and written last, so a running build never shows an edge before its ends.
-  std::optional<store::Snapshot> changed_edges = edges.changed();
-  std::optional<store::Snapshot> changed_nodes = nodes.changed();
+  auto changed_edges = edges.changed();
+  auto changed_nodes = nodes.changed();
   if (moment && !changed_edges && !changed_nodes) return moment;
 
-  // The two are decoded side by side; a shortage of memory on either reaches the caller.
-  std::exception_ptr failure;
-  std::mutex failure_mutex;
-  tasks::in_parallel(2, [&](size_t which) {
-    try {
-      if (which == 0 && changed_edges) edges.decode(*std::exchange(changed_edges, std::nullopt));
-      if (which == 1 && changed_nodes) nodes.decode(*std::exchange(changed_nodes, std::nullopt));
-    } catch (...) {
-      const std::lock_guard failed(failure_mutex);
-      failure = std::current_exception();
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
+  // Each is decoded in parts side by side; a shortage of memory reaches the caller.
+  if (changed_edges) edges.decode(*std::move(changed_edges));
+  if (changed_nodes) nodes.decode(*std::move(changed_nodes));
   moment = make_moment(edges.elements(), nodes.elements());
   // An empty graph is read at once, and its files may not even be there.
   const bool empty = moment->nodes->empty() && moment->edges->empty();

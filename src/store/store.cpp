@@ -19,6 +19,7 @@
 #include "store/contents.h"
 #include "store/damaged_file.h"
 #include "store/selection.h"
+#include "store/written_form.h"
 
 namespace store {
 
@@ -72,6 +73,25 @@ struct Collection {
     // again.
     if (!contents->unreadable) keep(contents);
     return contents;
+  }
+
+  std::optional<RecordTexts> record_texts() {
+    const std::lock_guard lock(contents_mutex_);
+    if (held() || path.empty()) return std::nullopt;
+    try {
+      Result<std::optional<files::FileContent>> read = files::read_keeping_open_if_there(path);
+      if (!read || !*read) return std::nullopt;
+      RecordTexts texts{.version = version_,
+                        .file_digest = crypto::content_digest((*read)->text.view()),
+                        .text = std::move((*read)->text)};
+      std::optional<std::vector<std::string_view>> records = split_array(texts.text.view());
+      if (!records) return std::nullopt;
+      texts.records = std::move(*records);
+      return texts;
+    } catch (const std::bad_alloc&) {
+      // A load says so as it always has.
+      return std::nullopt;
+    }
   }
 
   /// Only for the holder of `write_mutex`.
@@ -288,6 +308,10 @@ Keeping::Keeping(std::string_view collection) : collection_(collection_named(col
 
 Keeping::~Keeping() {
   collection_->stop_keeping();
+}
+
+std::optional<RecordTexts> read_record_texts(std::string_view collection) {
+  return collection_named(collection)->record_texts();
 }
 
 void let_go(Snapshot snapshot) {

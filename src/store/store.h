@@ -160,6 +160,22 @@ std::uint64_t version(std::string_view collection);
 /// were read now: none when it is missing or cannot be read, or the store has no folder. Reads the file.
 std::optional<crypto::ContentDigest> file_digest(std::string_view collection);
 
+/// A collection's file as it stands, taken apart into the texts of its records without parsing them: for a
+/// reader that makes its own form of every record and needs none of the store's.
+struct RecordTexts {
+  /// As `Snapshot::version` and `Snapshot::file_digest` would give them.
+  std::uint64_t version = 0;
+  crypto::ContentDigest file_digest;
+  /// Memory of its own, which the reader may give back a part at a time as it goes.
+  files::ReleasableText text;
+  std::vector<std::string_view> records;
+};
+
+/// None where the store holds the records, or the file is missing, cannot be read or is no array: `load` then
+/// gives them, or the rules of an empty, unreadable or damaged file. A reader that finds a record it cannot
+/// parse must `load` too, so that those rules hold.
+std::optional<RecordTexts> read_record_texts(std::string_view collection);
+
 /// Lets go of the snapshot on a thread of its own where it holds many records, and then gives the memory that
 /// freed back to the system: for a reader that has made its own form of a large collection.
 void let_go(Snapshot snapshot);

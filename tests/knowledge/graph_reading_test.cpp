@@ -380,6 +380,51 @@ TEST_F(GraphReading, ReadsWhatTheLastRunKeptOnlyWhileTheFilesAreAsItFoundThem) {
   EXPECT_EQ(again.ok("graph_stats")["nodes"], 0);
 }
 
+// A start reads each record straight from the file's text, and must take from it what its value says.
+TEST_F(GraphReading, TakesFromEachRecordWhatItsValueSays) {
+  write_collection("corpusGraphNodes", R"([
+    {"label": "\u00e9\uD83D\uDE00 \/ 강판", "id": "esc", "kind": "material", "scopes": ["internal", 3]},
+    {"id": "twice", "label": "처음", "label": "나중", "kind": "price"},
+    {"\u0069d": "escaped-key", "label": "열쇠"},
+    {"id": 7, "label": "숫자 id"},
+    {"id": "lone-scope", "label": "범위", "scopes": "public"},
+    {"id": "big", "label": "큰 수", "n": 184467440737095516150, "z": -0, "w": 1E2, "scopes": ["public"]}])");
+  write_collection("corpusGraphEdges", R"([
+    {"targetId": "twice", "sourceId": "esc", "relation": "가공", "tag": "INFERRED", "confidence": 1},
+    {"sourceId": "esc", "targetId": "big", "relation": "\uAC00\uACF5", "confidence": "0.5", "tag": 3,
+     "scopes": ["public", "internal"]},
+    {"sourceId": "esc", "targetId": "escaped-key", "confidence": -2.5E-1}])");
+  Driver app;
+  EXPECT_EQ(app.ok("graph_list_nodes"), read_collection("corpusGraphNodes"));
+  const auto listed = [&](const Json& args) { return each(app.ok("graph_list_nodes", args), "id"); };
+  EXPECT_THAT(listed({{"search", "나중"}}), ElementsAre("twice"));
+  EXPECT_THAT(listed({{"search", "처음"}}), IsEmpty());
+  EXPECT_THAT(listed({{"search", "열쇠"}}), ElementsAre("escaped-key"));
+  EXPECT_THAT(listed({{"search", "é😀 / 강"}}), ElementsAre("esc"));
+  EXPECT_THAT(listed({{"scope", "public"}}), ElementsAre("big"));
+
+  const Json raw = app.ok("graph_explain", {{"node", "esc"}})["raw"];
+  EXPECT_EQ(raw["node"]["kind"], "material");
+  EXPECT_THAT(
+      raw["outgoing"],
+      UnorderedElementsAre(
+          R"({"otherLabel": "나중", "relation": "가공", "tag": "INFERRED", "confidence": 1.0, "count": 1})"_json,
+          R"({"otherLabel": "큰 수", "relation": "가공", "tag": null, "confidence": null, "count": 1})"_json,
+          R"({"otherLabel": "열쇠", "relation": null, "tag": null, "confidence": -0.25, "count": 1})"_json));
+  EXPECT_EQ(app.ok("graph_stats", {{"scope", "public"}})["edges"], 1);
+  EXPECT_EQ(app.ok("graph_stats")["edgesByTag"], R"({"EXTRACTED": 2, "INFERRED": 1})"_json);
+  app.finish();
+
+  // One record that does not parse leaves the file as the store reads a damaged one: empty.
+  std::string edges = read_file(collection_file("corpusGraphEdges"));
+  edges.replace(edges.find("-2.5E-1"), 7, "-2.5E-");
+  write_file(collection_file("corpusGraphEdges"), edges);
+  Driver again;
+  const Json stats = again.ok("graph_stats");
+  EXPECT_EQ(stats["nodes"], 6);
+  EXPECT_EQ(stats["edges"], 0);
+}
+
 TEST_F(GraphReading, ListsKeywordsOfAnySizeAsTheyAreStored) {
   Json nodes = {{{"id", "before"}, {"label", "앞"}, {"scopes", {"internal"}}},
                 {{"id", "long"}, {"label", "긴 기록"}, {"note", std::string(300'000, 'x')}}};
