@@ -1,11 +1,14 @@
 #include "store/written_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "platform/tasks.h"
 
 namespace store {
 namespace {
@@ -20,25 +23,104 @@ class Reader {
   /// Whether the text, from here to its end, is one value as the writer lays it out at `level`.
   bool is_written(int level) { return value(level) && at_ == text_.size(); }
 
+  /// How a run over elements, from the start of one, came to its end.
+  struct Run {
+    std::vector<std::string_view> elements;
+    enum class End { CONTINUES, CLOSED, TOO_DEEP } end = End::CLOSED;
+    /// Where the next element starts, or where the last one ended.
+    size_t at = 0;
+  };
+
+  /// The elements from the one that starts at `from`, up to the first whose start lies at `until` or past it.
+  /// Where each starts depends on nothing but where the one before started, so that two runs that meet at
+  /// the start of an element go on alike.
+  Run run(size_t from, size_t until) {
+    at_ = from;
+    Run found;
+    while (true) {
+      skip_space();
+      if (at_ >= until) {
+        found.end = Run::End::CONTINUES;
+        break;
+      }
+      const size_t start = at_;
+      if (!skip_element()) {
+        found.end = Run::End::TOO_DEEP;
+        break;
+      }
+      std::string_view element = text_.substr(start, at_ - start);
+      while (!element.empty() && is_space(element.back())) element.remove_suffix(1);
+      found.elements.push_back(element);
+      if (!take(',')) break;
+    }
+    found.at = at_;
+    return found;
+  }
+
   std::optional<std::vector<std::string_view>> elements() {
-    std::vector<std::string_view> found;
     skip_space();
     if (!take('[')) return std::nullopt;
     skip_space();
-    if (take(']')) return ends() ? std::optional(std::move(found)) : std::nullopt;
-    do {
-      skip_space();
-      const size_t start = at_;
-      if (!skip_element()) return std::nullopt;
-      std::string_view element = text_.substr(start, at_ - start);
-      while (!element.empty() && is_space(element.back())) element.remove_suffix(1);
-      found.push_back(element);
-    } while (take(','));
+    if (take(']')) return ends() ? std::optional(std::vector<std::string_view>()) : std::nullopt;
+    const std::vector<size_t> starts = likely_starts(at_);
+    // Each part is taken apart on a thread of its own from a place where an element is likely to start. Then
+    // one pass follows the elements from the first: where it meets the start of an element that a part
+    // found, it takes the rest of that part's; where it meets none, it takes the part apart itself.
+    std::vector<Run> parts(starts.size());
+    tasks::in_parallel(starts.size(), [&](size_t part) {
+      const size_t until = part + 1 < starts.size() ? starts[part + 1] : text_.size() + 1;
+      parts[part] = Reader(text_).run(starts[part], until);
+    });
+    std::vector<std::string_view> found;
+    size_t at = starts[0];
+    for (size_t part = 0; part < starts.size(); ++part) {
+      const auto starts_at = [&](std::string_view element) { return element.data() - text_.data(); };
+      const auto met = std::ranges::lower_bound(parts[part].elements, at, {}, starts_at);
+      if (met == parts[part].elements.end() || static_cast<size_t>(starts_at(*met)) != at) {
+        const size_t until = part + 1 < starts.size() ? starts[part + 1] : text_.size() + 1;
+        parts[part] = run(at, until);
+      } else {
+        parts[part].elements.erase(parts[part].elements.begin(), met);
+      }
+      const Run& taken = parts[part];
+      found.insert(found.end(), taken.elements.begin(), taken.elements.end());
+      if (taken.end == Run::End::TOO_DEEP) return std::nullopt;
+      at = taken.at;
+      if (taken.end == Run::End::CLOSED) break;
+    }
+    at_ = at;
     if (!take(']') || !ends()) return std::nullopt;
     return found;
   }
 
  private:
+  /// Where the first element starts, and in a large text, places spread over it where elements are likely to
+  /// start: after a comma that the writer puts between two, or between two objects without white space.
+  std::vector<size_t> likely_starts(size_t first) const {
+    constexpr size_t WORTH_A_PART = size_t{4} << 20;
+    constexpr size_t MOST_PARTS = 8;
+    const size_t parts = std::clamp<size_t>(
+        std::min<size_t>(std::thread::hardware_concurrency(), text_.size() / WORTH_A_PART), 1, MOST_PARTS);
+    std::vector<size_t> starts{first};
+    for (size_t part = 1; part < parts; ++part) {
+      const size_t from = std::max(starts.back() + 1, first + (text_.size() - first) * part / parts);
+      // A few records further on at most: past that, a part is not worth its search.
+      constexpr size_t LOOKED_AT = size_t{1} << 20;
+      const std::string_view ahead = text_.substr(std::min(from, text_.size()), LOOKED_AT);
+      size_t found = std::string_view::npos;
+      for (const std::string_view between : {std::string_view(",\n  {"), std::string_view("},{")}) {
+        found = ahead.find(between);
+        if (found != std::string_view::npos) {
+          found += from + between.find('{');
+          break;
+        }
+      }
+      if (found == std::string_view::npos) continue;
+      starts.push_back(found);
+    }
+    return starts;
+  }
+
   bool value(int level) {
     if (at_ >= text_.size()) return false;
     switch (text_[at_]) {

@@ -11,7 +11,7 @@ namespace store {
 
 /// The elements of the JSON array that `text` holds, each without the white space around it; none when the
 /// text is not one array with nothing but white space around it, or nests deeper than a parse allows. An
-/// element is not checked: whoever parses it finds out. Takes a single pass over the text.
+/// element is not checked: whoever parses it finds out. A large text is taken apart in parts side by side.
 std::optional<std::vector<std::string_view>> split_array(std::string_view text);
 
 /// Whether the store would write this value, as an element of the file's array, byte for byte as it stands.

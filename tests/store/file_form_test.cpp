@@ -4,6 +4,7 @@
 #include "base/json_writer.h"
 #include "records.h"
 #include "store/contents.h"
+#include "store/written_form.h"
 
 namespace test {
 namespace {
@@ -183,6 +184,45 @@ TEST_F(FileForm, NamesTheFaultOfALargeDamagedFileAsThatOfASmallOne) {
     ASSERT_TRUE(store::init());
     EXPECT_EQ(store::Transaction(ITEMS).fault(),
               fmt::format("items.json 파일이 손상되었습니다: {}", json::parse(damaged).error()));
+  }
+}
+
+TEST_F(FileForm, TakesALargeFileApartAsASmallOne) {
+  // Elements whose texts hold what looks like the place between two, inside texts and inside nested lists.
+  const std::vector<std::string> kinds = {
+      R"({"a": 1, "t": "},{\" ,\n  {"})",
+      "{\n    \"items\": [\n      {},\n      {\"x\": \"\\\\\"}\n    ]\n  }",
+      R"({"l":[{"b":2},{"c":[3,{"d":"],["}]}]})",
+      R"("a text \",\n  { that goes on")",
+      "12.5",
+      "[ {} , {} ]",
+  };
+  const auto joined = [&](size_t count, std::string_view separator, std::string_view large) {
+    std::vector<std::string> elements;
+    std::string text = "[\n  ";
+    for (size_t at = 0; at < count; ++at) {
+      elements.push_back(at == count / 3 ? std::string(large) : kinds[at % kinds.size()]);
+      if (at > 0) text += separator;
+      text += elements.back();
+    }
+    return std::pair{text + "\n]", elements};
+  };
+  const std::string huge = fmt::format(R"({{"long": "{}"}})", std::string(30 << 20, ','));
+  for (const auto& [separator, large] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {",\n  ", "{}"}, {",", "{}"}, {" , ", huge}}) {
+    const auto [text, elements] = joined(600'000, separator, large);
+    SCOPED_TRACE(fmt::format("{:?}, {} bytes", separator, text.size()));
+    ASSERT_GT(text.size(), size_t{12} << 20);
+    const std::optional<std::vector<std::string_view>> found = store::split_array(text);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(std::ranges::equal(*found, elements));
+
+    // Whatever is wrong late in the text is found as in a small one.
+    EXPECT_FALSE(store::split_array(text.substr(0, text.size() - 1)));
+    std::string deep = text;
+    deep.insert(deep.size() - 2, fmt::format("{}{}{}", separator, std::string(json::MAX_DEPTH, '['),
+                                             std::string(json::MAX_DEPTH, ']')));
+    EXPECT_FALSE(store::split_array(deep));
   }
 }
 
