@@ -17,66 +17,56 @@ export const clamp = (value, low, high) => Math.min(Math.max(value, low), high);
  */
 export function layOut(graph, { width, height, margin, spread, repulsion }) {
   const radius = spread * Math.min(width, height);
-  const count = graph.nodes.length;
-  // The moving figures in arrays of their own: kept on the nodes, each step would make a new number.
-  const [x, y, vx, vy] = Array.from({ length: 4 }, () => new Float64Array(count));
-  graph.nodes.forEach((_, index) => {
-    const angle = (2 * Math.PI * index) / count;
-    x[index] = width / 2 + radius * Math.cos(angle);
-    y[index] = height / 2 + radius * Math.sin(angle);
+  const nodes = graph.nodes.map((node, index) => {
+    const angle = (2 * Math.PI * index) / graph.nodes.length;
+    const [x, y] = [width / 2 + radius * Math.cos(angle), height / 2 + radius * Math.sin(angle)];
+    return { ...node, x, y, vx: 0, vy: 0 };
   });
-  const indexOf = new Map(graph.nodes.map((node, index) => [node.id, index]));
-  const springs = graph.edges.map(({ sourceId, targetId }) => [indexOf.get(sourceId), indexOf.get(targetId)]);
-
-  /** Speeds `a` up along a direction, and `b` against it. */
-  const push = (a, b, directionX, directionY, force) => {
-    vx[a] += directionX * force;
-    vy[a] += directionY * force;
-    vx[b] -= directionX * force;
-    vy[b] -= directionY * force;
-  };
-  for (let round = 0; round < ROUNDS; round++) {
-    // All repel each other.
-    for (let i = 0; i < count; i++) {
-      for (let j = i + 1; j < count; j++) {
-        const dx = x[i] - x[j];
-        const dy = y[i] - y[j];
-        const squared = dx * dx + dy * dy + EPSILON;
-        const distance = Math.sqrt(squared);
-        const force = repulsion / squared;
-        const forceX = (dx / distance) * force;
-        const forceY = (dy / distance) * force;
-        vx[i] += forceX;
-        vy[i] += forceY;
-        vx[j] -= forceX;
-        vy[j] -= forceY;
-      }
-    }
-    // Edges pull like springs.
-    for (const [source, target] of springs) {
-      const dx = x[target] - x[source];
-      const dy = y[target] - y[source];
-      const distance = Math.sqrt(dx * dx + dy * dy) + EPSILON;
-      push(source, target, dx / distance, dy / distance, (distance - SPRING_LENGTH) * SPRING_STIFFNESS);
-    }
-    for (let index = 0; index < count; index++) {
-      vx[index] *= DAMPING;
-      vy[index] *= DAMPING;
-      x[index] = clamp(x[index] + clamp(vx[index], -MAX_STEP, MAX_STEP), margin, width - margin);
-      y[index] = clamp(y[index] + clamp(vy[index], -MAX_STEP, MAX_STEP), margin, height - margin);
-    }
-  }
-  const nodes = graph.nodes.map((node, index) => ({
-    ...node,
-    x: x[index],
-    y: y[index],
-    vx: vx[index],
-    vy: vy[index],
-  }));
-  const edges = graph.edges.map(({ tag }, index) => ({
-    source: nodes[springs[index][0]],
-    target: nodes[springs[index][1]],
+  const placed = new Map(nodes.map((node) => [node.id, node]));
+  const edges = graph.edges.map(({ sourceId, targetId, tag }) => ({
+    source: placed.get(sourceId),
+    target: placed.get(targetId),
     tag,
   }));
+
+  for (let round = 0; round < ROUNDS; round++) {
+    repel(nodes, repulsion);
+    edges.forEach(pull);
+    for (const node of nodes) move(node, width, height, margin);
+  }
   return { nodes, edges };
+}
+
+function repel(nodes, repulsion) {
+  for (let i = 0; i < nodes.length; i++) {
+    for (let j = i + 1; j < nodes.length; j++) {
+      const dx = nodes[i].x - nodes[j].x;
+      const dy = nodes[i].y - nodes[j].y;
+      const squared = dx * dx + dy * dy + EPSILON;
+      const distance = Math.sqrt(squared);
+      push(nodes[i], nodes[j], dx / distance, dy / distance, repulsion / squared);
+    }
+  }
+}
+
+function pull({ source, target }) {
+  const dx = target.x - source.x;
+  const dy = target.y - source.y;
+  const distance = Math.sqrt(dx * dx + dy * dy) + EPSILON;
+  push(source, target, dx / distance, dy / distance, (distance - SPRING_LENGTH) * SPRING_STIFFNESS);
+}
+
+/** Speeds `a` up along a direction, and `b` against it. */
+function push(a, b, directionX, directionY, force) {
+  a.vx += directionX * force;
+  a.vy += directionY * force;
+  b.vx -= directionX * force;
+  b.vy -= directionY * force;
+}
+
+function move(node, width, height, margin) {
+  node.vx *= DAMPING;
+  node.vy *= DAMPING;
+  node.x = clamp(node.x + clamp(node.vx, -MAX_STEP, MAX_STEP), margin, width - margin);
+  node.y = clamp(node.y + clamp(node.vy, -MAX_STEP, MAX_STEP), margin, height - margin);
 }
