@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "platform/tasks.h"
@@ -18,9 +17,7 @@ std::vector<std::uint32_t> first_numbers(size_t count, const KeyAt& key, const H
                                          std::uint32_t& distinct) {
   // Below this many keys a part costs more than it saves.
   constexpr size_t PART = 20'000;
-  constexpr size_t MOST_PARTS = 8;
-  const size_t parts =
-      std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), count / PART), 1, MOST_PARTS);
+  const size_t parts = tasks::parts_for(count, PART);
   std::vector<std::uint64_t> hashes(count);
   const size_t share = (count + parts - 1) / parts;
   tasks::in_parallel(parts, [&](size_t part) {

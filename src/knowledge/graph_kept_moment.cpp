@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 
 #include "base/atomic_write.h"
@@ -81,6 +82,15 @@ void version_into(char (&version)[VERSION_BYTES]) {
 /// A form that does not fit the file's numbers, which is then not written.
 struct TooLarge {};
 
+/// What `make` gives for each element, in their order.
+template <class Element, class Make>
+auto each(const std::vector<Element>& elements, const Make& make) {
+  std::vector<std::invoke_result_t<const Make&, const Element&>> made;
+  made.reserve(elements.size());
+  for (const Element& element : elements) made.push_back(make(element));
+  return made;
+}
+
 class Writer {
  public:
   Text text(std::string_view text) {
@@ -105,32 +115,26 @@ class Writer {
   }
 
   std::string body(const Moment& moment) {
-    std::vector<NodeRecord> nodes;
-    nodes.reserve(moment.nodes->size());
-    for (const Node& node : *moment.nodes) {
-      nodes.push_back({.id = text(node.id),
-                       .label = text(node.label),
-                       .lower_label = text(node.lower_label),
-                       .key = text(node.key),
-                       .kind = text(node.kind),
-                       .text = text(node.text),
-                       .scopes = scopes(node.scopes),
-                       .unused = 0});
-    }
-    std::vector<EdgeRecord> edges;
-    edges.reserve(moment.edges->size());
-    for (const Edge& edge : *moment.edges) {
-      edges.push_back({.source = text(edge.source_id),
-                       .target = text(edge.target_id),
-                       .relation = text(edge.relation),
-                       .tag = text(edge.tag),
-                       .scopes = scopes(edge.scopes),
-                       .flags = (edge.has_tag ? HAS_TAG : 0) | (edge.confidence ? HAS_CONFIDENCE : 0),
-                       .confidence = edge.confidence.value_or(0)});
-    }
-    std::vector<Text> ids;
-    ids.reserve(moment.ids.size());
-    for (const std::string_view id : moment.ids) ids.push_back(text(id));
+    const std::vector<NodeRecord> nodes = each(*moment.nodes, [&](const Node& node) {
+      return NodeRecord{.id = text(node.id),
+                        .label = text(node.label),
+                        .lower_label = text(node.lower_label),
+                        .key = text(node.key),
+                        .kind = text(node.kind),
+                        .text = text(node.text),
+                        .scopes = scopes(node.scopes),
+                        .unused = 0};
+    });
+    const std::vector<EdgeRecord> edges = each(*moment.edges, [&](const Edge& edge) {
+      return EdgeRecord{.source = text(edge.source_id),
+                        .target = text(edge.target_id),
+                        .relation = text(edge.relation),
+                        .tag = text(edge.tag),
+                        .scopes = scopes(edge.scopes),
+                        .flags = (edge.has_tag ? HAS_TAG : 0) | (edge.confidence ? HAS_CONFIDENCE : 0),
+                        .confidence = edge.confidence.value_or(0)};
+    });
+    const std::vector<Text> ids = each(moment.ids, [&](std::string_view id) { return text(id); });
 
     std::string body;
     append_array(body, std::span<const char>(texts_));

@@ -46,4 +46,21 @@ struct Moment {
   size_t index_of(const Edge* edge) const { return static_cast<size_t>(edge - edges->data()); }
 };
 
+/// Of an edge, as the numbers of its ends' labels and of its relation.
+struct Fact {
+  Moment::Number source;
+  Moment::Number relation;
+  Moment::Number target;
+  bool operator==(const Fact&) const = default;
+};
+
+struct FactHash {
+  std::size_t operator()(const Fact& fact) const {
+    std::uint64_t mixed = (std::uint64_t{fact.source} << 32 | fact.target) ^
+                          (std::uint64_t{fact.relation} * 0x9e37'79b9'7f4a'7c15);
+    mixed = (mixed ^ (mixed >> 31)) * 0xbf58'476d'1ce4'e5b9;
+    return mixed ^ (mixed >> 29);
+  }
+};
+
 }  // namespace graph

@@ -137,6 +137,11 @@ void in_parallel(size_t count, const std::function<void(size_t)>& work) {
   helpers.run(count, work);
 }
 
+size_t parts_for(size_t units, size_t per_part) {
+  return std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), units / per_part), 1,
+                            MOST_PARTS);
+}
+
 Result<> spawn(std::function<void()> task) {
   const std::lock_guard lock(mutex);
   started.remove_if(has_ended);

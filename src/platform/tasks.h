@@ -22,7 +22,15 @@ void wait_for_all();
 /// helper threads that wait between calls, so that work of a millisecond is not eaten up by starting threads.
 /// Returns once every number has run. A number that no helper has taken up when this thread is done with its
 /// own runs here, so a call goes on, one number after another, when every helper is busy or none could be
-/// started. `work` must not throw.
+/// started. When `work` throws, such as for a failed allocation, no number starts after it, and the first
+/// exception is thrown here once the numbers that did start have ended.
 void in_parallel(size_t count, const std::function<void(size_t)>& work);
+
+/// Past this many, the parts of work that a caller splits mostly wait on the memory.
+inline constexpr size_t MOST_PARTS = 8;
+
+/// How many parts `units` of work are best split into for `in_parallel`: at least `per_part` units each, one
+/// for each processor, and MOST_PARTS at most.
+size_t parts_for(size_t units, size_t per_part);
 
 }  // namespace tasks

@@ -146,9 +146,7 @@ std::optional<Records> parse_elements(files::ReleasableText& paged,
   };
   // Below this many per thread a thread costs more than it saves.
   constexpr size_t PER_THREAD = 2'000;
-  constexpr size_t MOST_THREADS = 8;
-  const size_t threads = std::clamp<size_t>(
-      std::min<size_t>(std::thread::hardware_concurrency(), elements.size() / PER_THREAD), 1, MOST_THREADS);
+  const size_t threads = tasks::parts_for(elements.size(), PER_THREAD);
   const size_t share = (elements.size() + threads - 1) / threads;
   {
     std::vector<std::jthread> helpers;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "base/json.h"
 #include "base/json_writer.h"
@@ -98,9 +97,7 @@ class Reader {
   /// start: after a comma that the writer puts between two, or between two objects without white space.
   std::vector<size_t> likely_starts(size_t first) const {
     constexpr size_t WORTH_A_PART = size_t{4} << 20;
-    constexpr size_t MOST_PARTS = 8;
-    const size_t parts = std::clamp<size_t>(
-        std::min<size_t>(std::thread::hardware_concurrency(), text_.size() / WORTH_A_PART), 1, MOST_PARTS);
+    const size_t parts = tasks::parts_for(text_.size(), WORTH_A_PART);
     std::vector<size_t> starts{first};
     for (size_t part = 1; part < parts; ++part) {
       const size_t from = std::max(starts.back() + 1, first + (text_.size() - first) * part / parts);
