@@ -43,8 +43,15 @@ void measure_finding() {
   report({"find by id", among_many, "us", 1.2 * among_few, among_few, "among 100"});
 }
 
-size_t thread_count(const test::Driver& app) {
-  return std::distance(fs::directory_iterator(fmt::format("/proc/{}/task", app.pid())), {});
+/// Waits until the program has used no processor time for a while: its tasks are done, and their threads
+/// idle.
+void wait_until_idle(const test::Driver& app) {
+  for (double used = cpu_ms(app.pid());;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const double now = cpu_ms(app.pid());
+    if (now == used) return;
+    used = now;
+  }
 }
 
 struct Start {
@@ -92,9 +99,7 @@ void measure_commands(size_t size) {
   const Work summarise = [&] { app.ok("dashboard_summary"); };
   summarise();
   // The records that a batch replaced are freed after its answer, which must not be charged to what follows.
-  const Work settle = [&, idle = thread_count(app)] {
-    while (thread_count(app) > idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
+  const Work settle = [&] { wait_until_idle(app); };
   const double first_update = elapsed_ms(update_one);
   const int runs = size > MANY ? RUNS / 3 : RUNS;
   const auto [bare, update, batch_update, freeing, dashboard] = compare_ms(

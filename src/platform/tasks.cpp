@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <future>
-#include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,13 +15,6 @@
 
 namespace tasks {
 namespace {
-
-std::mutex mutex;
-std::list<std::future<void>> started;
-
-bool has_ended(const std::future<void>& task) {
-  return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
 
 /// One call of `in_parallel`, whose numbers go to whoever asks next.
 struct Call {
@@ -125,6 +116,85 @@ class Helpers {
   size_t idle_ = 0;
 };
 
+/// The threads that tasks run on. A thread that has ended its task waits a while for the next one, since
+/// starting a thread, and the first touches of its stack and of its share of the heap, cost as much as a
+/// short command does. A task never waits for a thread: when none is idle, a new one starts.
+class Workers {
+ public:
+  Result<> spawn(std::function<void()> task) {
+    std::unique_lock lock(mutex_);
+    waiting_.push_back(std::move(task));
+    ++unfinished_;
+    // Each of the tasks that were waiting already has an idle thread woken for it.
+    if (idle_ >= waiting_.size()) {
+      lock.unlock();
+      ready_.notify_one();
+      return {};
+    }
+    try {
+      std::thread([this] { serve(); }).detach();
+      return {};
+    } catch (const std::system_error& error) {
+      waiting_.pop_back();
+      --unfinished_;
+      return fail(files::os_error(error.code().value()));
+    }
+  }
+
+  void wait_for_all() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [&] { return unfinished_ == 0; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      ++idle_;
+      const bool given = ready_.wait_for(lock, KEPT_FOR, [&] { return !waiting_.empty(); });
+      --idle_;
+      if (!given) return;
+      std::function<void()> task = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      run(task);
+      lock.lock();
+      if (--unfinished_ == 0) ended_.notify_all();
+    }
+  }
+
+  static void run(std::function<void()>& task) {
+    try {
+      // What the task holds is released as it ends, not when the thread next takes one.
+      std::exchange(task, nullptr)();
+    } catch (...) {
+      // A task must not throw; one that does has ended all the same, and the thread goes on.
+    }
+  }
+
+  static constexpr std::chrono::seconds KEPT_FOR{30};
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable ended_;
+  std::deque<std::function<void()>> waiting_;
+  /// Threads that wait for a task, or have been woken for one and not yet taken it.
+  size_t idle_ = 0;
+  /// Tasks that are waiting or running.
+  size_t unfinished_ = 0;
+};
+
+/// Never destroyed, since its threads may wait to the end.
+Workers& workers = *new Workers;
+
+/// The tasks that still run when the program ends are waited for, as its statics go.
+struct WaitAtEnd {
+  WaitAtEnd() = default;
+  WaitAtEnd(const WaitAtEnd&) = delete;
+  WaitAtEnd& operator=(const WaitAtEnd&) = delete;
+  ~WaitAtEnd() { workers.wait_for_all(); }
+} wait_at_end;
+
 }  // namespace
 
 void in_parallel(size_t count, const std::function<void(size_t)>& work) {
@@ -143,28 +213,11 @@ size_t parts_for(size_t units, size_t per_part) {
 }
 
 Result<> spawn(std::function<void()> task) {
-  const std::lock_guard lock(mutex);
-  started.remove_if(has_ended);
-  try {
-    // What the task holds is released when it ends, not when its future is swept away.
-    started.push_back(std::async(std::launch::async,
-                                 [task = std::move(task)]() mutable { std::exchange(task, nullptr)(); }));
-    return {};
-  } catch (const std::system_error& error) {
-    return fail(files::os_error(error.code().value()));
-  }
+  return workers.spawn(std::move(task));
 }
 
 void wait_for_all() {
-  while (true) {
-    std::list<std::future<void>> running;
-    {
-      const std::lock_guard lock(mutex);
-      running.swap(started);
-    }
-    if (running.empty()) return;
-    for (const auto& task : running) task.wait();
-  }
+  workers.wait_for_all();
 }
 
 }  // namespace tasks

@@ -1,8 +1,9 @@
 // Work that goes on beside the main thread.
 //
-// Each task has a thread of its own. Tasks are few and spend their time waiting on the network, so they can
-// be written as plain blocking code, and no number of waiting tasks keeps another from starting. Work that a
-// caller waits for, split into parts, goes to a few helper threads that are kept for it instead.
+// Each task has a thread of its own from its start, which a later task may have once it is done with it.
+// Tasks are few and spend their time waiting on the network, so they can be written as plain blocking code,
+// and no number of waiting tasks keeps another from starting. Work that a caller waits for, split into
+// parts, goes to a few helper threads that are kept for it instead.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@
 
 namespace tasks {
 
-/// Starts the task, which must not throw. Fails when the system has no thread left.
+/// Starts the task, which must not throw: on a thread that an ended task has left idle, or else on a new
+/// one. Fails when no thread is idle and the system has none left.
 Result<> spawn(std::function<void()> task);
 
 /// Returns once no task is running.

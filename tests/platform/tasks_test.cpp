@@ -4,7 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include <unistd.h>
 
 #include "support/testing.h"
 
@@ -79,6 +82,44 @@ TEST(Tasks, RunsNumbersOnOtherThreadsWhileTheFirstRuns) {
     changed.wait_for(lock, std::chrono::seconds(30), [&] { return inner_done; });
   });
   EXPECT_TRUE(inner_beside);
+}
+
+std::set<pid_t> threads_alive() {
+  std::set<pid_t> alive;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task"))
+    alive.insert(std::stoi(entry.path().filename()));
+  return alive;
+}
+
+TEST(Tasks, StartsEachTaskAtOnceAndKeepsEndedTasksThreadsForLaterOnes) {
+  // Each task waits until all have started, which they can only do when none waits for a thread.
+  constexpr int TASKS = 12;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0;
+  std::atomic<int> saw_all = 0;
+  for (int task = 0; task < TASKS; ++task) {
+    ASSERT_TRUE(tasks::spawn([&] {
+      std::unique_lock lock(mutex);
+      ++started;
+      changed.notify_all();
+      if (changed.wait_for(lock, std::chrono::seconds(30), [&] { return started == TASKS; })) ++saw_all;
+    }));
+  }
+  tasks::wait_for_all();
+  EXPECT_EQ(saw_all, TASKS);
+
+  // A later task runs on a thread that was there before it, and one that a task spawns is waited for too.
+  const std::set<pid_t> before = threads_alive();
+  std::atomic<pid_t> first = 0;
+  std::atomic<bool> second_ran = false;
+  ASSERT_TRUE(tasks::spawn([&] {
+    first = ::gettid();
+    ASSERT_TRUE(tasks::spawn([&] { second_ran = true; }));
+  }));
+  tasks::wait_for_all();
+  EXPECT_TRUE(before.contains(first));
+  EXPECT_TRUE(second_ran);
 }
 
 }  // namespace
