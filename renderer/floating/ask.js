@@ -1,7 +1,7 @@
 // The chat that puts questions to the knowledge map from any screen.
 import { currentScope, jumpToExplain } from '../graph/graph.js';
 import { all, byId, delegate, markActive, on } from '../shared/dom.js';
-import { compareKorean } from '../shared/format.js';
+import { inNameOrder } from '../shared/format.js';
 import { append, html, joined, options } from '../shared/html.js';
 import { bindKnowledgeChat } from '../shared/knowledge-chat.js';
 import { switchTab } from '../shared/navigation.js';
@@ -15,8 +15,7 @@ let scope = '';
 
 export async function loadCustomerScopes() {
   try {
-    const customers = await window.api.customer.list();
-    customers.sort((a, b) => compareKorean(a.name ?? '', b.name ?? ''));
+    const customers = inNameOrder(await window.api.customer.list());
     append(
       customerSelect,
       options(customers.map(({ id, name }) => [`customer:${id}`, name || '(이름 없음)'])),

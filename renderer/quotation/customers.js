@@ -1,10 +1,9 @@
 // The page's list of active customers, which gives a quotation's `customerId` a name.
-import { compareKorean } from '../shared/format.js';
+import { inNameOrder } from '../shared/format.js';
 import { STATE } from '../shared/state.js';
 
 export async function loadCustomers() {
-  const customers = await window.api.customer.list();
-  STATE.customers = customers.sort((a, b) => compareKorean(a.name ?? '', b.name ?? ''));
+  STATE.customers = inNameOrder(await window.api.customer.list());
 }
 
 /** Undefined for a customer that is unknown, trashed or archived. */

@@ -6,6 +6,24 @@ const DATE_TIME = new Intl.DateTimeFormat('ko-KR', { dateStyle: 'medium', timeSt
 /** Korean order, for sorting names. */
 export const compareKorean = new Intl.Collator('ko-KR').compare;
 
+/** The names of the records last put in order, and that order. */
+let lastNames = [];
+let lastOrder = [];
+
+/**
+ * The records in the Korean order of their names, records of one name as they came. Most loads give the same
+ * names in the same places as the one before, whose order is then taken again: sorting thousands of names
+ * takes longer than showing the first of them.
+ */
+export function inNameOrder(records) {
+  const names = records.map(({ name }) => String(name ?? ''));
+  if (names.length !== lastNames.length || names.some((name, at) => name !== lastNames[at])) {
+    lastOrder = names.map((_, at) => at).sort((a, b) => compareKorean(names[a], names[b]));
+    lastNames = names;
+  }
+  return lastOrder.map((at) => records[at]);
+}
+
 /**
  * A record's or a model's text between U+2068 and U+2069, for a line that goes on with the page's own words:
  * an override that the text leaves open ends with it, and cannot turn " · v3" around.

@@ -18,6 +18,7 @@ import {
   unitCost,
   wholeWon,
 } from '../../renderer/lib/quotation.js';
+import { compareKorean, inNameOrder } from '../../renderer/shared/format.js';
 import { SOURCE_DIR } from '../support/paths.js';
 
 test('escapeHtml escapes each special character once', () => {
@@ -159,4 +160,21 @@ test('autoFillFromCatalog fills only what is empty', () => {
   const guessed = { name: '상자', unit: '건', spec: '' };
   assert.equal(autoFillFromCatalog(guessed, [{ id: 'i', name: '상자', defaultUnit: '개' }], ['unit']), true);
   assert.equal(guessed.unit, '개');
+});
+
+test('inNameOrder gives the order of a fresh sort, also when a name changed since the last list', () => {
+  const fresh = (records) =>
+    records.slice().sort((a, b) => compareKorean(String(a.name ?? ''), String(b.name ?? '')));
+  const list = [
+    { name: '한빛' },
+    { name: 'Beta' },
+    { name: '가람' },
+    {},
+    { name: '가람', n: 2 },
+    { name: 7 },
+  ];
+  const renamed = list.map((record, at) => (at === 2 ? { name: '하늘' } : record));
+  // The same list again, new records with the same names, one renamed, one fewer, and the first again.
+  const loads = [list, list, list.map((record) => ({ ...record })), renamed, renamed.slice(1), list];
+  for (const records of loads) assert.deepEqual(inNameOrder(records), fresh(records));
 });
