@@ -1,6 +1,6 @@
 // What the screen shows of the current scope: counters, the best-connected keywords and the picture.
 import { drawnOf } from '../maps/drawn.js';
-import { MAX_NODES, nextFrame, Picture, SCREEN_LOOK } from '../maps/picture.js';
+import { MAX_NODES, Picture, SCREEN_LOOK, withFrame } from '../maps/picture.js';
 import { byId, onClick, setText } from '../shared/dom.js';
 import { html, render } from '../shared/html.js';
 import { latestOnly } from '../shared/latest.js';
@@ -50,9 +50,8 @@ export const renderGraphViz = latestOnly(fetchBestConnected, (graph) => {
   else picture.draw(graph);
 });
 
-async function fetchBestConnected() {
-  await nextFrame();
-  return window.api.graph.map({ limit: MAX_NODES }, currentScope());
+function fetchBestConnected() {
+  return withFrame(window.api.graph.map({ limit: MAX_NODES }, currentScope()));
 }
 
 export const refreshGraphOverview = () =>

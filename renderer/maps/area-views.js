@@ -4,7 +4,7 @@
 import { render } from '../shared/html.js';
 import { emptyMarkup, hiddenMarkup } from './area-markup.js';
 import { drawnOf } from './drawn.js';
-import { MAX_NODES, nextFrame } from './picture.js';
+import { MAX_NODES, withFrame } from './picture.js';
 import { isValueLike } from './value-like.js';
 
 const LISTED = { tree: 500, graph: MAX_NODES };
@@ -63,7 +63,8 @@ async function loadTree(area, request) {
 }
 
 async function loadPicture(area, request) {
-  const page = await fetchPage(area, request, { limit: LISTED.graph });
+  const page = await withFrame(fetchPage(area, request, { limit: LISTED.graph }));
+  request.signal.throwIfAborted();
   if (page.nodes.length === 0) {
     area.setStatus('');
     return nothingToShow(area, request, page.listed, 'kinds', {
@@ -71,8 +72,6 @@ async function loadPicture(area, request) {
     });
   }
   area.setStatus(`${drawnOf(page.nodes.length, page.total)} · 연결 ${page.edges.length}개`);
-  await nextFrame();
-  request.signal.throwIfAborted();
   area.picture.draw(page);
 }
 

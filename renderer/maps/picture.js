@@ -34,8 +34,16 @@ export const AREA_LOOK = {
   edgeColours: { stated: '#374151', inferred: '#4b5563' },
 };
 
-/** A host that has only just been shown has no width before this. */
-export const nextFrame = () => new Promise(requestAnimationFrame);
+const nextFrame = () => new Promise(requestAnimationFrame);
+
+/**
+ * What `loading` gives, once a frame has passed as well: a host that has only just been shown has no width
+ * before it. The two wait side by side, so that the frame costs nothing beside a load that takes longer.
+ */
+export async function withFrame(loading) {
+  const [loaded] = await Promise.all([loading, nextFrame()]);
+  return loaded;
+}
 
 export class Picture {
   #host;
