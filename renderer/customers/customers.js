@@ -15,8 +15,11 @@ import { flushNotes } from './form.js';
 
 /** Why the list could not be fetched, while that lasts. */
 let failure = null;
-/** A window lays out a few hundred cards at once; thousands would keep the screen from showing. */
-const CARDS_PAGE = 120;
+/**
+ * About two screenfuls of a large window. Each card that is laid out before the first shows keeps it waiting: 120
+ * took twice the time of fetching 3,000 customers, and thousands would keep the screen from showing.
+ */
+const CARDS_PAGE = 60;
 let shownCards = CARDS_PAGE;
 
 async function refreshCustomerList() {

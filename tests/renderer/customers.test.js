@@ -79,11 +79,11 @@ test('a long list shows its first cards at once and the rest a page at a time', 
   const app = await openCustomers(t, { customers: many });
   const { page } = app;
   const cards = page.locator('.cust-card');
-  await app.sees('.cust-more', '더 보기 (300개 중 120개 표시)');
-  assert.equal(await cards.count(), 120);
+  await app.sees('.cust-more', '더 보기 (300개 중 60개 표시)');
+  assert.equal(await cards.count(), 60);
   await page.click('.cust-more');
-  await app.sees('.cust-more', '더 보기 (300개 중 240개 표시)');
-  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'm120');
+  await app.sees('.cust-more', '더 보기 (300개 중 120개 표시)');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'm60');
   await page.fill('#cust-search', '고객 129');
   await eventually(async () => (await cards.count()) === 10);
   assert.equal(await page.locator('.cust-more').count(), 0);
